@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "viewer/windows/HotKeyf.h"
+#include "viewer/windows/Unit1.h"
+
+namespace kestrel {
+namespace {
+
+TEST(SmallWindows, HotKeyListIsTheViewportControls) {
+    TfHotKey w;
+    EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Горячие клавиши"));
+    const QStringList lines = w.Label1->text().split('\n');
+    ASSERT_EQ(lines.size(), 12);
+    EXPECT_EQ(lines[0], "<Up>/<Down>: Move camera.X");
+    EXPECT_EQ(lines[2], "");
+    EXPECT_EQ(lines[9], "<Ctrl>+<M_Wheel>: Zome camera (delta)");
+    EXPECT_EQ(lines[11], "<M_Wheel>: Zoom camera");
+    EXPECT_GE(w.width(), 243);
+    EXPECT_GE(w.height(), 199);
+}
+
+TEST(SmallWindows, AboutShowsNameVersionAndLogo) {
+    TAbout w;
+    EXPECT_EQ(w.windowTitle(), QString::fromUtf8("О программе"));
+    EXPECT_EQ(w.Label2->text(), "Kestrel");
+    EXPECT_EQ(w.Label3->text(), "(version 1.0.1. RC)");
+    EXPECT_EQ(w.Label4->text(), "Authors:");
+    EXPECT_EQ(w.Label1->text().count('\n'), 3);  // four lines
+    EXPECT_EQ(w.Logo->pixmap().size(), QSize(49, 169));
+}
+
+TEST(SmallWindows, OkClosesTheWindow) {
+    TfHotKey hot;
+    TAbout about;
+    for (FadingDialog* w : {static_cast<FadingDialog*>(&hot), static_cast<FadingDialog*>(&about)}) {
+        w->show();
+        ASSERT_TRUE(w->isVisible());
+        QPushButton* ok = w->findChild<QPushButton*>("Button1");
+        ASSERT_NE(ok, nullptr);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([w] { return !w->isVisible(); }, 2000));
+        EXPECT_EQ(w->result(), QDialog::Accepted);
+    }
+}
+
+TEST(SmallWindows, FadeHidesAfterItsDuration) {
+    TfHotKey w;
+    w.setFadeDuration(200);  // as a translucent window system would do it
+    w.show();
+    w.accept();
+    EXPECT_TRUE(w.isFading());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&w] { return !w.isVisible(); }, 2000));
+    EXPECT_FALSE(w.isFading());
+    EXPECT_DOUBLE_EQ(w.windowOpacity(), 1.0);  // ready to be shown again
+}
+
+TEST(SmallWindows, CentredOverTheOwner) {
+    QWidget owner;
+    owner.setGeometry(100, 50, 801, 600);
+    TfHotKey w;
+    w.CentreOver(owner);
+    const QRect o = owner.frameGeometry(), r = w.frameGeometry();
+    EXPECT_EQ(r.left(), o.left() + (o.width() - r.width()) / 2);
+    EXPECT_EQ(r.top(), o.top() + (o.height() - r.height()) / 2);
+}
+
+}  // namespace
+}  // namespace kestrel

@@ -1,0 +1,27 @@
+#pragma once
+
+// Whole models made with the writer: the bundled sample and the large benchmark model.
+
+#include <cstdint>
+
+#include "ogf_writer/OgfWriter.h"
+
+namespace ogf::test {
+
+// A small figure: five bones (root > spine > head, arm_l, arm_r), two meshes (a body of boxes with
+// texture "sample\body" in 64-byte records, a head sphere with texture "sample\head" in 60-byte
+// records) and two motions, "idle" and "wave".
+ModelSpec MakeSampleModel();
+
+struct LargeModelSize {
+    std::uint32_t bones = 100;
+    std::uint32_t triangles = 100000;
+    std::uint32_t motions = 50;
+    std::uint32_t frames = 500;
+};
+
+// A model of the given size: a bone tree, grid meshes of at most 50,000 triangles each, and
+// motions whose bones use every key-flags value in turn.
+ModelSpec MakeLargeModel(const LargeModelSize& size);
+
+}  // namespace ogf::test

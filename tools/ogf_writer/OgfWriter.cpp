@@ -1,0 +1,240 @@
+#include "ogf_writer/OgfWriter.h"
+
+#include <bit>
+#include <cmath>
+#include <fstream>
+#include <stdexcept>
+
+namespace ogf::test {
+
+ByteWriter& ByteWriter::u8(std::uint8_t v) {
+    buf_.push_back(std::byte{v});
+    return *this;
+}
+
+ByteWriter& ByteWriter::u16(std::uint16_t v) {
+    return u8(static_cast<std::uint8_t>(v & 0xFF)).u8(static_cast<std::uint8_t>(v >> 8));
+}
+
+ByteWriter& ByteWriter::u32(std::uint32_t v) {
+    return u16(static_cast<std::uint16_t>(v & 0xFFFF)).u16(static_cast<std::uint16_t>(v >> 16));
+}
+
+ByteWriter& ByteWriter::f32(float v) {
+    return u32(std::bit_cast<std::uint32_t>(v));
+}
+
+ByteWriter& ByteWriter::str(std::string_view text) {
+    for (char c : text) u8(static_cast<std::uint8_t>(c));
+    return u8(0);
+}
+
+ByteWriter& ByteWriter::zeros(std::size_t n) {
+    buf_.insert(buf_.end(), n, std::byte{0});
+    return *this;
+}
+
+ByteWriter& ByteWriter::raw(std::span<const std::byte> bytes) {
+    buf_.insert(buf_.end(), bytes.begin(), bytes.end());
+    return *this;
+}
+
+ByteWriter& ByteWriter::chunk(std::uint32_t id, std::span<const std::byte> content) {
+    return u32(id).u32(static_cast<std::uint32_t>(content.size())).raw(content);
+}
+
+RotationKey QuantizeRotation(float x, float y, float z, float w) {
+    auto q = [](float c) { return static_cast<std::int16_t>(std::lround(c * 32767.0f)); };
+    return {q(x), q(y), q(z), q(w)};
+}
+
+Buffer EncodeHeader(std::uint32_t headerWord) {
+    return ByteWriter().u32(headerWord).zeros(kHeaderContentSize - 4).take();
+}
+
+namespace {
+
+// Stores little-endian values at fixed offsets of one record.
+struct RecordBuffer {
+    std::byte* p;
+    void u16(std::uint32_t at, std::uint16_t v) {
+        p[at] = std::byte(v & 0xFF);
+        p[at + 1] = std::byte(v >> 8);
+    }
+    void u32(std::uint32_t at, std::uint32_t v) {
+        u16(at, static_cast<std::uint16_t>(v & 0xFFFF));
+        u16(at + 2, static_cast<std::uint16_t>(v >> 16));
+    }
+    void f32(std::uint32_t at, float v) { u32(at, std::bit_cast<std::uint32_t>(v)); }
+    void vec3(std::uint32_t at, const Vec3& v) {
+        f32(at, v.x);
+        f32(at + 4, v.y);
+        f32(at + 8, v.z);
+    }
+};
+
+}  // namespace
+
+Buffer EncodeVertices(std::uint32_t format, std::span<const VertexSpec> vertices) {
+    // An unknown format is written with 64-byte records, a size readers fall back on.
+    const VertexLayout* known = FindVertexLayout(format);
+    const VertexLayout& layout = known ? *known : kVertexLayout64;
+    Buffer out = ByteWriter().u32(format).u32(static_cast<std::uint32_t>(vertices.size())).take();
+    const std::size_t start = out.size();
+    out.resize(start + vertices.size() * layout.recordSize);
+    for (std::size_t n = 0; n < vertices.size(); ++n) {
+        const VertexSpec& v = vertices[n];
+        RecordBuffer r{out.data() + start + n * layout.recordSize};
+        for (std::uint32_t i = 0; i < layout.links; ++i) {
+            const std::uint32_t at = layout.boneIndices + i * layout.boneIndexSize();
+            if (layout.boneIndexType == BoneIndexType::kUint32) {
+                r.u32(at, static_cast<std::uint32_t>(v.bones[i]));
+            } else {
+                r.u16(at, static_cast<std::uint16_t>(v.bones[i]));
+            }
+        }
+        r.vec3(layout.position, v.position);
+        r.vec3(layout.normal, v.normal);
+        r.vec3(layout.tangent, {1, 0, 0});
+        r.vec3(layout.binormal, {0, 0, 1});
+        // The first bone takes the whole weight.
+        for (std::uint32_t i = 1; i < layout.links; ++i) {
+            r.f32(layout.weights + 4 * (i - 1), i == 1 ? 1.0f : 0.0f);
+        }
+        r.f32(layout.u, v.u);
+        r.f32(layout.v, v.v);
+    }
+    return out;
+}
+
+Buffer EncodeIndices(std::span<const std::uint16_t> indices) {
+    ByteWriter w;
+    w.u32(static_cast<std::uint32_t>(indices.size()));
+    for (std::uint16_t i : indices) w.u16(i);
+    return w.take();
+}
+
+Buffer EncodeIndexWindow(std::uint32_t firstIndex) {
+    ByteWriter w;
+    w.zeros(kIndexWindowFirstIndexOffset).u32(firstIndex).u32(0);
+    return w.take();
+}
+
+Buffer EncodeMesh(const MeshSpec& mesh) {
+    ByteWriter w;
+    w.chunk(chunk::kHeader, EncodeHeader(mesh.headerWord));
+    w.chunk(chunk::kTexture, ByteWriter().str(mesh.texture).str(mesh.shader).take());
+    w.chunk(chunk::kVertices, EncodeVertices(mesh.format, mesh.vertices));
+    w.chunk(chunk::kIndices, EncodeIndices(mesh.indices));
+    if (mesh.indexWindowFirst) {
+        w.chunk(chunk::kIndexWindow, EncodeIndexWindow(*mesh.indexWindowFirst));
+    }
+    return w.take();
+}
+
+Buffer EncodeChildren(std::span<const MeshSpec> meshes) {
+    ByteWriter w;
+    for (std::size_t i = 0; i < meshes.size(); ++i) {
+        w.chunk(static_cast<std::uint32_t>(i), EncodeMesh(meshes[i]));
+    }
+    return w.take();
+}
+
+Buffer EncodeBoneNames(std::span<const BoneSpec> bones) {
+    ByteWriter w;
+    w.u32(static_cast<std::uint32_t>(bones.size()));
+    for (const BoneSpec& b : bones) {
+        // The tail is the bone's bounding box: a rotation (identity), a centre and half sizes.
+        w.str(b.name).str(b.parent);
+        w.vec3({1, 0, 0}).vec3({0, 1, 0}).vec3({0, 0, 1}).vec3({}).vec3({0.1f, 0.1f, 0.1f});
+    }
+    return w.take();
+}
+
+Buffer EncodeBoneData(std::span<const BoneSpec> bones) {
+    ByteWriter w;
+    for (const BoneSpec& b : bones) {
+        w.u32(1).str("default_object");
+        w.zeros(kBoneDataBindRotationOffset);
+        w.vec3(b.bindRotation).vec3(b.bindPosition);
+        w.f32(10.0f).vec3({});  // mass and centre of mass
+    }
+    return w.take();
+}
+
+Buffer EncodeKeys(const BoneKeysSpec& keys) {
+    ByteWriter w;
+    w.u8(keys.flags);
+    auto rotation = [&w](const RotationKey& k) {
+        for (std::int16_t c : k) w.s16(c);
+    };
+    if (keys.flags & kKeySingleRotation) {
+        rotation(keys.rotations.empty() ? kIdentityKey : keys.rotations.front());
+    } else {
+        w.u32(0);
+        for (const RotationKey& k : keys.rotations) rotation(k);
+    }
+    if (keys.flags & kKeyHasTranslation) {
+        w.u32(0);
+        for (const TranslationKey& k : keys.translations) {
+            for (std::int16_t c : k) {
+                if (keys.flags & kKeyTranslation16) {
+                    w.s16(c);
+                } else {
+                    w.u8(static_cast<std::uint8_t>(static_cast<std::int8_t>(c)));
+                }
+            }
+        }
+        w.vec3(keys.scale).vec3(keys.base);
+    } else {
+        w.vec3(keys.base);
+    }
+    return w.take();
+}
+
+Buffer EncodeMotion(const MotionSpec& motion) {
+    ByteWriter w;
+    w.str(motion.name).u32(motion.frames);
+    for (const BoneKeysSpec& k : motion.bones) w.raw(EncodeKeys(k));
+    return w.take();
+}
+
+Buffer EncodeMotions(std::span<const MotionSpec> motions) {
+    ByteWriter w;
+    w.chunk(0, ByteWriter().u32(static_cast<std::uint32_t>(motions.size())).take());
+    for (std::size_t i = 0; i < motions.size(); ++i) {
+        w.chunk(static_cast<std::uint32_t>(kFirstMotionId + i), EncodeMotion(motions[i]));
+    }
+    return w.take();
+}
+
+std::vector<RawChunk> ModelChunks(const ModelSpec& spec) {
+    std::vector<RawChunk> out;
+    out.push_back({chunk::kHeader, EncodeHeader(kModelHeaderWordAnimated)});
+    out.push_back({chunk::kDescription, ByteWriter().str(spec.description).take()});
+    out.push_back({chunk::kChildren, EncodeChildren(spec.meshes)});
+    out.push_back({chunk::kBoneNames, EncodeBoneNames(spec.bones)});
+    out.push_back({chunk::kBoneData, EncodeBoneData(spec.bones)});
+    if (!spec.motions.empty()) out.push_back({chunk::kMotions, EncodeMotions(spec.motions)});
+    return out;
+}
+
+Buffer JoinChunks(std::span<const RawChunk> chunks) {
+    ByteWriter w;
+    for (const RawChunk& c : chunks) w.chunk(c.id, c.content);
+    return w.take();
+}
+
+Buffer WriteModel(const ModelSpec& spec) {
+    return JoinChunks(ModelChunks(spec));
+}
+
+void SaveFile(const std::filesystem::path& path, std::span<const std::byte> bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+}  // namespace ogf::test

@@ -1,0 +1,139 @@
+#pragma once
+
+// Builds OGF model files from a short description, for tests and for the bundled samples.
+//
+//   ogf::test::ModelSpec spec;
+//   spec.bones = {{"root"}, {"spine", "root"}};
+//   spec.meshes = {{.texture = "sample\\body", .vertices = {...}, .indices = {0, 1, 2}}};
+//   std::vector<std::byte> file = ogf::test::WriteModel(spec);
+//
+// WriteModel lays the chunks out the way the viewer expects them. For files that break the rules,
+// take ModelChunks(spec), change, drop, reorder or add chunks, and JoinChunks the result; the
+// Encode* functions give the content of each chunk, and ByteWriter builds anything else.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ogf/Format.h"
+
+namespace ogf::test {
+
+using Buffer = std::vector<std::byte>;
+
+// Appends little-endian values to a growing buffer.
+class ByteWriter {
+  public:
+    ByteWriter& u8(std::uint8_t v);
+    ByteWriter& u16(std::uint16_t v);
+    ByteWriter& s16(std::int16_t v) { return u16(static_cast<std::uint16_t>(v)); }
+    ByteWriter& u32(std::uint32_t v);
+    ByteWriter& f32(float v);
+    ByteWriter& vec3(const Vec3& v) { return f32(v.x).f32(v.y).f32(v.z); }
+    // The bytes of the text and a terminating NUL.
+    ByteWriter& str(std::string_view text);
+    ByteWriter& zeros(std::size_t n);
+    ByteWriter& raw(std::span<const std::byte> bytes);
+    // A chunk: identifier, content size, content.
+    ByteWriter& chunk(std::uint32_t id, std::span<const std::byte> content);
+
+    const Buffer& bytes() const { return buf_; }
+    Buffer take() { return std::move(buf_); }
+
+  private:
+    Buffer buf_;
+};
+
+struct VertexSpec {
+    Vec3 position{};
+    Vec3 normal{0, 1, 0};
+    float u = 0;
+    float v = 0;
+    // Bone indices; a format stores as many as it has links (1 to 4), the first is the main one.
+    std::array<std::int32_t, 4> bones{};
+};
+
+struct MeshSpec {
+    std::uint32_t format = kVertexFormat2LinkMagic;
+    std::string texture = "sample\\body";
+    std::string shader = "models\\model";
+    std::vector<VertexSpec> vertices{};
+    std::vector<std::uint16_t> indices{};
+    // Writes an index-window chunk whose first window starts at this index.
+    std::optional<std::uint32_t> indexWindowFirst{};
+    std::uint32_t headerWord = kMeshHeaderWordSkinned;
+};
+
+struct BoneSpec {
+    std::string name{};
+    std::string parent{};  // empty for the first bone
+    Vec3 bindRotation{};   // radians about x, y, z
+    Vec3 bindPosition{};
+};
+
+using RotationKey = std::array<std::int16_t, 4>;     // x, y, z, w; 32767 stands for 1
+using TranslationKey = std::array<std::int16_t, 3>;  // stored as int8 unless kKeyTranslation16
+inline constexpr RotationKey kIdentityKey{0, 0, 0, 32767};
+
+// One bone's key block. The writer writes exactly the keys given, so a block can disagree with
+// the motion's frame count on purpose.
+struct BoneKeysSpec {
+    std::uint8_t flags = 0;
+    // One key per frame; only the first is written when flags have kKeySingleRotation.
+    std::vector<RotationKey> rotations{kIdentityKey};
+    // One key per frame, written when flags have kKeyHasTranslation.
+    std::vector<TranslationKey> translations{};
+    Vec3 scale{};  // written with translation keys
+    Vec3 base{};   // the base with translation keys, else the constant translation
+};
+
+struct MotionSpec {
+    std::string name{};
+    std::uint32_t frames = 0;
+    std::vector<BoneKeysSpec> bones{};  // one per bone, in bone order
+};
+
+struct ModelSpec {
+    std::vector<MeshSpec> meshes{};
+    std::vector<BoneSpec> bones{};
+    std::vector<MotionSpec> motions{};  // no motion chunk when empty
+    std::string description = "made by ogf_writer";
+};
+
+// A rotation key for a unit quaternion given as floats.
+RotationKey QuantizeRotation(float x, float y, float z, float w);
+
+// Content of the chunks.
+Buffer EncodeHeader(std::uint32_t headerWord);
+Buffer EncodeVertices(std::uint32_t format, std::span<const VertexSpec> vertices);
+Buffer EncodeIndices(std::span<const std::uint16_t> indices);
+Buffer EncodeIndexWindow(std::uint32_t firstIndex);
+Buffer EncodeMesh(const MeshSpec& mesh);  // the sub-chunks of one child
+Buffer EncodeChildren(std::span<const MeshSpec> meshes);
+Buffer EncodeBoneNames(std::span<const BoneSpec> bones);
+Buffer EncodeBoneData(std::span<const BoneSpec> bones);
+Buffer EncodeKeys(const BoneKeysSpec& keys);
+Buffer EncodeMotion(const MotionSpec& motion);
+Buffer EncodeMotions(std::span<const MotionSpec> motions);  // sub-chunk 0 (count) and 1..M
+
+struct RawChunk {
+    std::uint32_t id = 0;
+    Buffer content;
+};
+
+// The top-level chunks in the order the viewer reads them: header (1), description (18),
+// children (9), bone names (13), bone data (16) and, when there are motions, motions (14).
+std::vector<RawChunk> ModelChunks(const ModelSpec& spec);
+Buffer JoinChunks(std::span<const RawChunk> chunks);
+Buffer WriteModel(const ModelSpec& spec);
+
+// Writes bytes to a file, replacing it; throws std::runtime_error naming the file on failure.
+void SaveFile(const std::filesystem::path& path, std::span<const std::byte> bytes);
+
+}  // namespace ogf::test

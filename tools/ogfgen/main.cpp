@@ -1,0 +1,52 @@
+// ogfgen: writes the bundled sample model or a large benchmark model.
+//
+//   ogfgen sample OUT.ogf
+//   ogfgen large OUT.ogf [BONES TRIANGLES MOTIONS FRAMES]
+
+#include <charconv>
+#include <cstdio>
+#include <exception>
+#include <string_view>
+
+#include "ogf_writer/Models.h"
+#include "ogf_writer/OgfWriter.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: ogfgen sample OUT.ogf\n"
+    "       ogfgen large OUT.ogf [BONES TRIANGLES MOTIONS FRAMES]\n";
+
+bool ParseCount(std::string_view text, std::uint32_t& out) {
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && p == end;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string_view kind = argc > 1 ? argv[1] : "";
+    try {
+        if (kind == "sample" && argc == 3) {
+            ogf::test::SaveFile(argv[2], ogf::test::WriteModel(ogf::test::MakeSampleModel()));
+            return 0;
+        }
+        if (kind == "large" && (argc == 3 || argc == 7)) {
+            ogf::test::LargeModelSize size;
+            if (argc == 7 &&
+                !(ParseCount(argv[3], size.bones) && ParseCount(argv[4], size.triangles) &&
+                  ParseCount(argv[5], size.motions) && ParseCount(argv[6], size.frames))) {
+                std::fputs(kUsage, stderr);
+                return 2;
+            }
+            ogf::test::SaveFile(argv[2], ogf::test::WriteModel(ogf::test::MakeLargeModel(size)));
+            return 0;
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "ogfgen: %s\n", e.what());
+        return 1;
+    }
+    std::fputs(kUsage, stderr);
+    return 2;
+}

@@ -2,7 +2,81 @@
 
 #include <GL/gl.h>
 
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+#include "viewer/model/ModelError.h"
+#include "viewer/model/ModelLoadContext.h"
+#include "viewer/model/ModelParser.h"
+#include "viewer/model/TextureLoading.h"
+
 namespace kestrel {
+
+namespace {
+
+std::vector<std::byte> ReadWholeFile(const std::string& path) {
+    std::ifstream in(std::filesystem::path(path), std::ios::binary);
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!in || ec) throw ModelError(ModelErrorKind::kUnreadable, path, "the file cannot be read");
+    std::vector<std::byte> bytes(size);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+    if (static_cast<std::uintmax_t>(in.gcount()) != size) {
+        throw ModelError(ModelErrorKind::kUnreadable, path, "the file cannot be read");
+    }
+    return bytes;
+}
+
+std::string UnknownHeaderMessage(const UnknownMeshHeader& h) {
+    return "Unknow header!\r" + std::to_string(h.Identifier) + "\r" + std::to_string(h.Size) +
+           "\r" + std::to_string(h.Word);
+}
+
+}  // namespace
+
+void TOGFModel::LoadFromFile(const std::string& path, const std::string& texturesFolder,
+                             ModelLoadContext& context) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return;
+
+    // The whole file is read and checked before anything changes, so a refused file leaves the
+    // model empty and the program's tables as they were.
+    ParsedModel parsed = ParseModel(ReadWholeFile(path), path);
+
+    for (const UnknownMeshHeader& header : parsed.UnknownHeaders) {
+        context.Ui.ShowLoaderMessage(UnknownHeaderMessage(header));
+    }
+
+    for (ParsedMesh& mesh : parsed.Meshes) {
+        const int k = MaterialCount++;
+        TMaterial& material = Materials[k];
+
+        std::string texturePath;
+        if (context.UseReplacedPaths) {
+            texturePath = context.TexturePathTable[k];
+        } else {
+            context.TextureNameList.push_back(mesh.TextureName);
+            texturePath = JoinPath(texturesFolder, NativeSeparators(mesh.TextureName) + ".dds");
+            context.TexturePathTable[k] = texturePath;
+        }
+        std::uint32_t texture = 0;
+        material.Texture = LoadTexture(texturePath, texture, context) == 0 ? texture : 0;
+
+        material.VertexCount = static_cast<std::int32_t>(mesh.Vertices.size());
+        material.Vertices = std::move(mesh.Vertices);
+        material.IndexCount = static_cast<std::int32_t>(mesh.Indices.size());
+        material.Indices = std::move(mesh.Indices);
+        context.CurrentModelInfo.VertCount += material.VertexCount;
+        context.CurrentModelInfo.PolyCount += material.IndexCount / 3;
+
+        context.Ui.SetCommandEnabled("SMD1", VertexFormatAllowsSmdExport(mesh.VertexFormat));
+    }
+
+    if (parsed.FirstBoneName) context.BoneNameList.push_back(*parsed.FirstBoneName);
+    for (std::string& name : parsed.MotionNames) context.MotionNameList.push_back(std::move(name));
+}
 
 void TOGFModel::Draw() const {
     for (int k = 0; k < MaterialCount; ++k) {

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kestrel {
+
+// A list of byte strings (names as read from a file, without conversion).
+using TStringList = std::vector<std::string>;
+
+// Facts about the open model that the information window shows.
+struct TMInf {
+    std::string FileName;        // full path of the open model file
+    std::int32_t PolyCount = 0;  // triangles drawn, over all meshes loaded
+    std::int32_t VertCount = 0;  // vertices of all meshes loaded
+};
+
+// The open model's facts and name lists: TextureNameList (each mesh's texture name as read),
+// BoneNameList (the first bone's name), MotionNameList (the motion names). Every open and the
+// close-all command start from this reset.
+inline void ResetModelInfo(TMInf& info, TStringList& textureNames, TStringList& boneNames,
+                           TStringList& motionNames) {
+    info = TMInf{};
+    textureNames.clear();
+    boneNames.clear();
+    motionNames.clear();
+}
+
+}  // namespace kestrel

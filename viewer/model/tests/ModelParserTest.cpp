@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "ogf_writer/OgfWriter.h"
+#include "viewer/model/ModelError.h"
+#include "viewer/model/ModelParser.h"
+
+namespace kestrel {
+namespace {
+
+namespace ot = ogf::test;
+
+ot::MeshSpec Triangle(std::string texture, std::uint32_t format = ogf::kVertexFormat2LinkMagic) {
+    ot::MeshSpec m{.format = format, .texture = std::move(texture)};
+    m.vertices = {{{0, 0, 0}, {0, 1, 0}, 0.0f, 0.25f},
+                  {{1, 0, 0}, {0, 1, 0}, 1.0f, 0.5f},
+                  {{0, 1, 2}, {0, 1, 0}, 0.5f, -1.0f}};
+    m.indices = {0, 1, 2};
+    return m;
+}
+
+ot::ModelSpec Model(std::vector<ot::MeshSpec> meshes) {
+    ot::ModelSpec spec;
+    spec.meshes = std::move(meshes);
+    spec.bones = {{"root"}, {"spine", "root"}};
+    return spec;
+}
+
+ParsedModel Parse(const ot::Buffer& file) {
+    return ParseModel(file, "test.ogf");
+}
+
+ModelErrorKind RefusalOf(const ot::Buffer& file) {
+    try {
+        Parse(file);
+    } catch (const ModelError& e) {
+        EXPECT_NE(std::string(e.what()).find("test.ogf"), std::string::npos) << e.what();
+        return e.kind();
+    }
+    ADD_FAILURE() << "the file was not refused";
+    return ModelErrorKind::kUnreadable;
+}
+
+TEST(ParseModel, LoadsAtMostTheFirstTwoChildren) {
+    struct Case {
+        int children;
+        std::vector<std::string> textures;
+    };
+    const Case cases[] = {
+        {1, {"a"}},
+        {2, {"a", "b"}},
+        {3, {"a", "b"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<ot::MeshSpec> meshes;
+        for (int i = 0; i < c.children; ++i) meshes.push_back(Triangle(std::string(1, 'a' + i)));
+        const ParsedModel m = Parse(ot::WriteModel(Model(meshes)));
+        ASSERT_EQ(m.Meshes.size(), c.textures.size()) << c.children << " children";
+        for (std::size_t k = 0; k < c.textures.size(); ++k) {
+            EXPECT_EQ(m.Meshes[k].TextureName, c.textures[k]);
+            EXPECT_EQ(m.Meshes[k].Vertices.size(), 3u);
+            EXPECT_EQ(m.Meshes[k].Indices, (std::vector<std::uint32_t>{0, 1, 2}));
+        }
+        EXPECT_EQ(m.FirstBoneName, "root");
+        EXPECT_TRUE(m.UnknownHeaders.empty());
+    }
+}
+
+TEST(ParseModel, DecodesEveryVertexFormatWithVNegated) {
+    const std::uint32_t formats[] = {ogf::kVertexFormat1LinkMagic, ogf::kVertexFormat2LinkMagic,
+                                     ogf::kVertexFormat1Link,      ogf::kVertexFormat2Link,
+                                     ogf::kVertexFormat3Link,      ogf::kVertexFormat4Link};
+    for (std::uint32_t format : formats) {
+        ot::MeshSpec mesh = Triangle("t", format);
+        mesh.vertices[2].bones = {3, 2, 1, 0};
+        const ParsedModel m = Parse(ot::WriteModel(Model({mesh, Triangle("u", format)})));
+        ASSERT_EQ(m.Meshes.size(), 2u) << std::hex << format;
+        EXPECT_EQ(m.Meshes[0].VertexFormat, format);
+        const auto& v = m.Meshes[0].Vertices;
+        ASSERT_EQ(v.size(), 3u);
+        EXPECT_EQ(v[0].X, 0.0f);
+        EXPECT_EQ(v[0].V, -0.25f) << std::hex << format;
+        EXPECT_EQ(v[1].X, 1.0f);
+        EXPECT_EQ(v[1].U, 1.0f);
+        EXPECT_EQ(v[1].V, -0.5f);
+        EXPECT_EQ(v[2].Y, 1.0f);
+        EXPECT_EQ(v[2].Z, 2.0f);
+        EXPECT_EQ(v[2].U, 0.5f);
+        EXPECT_EQ(v[2].V, 1.0f);
+        EXPECT_EQ(m.Meshes[1].TextureName, "u") << "the second mesh starts where the first ends";
+    }
+}
+
+// A child whose header chunk the viewer does not know: identifier 7, 40 bytes, word 0x0999.
+ot::Buffer UnknownHeaderChild(const ot::MeshSpec& mesh) {
+    ot::ByteWriter header;
+    header.u32(0x0999).zeros(36);
+    ot::ByteWriter child;
+    child.chunk(7, header.bytes());
+    const ot::Buffer full = ot::EncodeMesh(mesh);
+    // Everything after the mesh's own 52-byte header.
+    child.raw(std::span(full).subspan(ogf::kHeaderBlockSize));
+    return child.take();
+}
+
+TEST(ParseModel, PassesOverAMeshWithAnUnknownHeader) {
+    ot::ModelSpec spec = Model({Triangle("a"), Triangle("b"), Triangle("c")});
+    auto chunks = ot::ModelChunks(spec);
+    ot::ByteWriter children;
+    children.chunk(0, UnknownHeaderChild(spec.meshes[0]));
+    children.chunk(1, ot::EncodeMesh(spec.meshes[1]));
+    children.chunk(2, ot::EncodeMesh(spec.meshes[2]));
+    chunks[2].content = children.take();
+
+    const ParsedModel m = Parse(ot::JoinChunks(chunks));
+    ASSERT_EQ(m.Meshes.size(), 1u) << "only the first two children are looked at";
+    EXPECT_EQ(m.Meshes[0].TextureName, "b");
+    ASSERT_EQ(m.UnknownHeaders.size(), 1u);
+    EXPECT_EQ(m.UnknownHeaders[0].Identifier, 7u);
+    EXPECT_EQ(m.UnknownHeaders[0].Size, 40u);
+    EXPECT_EQ(m.UnknownHeaders[0].Word, 0x0999u);
+    EXPECT_EQ(m.FirstBoneName, "root");
+}
+
+TEST(ParseModel, AcceptsAHeaderThatPassesAnyOneOfItsThreeTests) {
+    struct Case {
+        std::uint32_t id, size, word;
+        bool known;
+    };
+    const Case cases[] = {
+        {1, 40, 0x0999, true},   // identifier
+        {7, 44, 0x0999, true},   // size
+        {7, 40, 0x0504, true},   // word
+        {7, 40, 0x0404, true},   // word
+        {7, 40, 0x0304, false},  // none
+    };
+    for (const Case& c : cases) {
+        ot::ByteWriter header;
+        header.u32(c.word).zeros(c.size - 4);
+        ot::ByteWriter child;
+        child.chunk(c.id, header.bytes());
+        const ot::Buffer full = ot::EncodeMesh(Triangle("a"));
+        child.raw(std::span(full).subspan(ogf::kHeaderBlockSize));
+        auto chunks = ot::ModelChunks(Model({}));
+        chunks[2].content = ot::ByteWriter().chunk(0, child.bytes()).take();
+
+        const ParsedModel m = Parse(ot::JoinChunks(chunks));
+        EXPECT_EQ(m.Meshes.size(), c.known ? 1u : 0u) << c.id << " " << c.size << " " << c.word;
+        EXPECT_EQ(m.UnknownHeaders.size(), c.known ? 0u : 1u);
+    }
+}
+
+TEST(ParseModel, ReadsMotionNamesAndWantsNoMotionChunk) {
+    ot::ModelSpec spec = Model({Triangle("a")});
+    EXPECT_TRUE(Parse(ot::WriteModel(spec)).MotionNames.empty());
+    spec.motions = {{.name = "idle", .frames = 1, .bones = {{}, {}}},
+                    {.name = "wave", .frames = 1, .bones = {{}, {}}}};
+    EXPECT_EQ(Parse(ot::WriteModel(spec)).MotionNames, (std::vector<std::string>{"idle", "wave"}));
+}
+
+TEST(ParseModel, AFileEndingAfterTheChildrenHasNoBoneName) {
+    auto chunks = ot::ModelChunks(Model({Triangle("a")}));
+    chunks.resize(3);
+    const ParsedModel m = Parse(ot::JoinChunks(chunks));
+    EXPECT_EQ(m.Meshes.size(), 1u);
+    EXPECT_FALSE(m.FirstBoneName.has_value());
+}
+
+// Writes the model with one top-level chunk's content replaced.
+ot::Buffer WithChunk(const ot::ModelSpec& spec, std::size_t index, ot::Buffer content) {
+    auto chunks = ot::ModelChunks(spec);
+    chunks.at(index).content = std::move(content);
+    return ot::JoinChunks(chunks);
+}
+
+ot::Buffer WithMesh(const ot::MeshSpec& mesh, const std::function<void(ot::Buffer&)>& edit) {
+    ot::Buffer child = ot::EncodeMesh(mesh);
+    edit(child);
+    return WithChunk(Model({mesh}), 2, ot::ByteWriter().chunk(0, child).take());
+}
+
+// The offset of the mesh's index chunk inside its child.
+std::size_t IndexChunkOffset(const ot::MeshSpec& mesh) {
+    const ot::Buffer child = ot::EncodeMesh(mesh);
+    ogf::ByteReader r(child);
+    for (int i = 0; i < 3; ++i) r.next_chunk();
+    return r.pos();
+}
+
+TEST(ParseModel, BoundsOfTheFixedBuffersAreInclusive) {
+    const ot::ModelSpec spec = Model({Triangle("a")});
+    // 1,024 bytes of second chunk, texture chunk, and 8,192 bytes of bone names load.
+    EXPECT_NO_THROW(Parse(WithChunk(spec, 1, ot::Buffer(1024, std::byte{'d'}))));
+    ot::MeshSpec longName = Triangle(std::string(1024 - 1 - 13, 't'));  // + NUL + "models\model\0"
+    EXPECT_NO_THROW(Parse(ot::WriteModel(Model({longName}))));
+    ot::Buffer bones = ot::ByteWriter().u32(1).str(std::string(8192 - 1, 'b')).take();
+    EXPECT_EQ(Parse(WithChunk(spec, 3, bones)).FirstBoneName, std::string(8191, 'b'));
+}
+
+TEST(ParseModel, RefusesWhatItCannotReadSafely) {
+    const ot::ModelSpec spec = Model({Triangle("a")});
+    const ot::Buffer good = ot::WriteModel(spec);
+    struct Case {
+        const char* what;
+        ot::Buffer file;
+        ModelErrorKind kind;
+    };
+    ot::MeshSpec badIndex = Triangle("a");
+    badIndex.indices = {0, 1, 3};
+    ot::Buffer truncated(good.begin(), good.begin() + 400);
+    ot::Buffer longChildren = good;
+    // The children chunk's size (third chunk, after 52 + 8 + description bytes) made too large.
+    const std::size_t childrenSizeAt = 52 + 8 + ot::ModelChunks(spec)[1].content.size() + 4;
+    longChildren[childrenSizeAt + 3] = std::byte{0x40};
+    auto reordered = ot::ModelChunks(spec);
+    std::swap(reordered[2], reordered[3]);
+
+    const Case cases[] = {
+        {"empty file", {}, ModelErrorKind::kTruncated},
+        {"cut inside the first mesh", truncated, ModelErrorKind::kTruncated},
+        {"children chunk larger than the file", longChildren, ModelErrorKind::kTruncated},
+        {"second chunk of 1,025 bytes", WithChunk(spec, 1, ot::Buffer(1025, std::byte{'d'})),
+         ModelErrorKind::kSecondChunkTooLarge},
+        {"texture chunk of 1,025 bytes", ot::WriteModel(Model({Triangle(std::string(1011, 't'))})),
+         ModelErrorKind::kTextureChunkTooLarge},
+        {"8,193 bytes of bone names",
+         WithChunk(spec, 3, ot::ByteWriter().u32(1).str(std::string(8192, 'b')).take()),
+         ModelErrorKind::kBoneNamesTooLarge},
+        {"bone-name chunk without its count", WithChunk(spec, 3, ot::Buffer(3)),
+         ModelErrorKind::kTruncated},
+        {"bone names running past the file",
+         [&] {
+             auto chunks = ot::ModelChunks(spec);
+             chunks.resize(4);  // the bone-name chunk last
+             ot::Buffer f = ot::JoinChunks(chunks);
+             f.resize(f.size() - 5);
+             return f;
+         }(),
+         ModelErrorKind::kTruncated},
+        {"index beyond the vertex count", ot::WriteModel(Model({badIndex})),
+         ModelErrorKind::kIndexOutOfRange},
+        {"unknown vertex format", ot::WriteModel(Model({Triangle("a", 7)})),
+         ModelErrorKind::kUnknownVertexFormat},
+        {"vertex count beyond the vertex chunk",
+         WithMesh(Triangle("a"),
+                  [](ot::Buffer& child) {
+                      // Vertex chunk after header (52) and texture chunk (8 + "a\0models\model\0").
+                      const std::size_t count = 52 + 8 + 15 + 8 + 4;
+                      child[count] = std::byte{4};
+                  }),
+         ModelErrorKind::kTruncated},
+        {"index count beyond the index chunk",
+         WithMesh(
+             Triangle("a"),
+             [](ot::Buffer& child) { child[IndexChunkOffset(Triangle("a")) + 8] = std::byte{4}; }),
+         ModelErrorKind::kTruncated},
+        {"bone names before the children", ot::JoinChunks(reordered),
+         ModelErrorKind::kUnexpectedLayout},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(RefusalOf(c.file), c.kind);
+    }
+}
+
+TEST(ParseModel, TheVertexFormatRefusalNamesTheFormat) {
+    try {
+        Parse(ot::WriteModel(Model({Triangle("a", 7)})));
+        FAIL() << "not refused";
+    } catch (const ModelError& e) {
+        EXPECT_NE(std::string(e.what()).find("vertex format 7"), std::string::npos) << e.what();
+    }
+}
+
+TEST(VertexFormatAllowsSmdExport, OnlyTheTwoOlderFormats) {
+    EXPECT_TRUE(VertexFormatAllowsSmdExport(ogf::kVertexFormat1LinkMagic));
+    EXPECT_TRUE(VertexFormatAllowsSmdExport(ogf::kVertexFormat2LinkMagic));
+    for (std::uint32_t f : {1u, 2u, 3u, 4u}) EXPECT_FALSE(VertexFormatAllowsSmdExport(f)) << f;
+}
+
+}  // namespace
+}  // namespace kestrel

@@ -1,0 +1,155 @@
+// Renders the bundled sample model and compares the picture with a stored baseline.
+//
+// Tolerance: a pixel counts as different when one of its channels differs from the baseline by
+// more than 24 (of 255); the picture matches when at most 1% of its pixels differ. That absorbs
+// rasterisation differences between GL drivers along edges, while a wrong transform, a lost
+// texture or a flipped texture changes far more of the picture.
+//
+// To make the baseline again (after a deliberate change to the picture), run the test with
+// KESTREL_UPDATE_BASELINES=1; it writes the picture to the source tree.
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <cstdlib>
+#include <filesystem>
+
+#include "../ModelTestSupport.h"
+#include "OffscreenGl.h"
+#include "viewer/model/DevilTextureBackend.h"
+#include "viewer/model/TOGFModel.h"
+
+namespace kestrel {
+namespace {
+
+constexpr int kSize = 160;
+constexpr int kChannelTolerance = 24;
+constexpr double kDifferentPixelsAllowed = 0.01;
+
+const std::string kSample = KESTREL_DIST_DIR "/samples/sample.ogf";
+const std::string kTextures = KESTREL_DIST_DIR "/samples/textures";
+const std::string kBaseline = KESTREL_MODEL_TEST_DATA "/sample_render.png";
+
+// Everything a load fills, with the real texture backend.
+struct GlLoad {
+    TMInf info;
+    TStringList textureNames, boneNames, motionNames;
+    TTexturePathTable paths;
+    TLoadedTextureFiles loadedFiles;
+    DevilTextureBackend textures;
+    test::RecordingLoadUi ui;
+    TOGFModel model;
+
+    explicit GlLoad(const std::string& texturesFolder) {
+        ModelLoadContext ctx{info,  textureNames, boneNames, motionNames, paths,
+                             false, loadedFiles,  textures,  ui};
+        model.LoadFromFile(kSample, texturesFolder, ctx);
+    }
+};
+
+// The sample seen from the front and a little to its left, its full height in view.
+QImage Render(const TOGFModel& model, test::OffscreenGl& gl) {
+    glViewport(0, 0, kSize, kSize);
+    glClearColor(0.2f, 0.2f, 0.25f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glColor4f(1, 1, 1, 1);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45.0, 1.0, 0.1, 100.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(0, -0.95f, -3.0f);
+    glRotatef(25, 0, 1, 0);
+    model.Draw();
+    glFinish();
+    return gl.Read();
+}
+
+// The share of pixels that differ by more than the tolerance.
+double DifferentShare(const QImage& a, const QImage& b) {
+    int different = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > kChannelTolerance ||
+                std::abs(qGreen(p) - qGreen(q)) > kChannelTolerance ||
+                std::abs(qBlue(p) - qBlue(q)) > kChannelTolerance) {
+                ++different;
+            }
+        }
+    }
+    return static_cast<double>(different) / (a.width() * a.height());
+}
+
+class SampleRender : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(gl.ok()) << "no GL context";
+        ASSERT_TRUE(std::filesystem::exists(kSample)) << kSample;
+        InitImageLibrary();
+    }
+    test::OffscreenGl gl{kSize, kSize};
+};
+
+TEST_F(SampleRender, MatchesTheBaseline) {
+    GlLoad load(kTextures);
+    ASSERT_EQ(load.model.MaterialCount, 2);
+    ASSERT_NE(load.model.Materials[0].Texture, 0u) << "the body texture loads";
+    ASSERT_NE(load.model.Materials[1].Texture, 0u) << "the head texture loads";
+    const QImage picture = Render(load.model, gl);
+
+    if (std::getenv("KESTREL_UPDATE_BASELINES") != nullptr) {
+        ASSERT_TRUE(picture.save(QString::fromStdString(kBaseline)));
+        GTEST_SKIP() << "baseline written to " << kBaseline;
+    }
+    const QImage baseline =
+        QImage(QString::fromStdString(kBaseline)).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(baseline.size(), picture.size()) << kBaseline;
+    const double share = DifferentShare(picture, baseline);
+    if (share > kDifferentPixelsAllowed) {
+        const auto saved = std::filesystem::temp_directory_path() / "sample_render_actual.png";
+        picture.save(QString::fromStdString(saved.string()));
+        ADD_FAILURE() << share * 100 << "% of the pixels differ from " << kBaseline
+                      << "; the picture is in " << saved;
+    }
+}
+
+TEST_F(SampleRender, AFlippedPictureWouldNotMatch) {
+    // The tolerance is tight enough to catch an upside-down texture: the sample's picture and the
+    // same picture with its textures upside down differ in more than the allowed share.
+    GlLoad load(kTextures);
+    const QImage picture = Render(load.model, gl);
+    for (int k = 0; k < load.model.MaterialCount; ++k) {
+        for (TDrawVertex& v : load.model.Materials[k].Vertices) v.V = -v.V;
+    }
+    const QImage flipped = Render(load.model, gl);
+    EXPECT_GT(DifferentShare(picture, flipped), kDifferentPixelsAllowed);
+}
+
+TEST_F(SampleRender, AMissingTextureDrawsTheMeshWithTextureZero) {
+    test::TempFolder empty;
+    GlLoad load(empty.path().string());
+    ASSERT_EQ(load.model.MaterialCount, 2);
+    EXPECT_EQ(load.model.Materials[0].Texture, 0u);
+    const QImage picture = Render(load.model, gl);
+    // The middle of the torso: untextured, it takes the current colour, white.
+    const QColor torso = picture.pixelColor(kSize / 2, kSize / 2);
+    EXPECT_EQ(torso, QColor(Qt::white)) << torso.name().toStdString();
+    // And the body's texture is really gone: no pixel shows its red quarter.
+    int red = 0;
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (c.red() > 150 && c.green() < 100) ++red;
+        }
+    }
+    EXPECT_EQ(red, 0);
+}
+
+}  // namespace
+}  // namespace kestrel

@@ -232,13 +232,13 @@ inline constexpr std::size_t kBoneNameTailSize = 60;
 // in which the bind rotation (3 x float32, radians about x, y, z) and the bind position
 // (3 x float32) stand at the offsets below, counted from the end of the string.
 inline constexpr std::size_t kBoneDataBeforeMaterialSize = 4;
-// uint32, 112 bytes of shape, uint32, 48 bytes, 2 x float32, uint32, 3 x float32.
-inline constexpr std::size_t kBoneDataBindRotationOffset = 4 + 112 + 4 + 48 + 8 + 4 + 12;
+// 112 bytes of shape, uint32, 48 bytes, 2 x float32, uint32, 3 x float32.
+inline constexpr std::size_t kBoneDataBindRotationOffset = 112 + 4 + 48 + 8 + 4 + 12;
 inline constexpr std::size_t kBoneDataBindPositionOffset = kBoneDataBindRotationOffset + 12;
 // After the position: float32, 3 x float32.
 inline constexpr std::size_t kBoneDataAfterMaterialSize = kBoneDataBindPositionOffset + 12 + 16;
-static_assert(kBoneDataBindRotationOffset == 192);
-static_assert(kBoneDataAfterMaterialSize == 232);
+static_assert(kBoneDataBindRotationOffset == 188);
+static_assert(kBoneDataAfterMaterialSize == 228);
 
 // ---------------------------------------------------------------------------------------------
 // Motion: stringZ name, uint32 frame count F, then one key block per bone in bone order. A key

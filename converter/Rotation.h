@@ -1,0 +1,27 @@
+#pragma once
+
+// The rotation conversions of the SMD writers: quaternion to matrix, matrix to the three angles an
+// SMD skeleton line holds, and the angles of a bone's bind pose.
+
+#include <array>
+
+#include "converter/ConverterModel.h"
+
+namespace rigbridge {
+
+// Rows 0 to 2, columns 0 to 3; column 3 is always 0.
+using Matrix34 = std::array<std::array<float, 4>, 3>;
+
+struct Angles {
+    float x = 0, y = 0, z = 0;
+};
+
+// The quaternion is used as it is, without normalising.
+Matrix34 QuaternionToMatrix(const Quaternion& q);
+
+Angles MatrixToAngles(const Matrix34& m);
+
+// The angles written for a bone in the reference skeleton: those of the inverse of its bind pose.
+Angles BindAngles(const Bone& bone);
+
+}  // namespace rigbridge

@@ -1,0 +1,152 @@
+#include "converter/SmdText.h"
+
+#include <bit>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <system_error>
+
+namespace rigbridge {
+
+namespace {
+
+constexpr std::uint64_t kMillion = 1000000;
+
+// Six decimals of q (0 <= q < 10^6), with leading zeros.
+char* SixDigits(char* out, std::uint64_t q) {
+    for (int i = 5; i >= 0; --i) {
+        out[i] = static_cast<char>('0' + q % 10);
+        q /= 10;
+    }
+    return out + 6;
+}
+
+}  // namespace
+
+char* FormatFixed(char* out, float v) {
+    const auto bits = std::bit_cast<std::uint32_t>(v);
+    const bool negative = bits >> 31;
+    const std::uint32_t exponentBits = (bits >> 23) & 0xFF;
+    const std::uint32_t fraction = bits & 0x7FFFFF;
+    if (exponentBits == 0xFF) {
+        const char* text = fraction ? (negative ? "-nan" : "nan") : (negative ? "-inf" : "inf");
+        const std::size_t n = std::strlen(text);
+        std::memcpy(out, text, n);
+        return out + n;
+    }
+    // |v| = mantissa x 2^exponent exactly.
+    const std::uint64_t mantissa = exponentBits ? (fraction | 0x800000u) : fraction;
+    const int exponent = exponentBits ? static_cast<int>(exponentBits) - 150 : -149;
+    if (exponent > 0) {
+        // |v| >= 2^24: an integer, written exactly by the library.
+        return std::to_chars(out, out + kMaxFixedLength, double{v}, std::chars_format::fixed, 6)
+            .ptr;
+    }
+    // q = |v| x 10^6 rounded to the nearest integer, ties to even, as printf rounds the exact
+    // binary value. mantissa x 10^6 < 2^44, so the scaled value fits and a shift divides it.
+    const std::uint64_t scaled = mantissa * kMillion;
+    const int shift = -exponent;
+    std::uint64_t q = 0;
+    if (shift == 0) {
+        q = scaled;
+    } else if (shift <= 45) {
+        q = scaled >> shift;
+        const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
+        const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+        if (rest > half || (rest == half && (q & 1))) ++q;
+    }  // else |v| x 10^6 < 2^44 / 2^46 < 0.5: rounds to 0
+    if (negative) *out++ = '-';
+    out = std::to_chars(out, out + 20, q / kMillion).ptr;
+    *out++ = '.';
+    return SixDigits(out, q % kMillion);
+}
+
+SmdFile::SmdFile(std::filesystem::path path)
+    : path_(std::move(path)), buffer_(std::make_unique<char[]>(kBufferSize)) {
+    errno = 0;
+    file_ = std::fopen(path_.string().c_str(), "wb");
+    if (!file_) Fail("cannot create", errno ? errno : EIO);
+}
+
+SmdFile::~SmdFile() {
+    if (file_) {
+        std::fclose(file_);
+        std::error_code ec;
+        std::filesystem::remove(path_, ec);
+    }
+}
+
+void SmdFile::Fail(std::string_view what, int err) {
+    throw OutputError(path_.string() + ": " + std::string(what) + ": " +
+                      std::generic_category().message(err));
+}
+
+void SmdFile::Flush() {
+    if (used_ == 0) return;
+    errno = 0;
+    if (std::fwrite(buffer_.get(), 1, used_, file_) != used_)
+        Fail("cannot write", errno ? errno : EIO);
+    used_ = 0;
+}
+
+SmdFile& SmdFile::Text(std::string_view text) {
+    while (!text.empty()) {
+        Reserve(1);
+        const std::size_t n = std::min(text.size(), kBufferSize - used_);
+        std::memcpy(buffer_.get() + used_, text.data(), n);
+        used_ += n;
+        text.remove_prefix(n);
+    }
+    return *this;
+}
+
+SmdFile& SmdFile::Char(char c) {
+    Reserve(1);
+    buffer_[used_++] = c;
+    return *this;
+}
+
+SmdFile& SmdFile::Int(std::int64_t v) {
+    Reserve(20);
+    used_ =
+        std::to_chars(buffer_.get() + used_, buffer_.get() + kBufferSize, v).ptr - buffer_.get();
+    return *this;
+}
+
+SmdFile& SmdFile::Int3(std::int64_t v) {
+    char digits[24];
+    const std::size_t n = std::to_chars(digits, digits + sizeof digits, v).ptr - digits;
+    for (std::size_t i = n; i < 3; ++i) Char(' ');
+    return Text({digits, n});
+}
+
+SmdFile& SmdFile::Fixed(float v) {
+    Reserve(kMaxFixedLength);
+    used_ = FormatFixed(buffer_.get() + used_, v) - buffer_.get();
+    return *this;
+}
+
+void SmdFile::Close() {
+    Flush();
+    std::FILE* f = file_;
+    file_ = nullptr;
+    errno = 0;
+    if (std::fclose(f) != 0) {
+        const int err = errno ? errno : EIO;
+        std::error_code ec;
+        std::filesystem::remove(path_, ec);
+        Fail("cannot write", err);
+    }
+}
+
+void WriteHeaderAndNodes(SmdFile& out, std::span<const Bone> bones) {
+    out.Text("version 1\nnodes\n");
+    for (std::size_t i = 0; i < bones.size(); ++i) {
+        out.Int3(static_cast<std::int64_t>(i)).Text(" \"").Text(bones[i].Name).Text("\" ");
+        out.Int(bones[i].ParentIndex).EndLine();
+    }
+    out.Text("end\n");
+}
+
+}  // namespace rigbridge

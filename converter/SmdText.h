@@ -1,0 +1,67 @@
+#pragma once
+
+// Text output of the SMD files: numbers formatted as the C library's "%f" (six decimals) and "%i"
+// would format them, lines ending in a single line feed, written through a large buffer.
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "converter/ConverterModel.h"
+
+namespace rigbridge {
+
+// Longest text FormatFixed writes: sign, 39 integer digits of FLT_MAX, point, six decimals.
+inline constexpr std::size_t kMaxFixedLength = 1 + 39 + 1 + 6;
+
+// Writes `v` (widened to double) exactly as printf("%f") does and returns the end of the text.
+char* FormatFixed(char* out, float v);
+
+// Thrown when an output file cannot be created or written; the message names the file.
+class OutputError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// One output file, replaced if it exists. Bytes go to disk when the buffer fills and at Close;
+// a file that is destroyed without Close (because the run failed) is removed.
+class SmdFile {
+  public:
+    explicit SmdFile(std::filesystem::path path);
+    ~SmdFile();
+    SmdFile(const SmdFile&) = delete;
+    SmdFile& operator=(const SmdFile&) = delete;
+
+    SmdFile& Text(std::string_view text);
+    SmdFile& Int(std::int64_t v);
+    // "%3i": right-aligned in at least three characters.
+    SmdFile& Int3(std::int64_t v);
+    SmdFile& Fixed(float v);
+    SmdFile& Space() { return Char(' '); }
+    SmdFile& EndLine() { return Char('\n'); }
+    SmdFile& Char(char c);
+
+    void Close();
+
+  private:
+    void Reserve(std::size_t n) {
+        if (used_ + n > kBufferSize) Flush();
+    }
+    void Flush();
+    [[noreturn]] void Fail(std::string_view what, int err);
+
+    static constexpr std::size_t kBufferSize = 1 << 20;
+    std::filesystem::path path_;
+    std::FILE* file_ = nullptr;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t used_ = 0;
+};
+
+// "version 1", then the nodes section: one line per bone with its index, name and parent.
+void WriteHeaderAndNodes(SmdFile& out, std::span<const Bone> bones);
+
+}  // namespace rigbridge

@@ -1,0 +1,26 @@
+#pragma once
+
+// The SMD files of a conversion, written into one output folder.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "converter/ConverterModel.h"
+
+namespace rigbridge {
+
+// "reference.smd": nodes, the bind pose as the one skeleton frame "time 0", and the triangles of
+// every mesh.
+void WriteReference(const ConverterModel& model, const std::filesystem::path& folder);
+
+// The file name (without ".smd") of each motion: characters that could leave the folder or that
+// file systems refuse become '_', an empty name becomes "_", and a name already taken (by an
+// earlier motion or by the reference file, compared without regard to ASCII case) gets the first
+// free suffix "_2", "_3", ...
+std::vector<std::string> MotionFileNames(const std::vector<Motion>& motions);
+
+// One file per motion: nodes and one skeleton frame per key frame.
+void WriteMotions(const ConverterModel& model, const std::filesystem::path& folder);
+
+}  // namespace rigbridge

@@ -1,0 +1,386 @@
+// Runs the built rigbridge program in a fresh folder and checks its files, output and exit code.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include "converter/tests/Fixtures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace rigbridge::testing;
+
+class TempDir {
+  public:
+    TempDir() {
+        std::random_device rd;
+        path_ = fs::temp_directory_path() / ("rigbridge-test-" + std::to_string(rd()));
+        fs::create_directories(path_ / "work");
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    // The folder the converter runs in; the captured output lies beside it.
+    fs::path work() const { return path_ / "work"; }
+    fs::path root() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+std::string Quote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+std::string ReadText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Result {
+    int code = -1;
+    std::string out, err;
+};
+
+Result RunIn(const TempDir& dir, const std::vector<std::string>& args) {
+    std::string cmd = "cd " + Quote(dir.work().string()) + " && " + Quote(RIGBRIDGE_EXE);
+    for (const std::string& a : args) cmd += " " + Quote(a);
+    cmd +=
+        " >" + Quote((dir.root() / "out").string()) + " 2>" + Quote((dir.root() / "err").string());
+    const int status = std::system(cmd.c_str());
+    Result r;
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = ReadText(dir.root() / "out");
+    r.err = ReadText(dir.root() / "err");
+    return r;
+}
+
+// Writes the model as model.ogf and converts it.
+Result Convert(const TempDir& dir, const Buffer& model) {
+    SaveFile(dir.work() / "model.ogf", model);
+    return RunIn(dir, {"model.ogf"});
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+// The lines of a section: after the line `start` up to the next "end".
+std::vector<std::string> Section(const std::string& text, const std::string& start) {
+    const std::vector<std::string> all = Lines(text);
+    auto it = std::find(all.begin(), all.end(), start);
+    if (it == all.end()) return {};
+    auto end = std::find(it + 1, all.end(), "end");
+    return {it + 1, end};
+}
+
+std::set<std::string> Files(const fs::path& folder) {
+    std::set<std::string> out;
+    if (!fs::exists(folder)) return out;
+    for (const auto& e : fs::directory_iterator(folder)) out.insert(e.path().filename().string());
+    return out;
+}
+
+void ExpectSuccess(const Result& r) {
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(ConverterRun, WritesTheReferenceFile) {
+    TempDir dir;
+    ModelSpec spec = SmallModel();
+    spec.meshes = {Strip(4), Strip(2, 0x12071980, "plain")};
+    ExpectSuccess(Convert(dir, WriteModel(spec)));
+    const std::string text = ReadText(dir.work() / "smd" / "reference.smd");
+    EXPECT_EQ(Files(dir.work() / "smd"), std::set<std::string>{"reference.smd"});
+
+    EXPECT_EQ(
+        text.rfind("version 1\nnodes\n"
+                   "  0 \"root\" -1\n"
+                   "  1 \"spine\" 0\n"
+                   "  2 \"head\" 1\n"
+                   "end\n"
+                   "skeleton\n"
+                   "time 0\n"
+                   "0 0.000000 0.000000 0.000000 0.000000 -0.000000 0.000000\n"
+                   "1 0.000000 1.000000 0.000000 0.000000 -0.000000 0.000000\n"
+                   "2 0.000000 2.000000 0.000000 0.000000 -0.000000 0.000000\n"
+                   "end\n"
+                   "triangles\n"
+                   "head.dds\n"
+                   "0 0.000000 0.000000 0.000000 0.000000 0.000000 1.000000 0.000000 -0.000000\n"
+                   "1 1.000000 2.000000 3.000000 0.000000 0.000000 1.000000 0.250000 -0.125000\n",
+                   0),
+        0u)
+        << text.substr(0, 600);
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+    EXPECT_TRUE(text.ends_with("\nend\n"));
+
+    // 4 + 2 triangles, each a material line and three vertex lines.
+    const std::vector<std::string> triangles = Section(text, "triangles");
+    ASSERT_EQ(triangles.size(), 24u);
+    EXPECT_EQ(triangles[16], "plain.dds");
+    EXPECT_EQ(triangles[20], "plain.dds");
+    EXPECT_EQ(triangles[23],
+              "1 5.000000 10.000000 15.000000 0.000000 0.000000 1.000000 1.250000 -0.625000");
+}
+
+TEST(ConverterRun, VertexLineOfA60ByteRecord) {
+    TempDir dir;
+    ModelSpec spec = SmallModel();
+    spec.meshes = {{.format = 0x12071980, .texture = "t"}};
+    spec.meshes[0].vertices = {{{1, 2, 3}, {0, 0, 1}, 0.5f, 0.25f, {3}}, {}, {}};
+    spec.meshes[0].indices = {0, 1, 2};
+    ExpectSuccess(Convert(dir, WriteModel(spec)));
+    const std::vector<std::string> triangles =
+        Section(ReadText(dir.work() / "smd" / "reference.smd"), "triangles");
+    ASSERT_EQ(triangles.size(), 4u);
+    EXPECT_EQ(triangles[1],
+              "3 1.000000 2.000000 3.000000 0.000000 0.000000 1.000000 0.500000 -0.250000");
+}
+
+TEST(ConverterRun, IndexWindowLeavesOutTheFirstTriangles) {
+    TempDir dir;
+    ModelSpec spec = SmallModel();
+    spec.meshes = {Strip(4), Strip(4)};
+    spec.meshes[0].indexWindowFirst = 6;
+    spec.meshes[1].indexWindowFirst = 12;
+    ExpectSuccess(Convert(dir, WriteModel(spec)));
+    const std::vector<std::string> triangles =
+        Section(ReadText(dir.work() / "smd" / "reference.smd"), "triangles");
+    ASSERT_EQ(triangles.size(), 8u);
+    EXPECT_EQ(triangles[1].substr(0, 11), "2 6.000000 ") << "starts at vertex 6";
+}
+
+TEST(ConverterRun, WritesOneFilePerMotion) {
+    TempDir dir;
+    ModelSpec spec;
+    spec.bones = {{"root"}, {"arm", "root"}};
+    MotionSpec moving{.name = "walk", .frames = 3};
+    moving.bones = {
+        {.flags = 0, .rotations = {kIdentityKey, kIdentityKey, kIdentityKey}, .base = {1, 2, 3}},
+        {.flags = 1,
+         .rotations = {kIdentityKey, kIdentityKey, kIdentityKey},
+         .translations = {{2, -4, 0}, {0, 0, 0}, {1, 1, 1}},
+         .scale = {0.5f, 0.5f, 0.5f}}};
+    spec.motions = {moving, StillMotion("empty", 0, 2)};
+    spec.motions[1].bones[0].base = {1, 2, 3};
+    ExpectSuccess(Convert(dir, WriteModel(spec)));
+    EXPECT_EQ(Files(dir.work() / "smd"),
+              (std::set<std::string>{"reference.smd", "walk.smd", "empty.smd"}));
+
+    EXPECT_EQ(ReadText(dir.work() / "smd" / "walk.smd"),
+              "version 1\nnodes\n"
+              "  0 \"root\" -1\n"
+              "  1 \"arm\" 0\n"
+              "end\n"
+              "skeleton\n"
+              "time 0\n"
+              "0 1.000000 2.000000 3.000000 0.000000 -0.000000 0.000000\n"
+              "1 1.000000 -2.000000 0.000000 0.000000 -0.000000 0.000000\n"
+              "time 1\n"
+              "0 1.000000 2.000000 3.000000 0.000000 -0.000000 0.000000\n"
+              "1 0.000000 0.000000 0.000000 0.000000 -0.000000 0.000000\n"
+              "time 2\n"
+              "0 1.000000 2.000000 3.000000 0.000000 -0.000000 0.000000\n"
+              "1 0.500000 0.500000 0.500000 0.000000 -0.000000 0.000000\n"
+              "end\n");
+    EXPECT_EQ(ReadText(dir.work() / "smd" / "empty.smd"),
+              "version 1\nnodes\n  0 \"root\" -1\n  1 \"arm\" 0\nend\nskeleton\nend\n");
+}
+
+TEST(ConverterRun, MotionNamesBecomeSafeDistinctFileNames) {
+    TempDir dir;
+    ModelSpec spec = SmallModel();
+    for (const char* name :
+         {"walk", "walk", "../evil", "a/b", "c:\\x", ".", "..", "", "Walk", "reference", "run*?"}) {
+        spec.motions.push_back(StillMotion(name, 1));
+    }
+    ExpectSuccess(Convert(dir, WriteModel(spec)));
+    EXPECT_EQ(Files(dir.work() / "smd"),
+              (std::set<std::string>{"reference.smd", "walk.smd", "walk_2.smd", ".._evil.smd",
+                                     "a_b.smd", "c__x.smd", "_.smd", "__.smd", "__2.smd",
+                                     "Walk_3.smd", "reference_2.smd", "run__.smd"}));
+    EXPECT_EQ(Files(dir.work()), (std::set<std::string>{"model.ogf", "smd"}));
+    EXPECT_EQ(Files(dir.root()), (std::set<std::string>{"work", "out", "err"}));
+    // The reference file is the model's, not a motion's.
+    EXPECT_NE(ReadText(dir.work() / "smd" / "reference.smd").find("triangles\n"),
+              std::string::npos);
+}
+
+TEST(ConverterRun, LongNamesAreNotCut) {
+    TempDir dir;
+    ModelSpec spec = SmallModel();
+    const std::string bone(100, 'b'), motion(120, 'm'), texture = "dir\\" + std::string(400, 't');
+    spec.bones[2].name = bone;
+    spec.meshes[0].texture = texture;
+    spec.motions = {StillMotion(motion, 1)};
+    ExpectSuccess(Convert(dir, WriteModel(spec)));
+    const std::string ref = ReadText(dir.work() / "smd" / "reference.smd");
+    EXPECT_NE(ref.find("  2 \"" + bone + "\" 1\n"), std::string::npos);
+    EXPECT_NE(ref.find("\n" + std::string(400, 't') + ".dds\n"), std::string::npos);
+    EXPECT_TRUE(fs::exists(dir.work() / "smd" / (motion + ".smd")));
+}
+
+// Every failure: exit code, one line on standard error naming the file, nothing else.
+TEST(ConverterRun, FailuresExitNonZeroWithOneLine) {
+    auto truncated = [] {
+        Buffer b = WriteModel(SmallModel());
+        b.resize(b.size() - 5);
+        return b;
+    };
+    auto withoutBoneNames = [] {
+        std::vector<RawChunk> c = ModelChunks(SmallModel());
+        std::erase_if(c, [](const RawChunk& r) { return r.id == 13; });
+        return JoinChunks(c);
+    };
+    auto badIndex = [] {
+        ModelSpec spec = SmallModel();
+        spec.meshes[0].indices[2] = 40;
+        return WriteModel(spec);
+    };
+    auto badFlags = [] {
+        ModelSpec spec = SmallModel();
+        spec.motions = {StillMotion("walk", 2)};
+        spec.motions[0].bones[1].flags = 9;
+        return WriteModel(spec);
+    };
+    const struct {
+        const char* name;
+        std::function<Buffer()> model;  // null: no model.ogf
+        std::function<void(const fs::path&)> prepare;
+        std::vector<std::string> args;
+        int code;
+        const char* err;  // a part of the error line
+    } cases[] = {
+        {"no argument", nullptr, nullptr, {}, 2, "usage: rigbridge MODEL.ogf"},
+        {"two arguments", nullptr, nullptr, {"a.ogf", "b.ogf"}, 2, "usage"},
+        {"missing file",
+         nullptr,
+         nullptr,
+         {"missing.ogf"},
+         1,
+         "rigbridge: missing.ogf: cannot open: No such file or directory"},
+        {"a folder",
+         nullptr,
+         [](const fs::path& w) { fs::create_directory(w / "d.ogf"); },
+         {"d.ogf"},
+         1,
+         "d.ogf: cannot open"},
+        {"truncated chunk", truncated, nullptr, {"model.ogf"}, 1, "model.ogf"},
+        {"no bone names",
+         withoutBoneNames,
+         nullptr,
+         {"model.ogf"},
+         1,
+         "model.ogf: no bone-name chunk (13)"},
+        {"index beyond the vertices",
+         badIndex,
+         nullptr,
+         {"model.ogf"},
+         1,
+         "index 2 is 40, beyond the 6 vertices"},
+        {"key flags 9", badFlags, nullptr, {"model.ogf"}, 1, "unknown key flags 9"},
+        {"smd is a file",
+         [] { return WriteModel(SmallModel()); },
+         [](const fs::path& w) { std::ofstream(w / "smd") << "x"; },
+         {"model.ogf"},
+         1,
+         "smd: cannot create the folder"},
+        {"reference is a folder",
+         [] { return WriteModel(SmallModel()); },
+         [](const fs::path& w) { fs::create_directories(w / "smd" / "reference.smd"); },
+         {"model.ogf"},
+         1,
+         "reference.smd: cannot create"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        if (c.model) SaveFile(dir.work() / "model.ogf", c.model());
+        if (c.prepare) c.prepare(dir.work());
+        const Result r = RunIn(dir, c.args);
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_TRUE(r.err.ends_with("\n"));
+        if (c.code == 1 && !c.prepare) {
+            EXPECT_FALSE(fs::exists(dir.work() / "smd")) << "a failed read writes nothing";
+        }
+    }
+}
+
+TEST(ConverterRun, HelpPrintsTheUsage) {
+    TempDir dir;
+    const Result r = RunIn(dir, {"--help"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(r.out.starts_with("usage: rigbridge MODEL.ogf")) << r.out;
+    EXPECT_FALSE(fs::exists(dir.work() / "smd"));
+}
+
+TEST(ConverterRun, RealFilesConvert) {
+    const struct {
+        const char* file;
+        std::vector<std::pair<std::string, std::size_t>> meshes;  // material, triangles
+    } cases[] = {
+        {"st.ogf", {{"$shadertest.dds", 44}}},
+        {"pm_1_link.ogf", {{"$shadertest.dds", 44}}},
+        {"pm_act.ogf", {{"$shadertest.dds", 40}, {"grnd_asphalt1.dds", 4}}},
+        {"gl.ogf", {{"$shadertest.dds", 44}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempDir dir;
+        fs::copy_file(fs::path(REALDATA_DIR) / c.file, dir.work() / "model.ogf");
+        ExpectSuccess(RunIn(dir, {"model.ogf"}));
+        EXPECT_EQ(Files(dir.work() / "smd"), std::set<std::string>{"reference.smd"});
+        const std::string text = ReadText(dir.work() / "smd" / "reference.smd");
+        EXPECT_EQ(Section(text, "nodes"),
+                  (std::vector<std::string>{"  0 \"bone_1\" -1", "  1 \"bone_2\" 0",
+                                            "  2 \"bone_3\" 1"}));
+        EXPECT_EQ(Section(text, "time 0").size(), 3u);
+        // Material lines in mesh order, one block of triangles per mesh.
+        const std::vector<std::string> triangles = Section(text, "triangles");
+        std::vector<std::pair<std::string, std::size_t>> blocks;
+        for (std::size_t i = 0; i < triangles.size(); i += 4) {
+            if (blocks.empty() || blocks.back().first != triangles[i])
+                blocks.push_back({triangles[i], 0});
+            ++blocks.back().second;
+        }
+        EXPECT_EQ(blocks, c.meshes);
+        for (const std::string& line : triangles) {
+            EXPECT_EQ(line.find("nan"), std::string::npos) << line;
+        }
+    }
+}
+
+TEST(ConverterRun, ConvertsTheSampleModel) {
+    TempDir dir;
+    fs::copy_file(SAMPLE_MODEL, dir.work() / "model.ogf");
+    ExpectSuccess(RunIn(dir, {"model.ogf"}));
+    EXPECT_EQ(Files(dir.work() / "smd"),
+              (std::set<std::string>{"reference.smd", "idle.smd", "wave.smd"}));
+    const std::string wave = ReadText(dir.work() / "smd" / "wave.smd");
+    EXPECT_EQ(std::count(wave.begin(), wave.end(), '\n'), 2 + 5 + 1 + 1 + 40 * 6 + 1);
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "converter/SmdText.h"
+
+namespace {
+
+std::string Fixed(float v) {
+    char buf[rigbridge::kMaxFixedLength];
+    return {buf, rigbridge::FormatFixed(buf, v)};
+}
+
+std::string Printf(float v) {
+    char buf[64];
+    const int n = std::snprintf(buf, sizeof buf, "%f", static_cast<double>(v));
+    return {buf, static_cast<std::size_t>(n)};
+}
+
+TEST(FormatFixed, WritesSixDecimalsLikePrintf) {
+    const struct {
+        float v;
+        const char* text;
+    } cases[] = {
+        {0.0f, "0.000000"},
+        {-0.0f, "-0.000000"},
+        {1.0f, "1.000000"},
+        {-0.25f, "-0.250000"},
+        {0.0078125f, "0.007812"},  // exactly halfway: ties go to the even digit
+        {0.0234375f, "0.023438"},  // exactly halfway, rounds up to even
+        {-1e-9f, "-0.000000"},     // the sign stays on a value that rounds to zero
+        {0.0000005f, "0.000000"},  // just below half of the last digit
+        {123456.789f, "123456.789062"},
+        {16777216.0f, "16777216.000000"},
+        {3.0e38f, "300000000549775575777803994281145270272.000000"},
+        {std::numeric_limits<float>::denorm_min(), "0.000000"},
+        {std::numeric_limits<float>::infinity(), "inf"},
+        {-std::numeric_limits<float>::infinity(), "-inf"},
+        {std::numeric_limits<float>::quiet_NaN(), "nan"},
+        {-std::numeric_limits<float>::quiet_NaN(), "-nan"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Fixed(c.v), c.text) << c.text;
+        EXPECT_EQ(Printf(c.v), c.text) << "the table itself agrees with printf";
+    }
+}
+
+TEST(FormatFixed, AgreesWithPrintfOnRandomFloats) {
+    std::mt19937 rng(20240611);
+    // Random bit patterns cover every exponent; values of the sizes the files hold get more weight.
+    std::uniform_int_distribution<std::uint32_t> bits;
+    std::uniform_real_distribution<float> small(-1000.0f, 1000.0f);
+    for (int i = 0; i < 200000; ++i) {
+        const float v = i % 2 ? std::bit_cast<float>(bits(rng)) : small(rng);
+        ASSERT_EQ(Fixed(v), Printf(v)) << std::bit_cast<std::uint32_t>(v);
+    }
+    // Every float whose exact value is a tie at the sixth decimal: k / 2^n with odd k and n = 7.
+    for (std::uint32_t k = 1; k < 100000; k += 2) {
+        const float v = static_cast<float>(k) / 128.0f;
+        ASSERT_EQ(Fixed(v), Printf(v)) << v;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "converter/Rotation.h"
+#include "ogf_writer/OgfWriter.h"
+
+namespace {
+
+using namespace rigbridge;
+
+TEST(Rotation, IdentityKeyDecodesToIdentityMatrix) {
+    const ogf::test::Buffer key = ogf::test::ByteWriter().s16(0).s16(0).s16(0).s16(32767).take();
+    const Quaternion q = RotationKeyView{key, true}[5];
+    EXPECT_EQ(q.x, 0.0f);
+    EXPECT_EQ(q.y, 0.0f);
+    EXPECT_EQ(q.z, 0.0f);
+    EXPECT_EQ(q.w, 1.0f);
+    const Matrix34 m = QuaternionToMatrix(q);
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 4; ++c) EXPECT_EQ(m[r][c], r == c ? 1.0f : 0.0f) << r << c;
+    }
+}
+
+TEST(Rotation, KeyComponentsAreDividedBy32767) {
+    const ogf::test::Buffer keys = ogf::test::ByteWriter()
+                                       .s16(1)
+                                       .s16(2)
+                                       .s16(3)
+                                       .s16(4)
+                                       .s16(-32767)
+                                       .s16(16384)
+                                       .s16(-1)
+                                       .s16(0)
+                                       .take();
+    const Quaternion q = RotationKeyView{keys, false}[1];
+    EXPECT_EQ(q.x, -1.0f);
+    EXPECT_EQ(q.y, static_cast<float>(16384 / 32767.0));
+    EXPECT_EQ(q.z, static_cast<float>(-1 / 32767.0));
+    EXPECT_EQ(q.w, 0.0f);
+}
+
+TEST(Rotation, QuaternionToMatrixFollowsItsTable) {
+    // Not normalised on purpose: the table's products must appear as they are.
+    const Matrix34 m = QuaternionToMatrix({1, 2, 3, 4});
+    const float want[3][3] = {
+        {1 - 8 - 18, 4 - 24, 6 + 16}, {4 + 24, 1 - 2 - 18, 12 - 8}, {6 - 16, 12 + 8, 1 - 2 - 8}};
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(m[r][c], want[r][c]) << r << c;
+        EXPECT_EQ(m[r][3], 0.0f);
+    }
+}
+
+TEST(Rotation, MatrixToAnglesSwitchesBranchAbove0016) {
+    // m[0][0] = 0.016f: d is the float nearest 0.016 (0.0160000008), which is above the double
+    // 0.016, so the first branch gives angle z = atan2(m01, m00) = 0 and x from m12, m22.
+    Matrix34 first{};
+    first[0] = {0.016f, 0, 0.5f, 0};
+    first[1] = {0, 0.3f, 1, 0};
+    first[2] = {0, 7, 1, 0};
+    const Angles a = MatrixToAngles(first);
+    EXPECT_EQ(a.x, static_cast<float>(std::atan2(1.0, 1.0)));
+    EXPECT_EQ(a.y, static_cast<float>(std::atan2(-0.5, double{0.016f})));
+    EXPECT_EQ(a.z, 0.0f);
+
+    // Just below: the second branch takes x from m21, m11 and sets z to 0.
+    Matrix34 second = first;
+    second[0][0] = std::nextafter(0.016f, 0.0f);
+    second[0][1] = 0;
+    const Angles b = MatrixToAngles(second);
+    EXPECT_EQ(b.x, static_cast<float>(std::atan2(-7.0, double{0.3f})));
+    EXPECT_EQ(b.z, 0.0f);
+
+    // With m00 = m01 = 0 the second branch gives z = 0 whatever else the matrix holds.
+    Matrix34 pole{};
+    pole[0][2] = -1;
+    pole[1][1] = 1;
+    pole[2][1] = 0.5f;
+    const Angles c = MatrixToAngles(pole);
+    EXPECT_EQ(c.z, 0.0f);
+    EXPECT_EQ(c.y, static_cast<float>(std::atan2(1.0, 0.0)));
+    EXPECT_EQ(c.x, static_cast<float>(std::atan2(-0.5, 1.0)));
+}
+
+TEST(Rotation, BindAnglesOfOneAxisAreThatAngle) {
+    // The inverse of a turn about one axis, turned back into angles, gives the turn itself.
+    const struct {
+        ogf::Vec3 rotation;
+    } cases[] = {{{0.4f, 0, 0}}, {{0, 0.4f, 0}}, {{0, 0, 0.4f}}, {{-1.2f, 0, 0}}, {{0, 0, 2.5f}}};
+    for (const auto& c : cases) {
+        Bone b;
+        b.BindRotation = c.rotation;
+        b.BindPosition = {3, -4, 5};
+        const Angles a = BindAngles(b);
+        EXPECT_NEAR(a.x, c.rotation.x, 1e-6f);
+        EXPECT_NEAR(a.y, c.rotation.y, 1e-6f);
+        EXPECT_NEAR(a.z, c.rotation.z, 1e-6f);
+    }
+}
+
+TEST(Rotation, TranslationIsScaleTimesKeyPlusBase) {
+    const ogf::test::Buffer keys = ogf::test::ByteWriter().u8(2).u8(0xFC).u8(0).take();  // 2, -4, 0
+    BoneTrack t;
+    t.TranslationKeys = {keys, 3};
+    t.TranslationScale = {0.5f, 0.5f, 0.5f};
+    const ogf::Vec3 v = t.Translation(0);
+    EXPECT_EQ(v.x, 1.0f);
+    EXPECT_EQ(v.y, -2.0f);
+    EXPECT_EQ(v.z, 0.0f);
+
+    BoneTrack still;  // no keys: (1, 1, 1) x 0 + base
+    still.TranslationBase = {1, 2, 3};
+    EXPECT_EQ(still.Translation(9).z, 3.0f);
+
+    const ogf::test::Buffer wide = ogf::test::ByteWriter().s16(-300).s16(1000).s16(7).take();
+    BoneTrack w;
+    w.TranslationKeys = {wide, 6};
+    w.TranslationScale = {0.01f, 0.001f, 1};
+    w.TranslationBase = {1, 0, 0};
+    EXPECT_EQ(w.Translation(0).x, static_cast<float>(double{0.01f} * -300 + 1));
+    EXPECT_EQ(w.Translation(0).y, static_cast<float>(double{0.001f} * 1000));
+    EXPECT_EQ(w.Translation(0).z, 7.0f);
+}
+
+}  // namespace

@@ -119,9 +119,9 @@ TEST(LoadTexture, BackslashesAndLetterCaseAreResolvedBeforeLoading) {
 
 TEST(LoadedTextureFiles, KeepsElevenEntriesAtMost) {
     TLoadedTextureFiles files;
-    for (int i = 0; i < 13; ++i) files.Add("f" + std::to_string(i));
+    for (int i = 0; i < 13; ++i) files.Add(std::to_string(i));
     EXPECT_EQ(files.Count, kTextureSlots);
-    EXPECT_EQ(files.Files[10], "f10");
+    EXPECT_EQ(files.Files[10], "10");
     files.Clear();
     EXPECT_EQ(files.Count, 0);
     EXPECT_EQ(files.Files[0], "");

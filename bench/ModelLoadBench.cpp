@@ -1,0 +1,118 @@
+// Load time of a large model in the viewer (parse and convert, textures aside) beside the time to
+// read the same file's bytes. Target: loading within 2x of reading.
+//
+//   bash scripts/build.sh build/bench -DKESTREL_BUILD_BENCH=ON -DCMAKE_BUILD_TYPE=Release
+//   build/bench/bench/model_load_bench
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "ogf_writer/OgfWriter.h"
+#include "viewer/model/ModelLoadContext.h"
+#include "viewer/model/TOGFModel.h"
+
+namespace {
+
+namespace ot = ogf::test;
+
+constexpr std::uint32_t kVertices = 1'000'000;  // over the two meshes the viewer loads
+constexpr std::uint32_t kIndices = 3'000'000;
+
+// The model file, written once to the temporary folder and removed at exit.
+class LargeModelFile {
+  public:
+    LargeModelFile() : path_(std::filesystem::temp_directory_path() / "kestrel_model_bench.ogf") {
+        ot::ModelSpec spec;
+        spec.bones = {{"root"}};
+        for (std::uint32_t m = 0; m < 2; ++m) {
+            ot::MeshSpec mesh{
+                .format = m == 0 ? ogf::kVertexFormat2LinkMagic : ogf::kVertexFormat1LinkMagic,
+                .texture = "bench\\mesh"};
+            mesh.vertices.resize(kVertices / 2);
+            for (std::uint32_t i = 0; i < kVertices / 2; ++i) {
+                const float x = static_cast<float>(i % 1000), y = static_cast<float>(i / 1000);
+                mesh.vertices[i] = {{x, y, 0}, {0, 0, 1}, x / 1000, y / 500};
+            }
+            // Indices are 16-bit: the triangles use the first 65,536 vertices of the mesh.
+            mesh.indices.resize(kIndices / 2);
+            for (std::uint32_t i = 0; i < kIndices / 2; ++i) {
+                mesh.indices[i] = static_cast<std::uint16_t>((i / 3 + i % 3) % 65536);
+            }
+            spec.meshes.push_back(std::move(mesh));
+        }
+        ot::SaveFile(path_, ot::WriteModel(spec));
+    }
+    ~LargeModelFile() {
+        std::error_code ec;
+        std::filesystem::remove(path_, ec);
+    }
+    std::string path() const { return path_.string(); }
+
+  private:
+    std::filesystem::path path_;
+};
+
+const LargeModelFile& File() {
+    static const LargeModelFile file;
+    return file;
+}
+
+class NoTextures final : public kestrel::TextureBackend {
+  public:
+    std::int32_t LoadImage(const std::string&) override { return 0x050A; }
+    std::uint32_t MakeTexture() override { return 0; }
+};
+
+class NoUi final : public kestrel::ModelLoadUi {
+  public:
+    void ShowLoaderMessage(const std::string&) override {}
+    void AppendTextureStatus(const std::string&) override {}
+    void SetCommandEnabled(const std::string&, bool) override {}
+};
+
+void BM_ReadFileBytes(benchmark::State& state) {
+    const std::string path = File().path();
+    const auto size = std::filesystem::file_size(path);
+    for (auto _ : state) {
+        std::ifstream in(path, std::ios::binary);
+        std::vector<std::byte> bytes(size);
+        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+}
+BENCHMARK(BM_ReadFileBytes)->Unit(benchmark::kMillisecond);
+
+void BM_LoadModel(benchmark::State& state) {
+    const std::string path = File().path();
+    kestrel::TMInf info;
+    kestrel::TStringList textureNames, boneNames, motionNames;
+    kestrel::TTexturePathTable paths;
+    kestrel::TLoadedTextureFiles loaded;
+    NoTextures textures;
+    NoUi ui;
+    for (auto _ : state) {
+        info = {};
+        textureNames.clear();
+        boneNames.clear();
+        loaded.Clear();
+        kestrel::ModelLoadContext ctx{info,  textureNames, boneNames, motionNames, paths,
+                                      false, loaded,       textures,  ui};
+        kestrel::TOGFModel model;
+        model.LoadFromFile(path, "", ctx);
+        if (info.VertCount != static_cast<std::int32_t>(kVertices)) {
+            state.SkipWithError("the model did not load whole");
+        }
+        benchmark::DoNotOptimize(model.Materials[0].Vertices.data());
+    }
+    state.SetBytesProcessed(
+        static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(path)));
+}
+BENCHMARK(BM_LoadModel)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

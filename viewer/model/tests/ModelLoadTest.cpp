@@ -190,3 +190,41 @@ TEST_F(ModelLoad, AFolderInPlaceOfTheFileIsUnreadable) {
 
 }  // namespace
 }  // namespace kestrel
+
+namespace kestrel {
+namespace {
+
+TEST(RealFiles, EveryOneOpensWithItsMeshes) {
+    struct Case {
+        const char* file;
+        std::vector<std::int32_t> vertices, indices;
+        TStringList textures;
+    };
+    const Case cases[] = {
+        {"st.ogf", {56}, {132}, {"$shadertest"}},
+        {"gl.ogf", {56}, {132}, {"$shadertest"}},
+        {"pm_1_link.ogf", {56}, {132}, {"$shadertest"}},
+        {"pm_act.ogf", {48, 8}, {120, 12}, {"$shadertest", "grnd\\grnd_asphalt1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        LoadState s;
+        TOGFModel model;
+        auto ctx = s.Context();
+        model.LoadFromFile(std::string(KESTREL_REALDATA "/") + c.file, "", ctx);
+        ASSERT_EQ(model.MaterialCount, static_cast<std::int32_t>(c.vertices.size()));
+        for (std::size_t k = 0; k < c.vertices.size(); ++k) {
+            EXPECT_EQ(model.Materials[k].VertexCount, c.vertices[k]);
+            EXPECT_EQ(model.Materials[k].IndexCount, c.indices[k]);
+            EXPECT_EQ(model.Materials[k].Texture, 0u) << "no textures come with them";
+        }
+        EXPECT_EQ(s.textureNames, c.textures);
+        EXPECT_EQ(s.boneNames, (TStringList{"bone_1"}));
+        EXPECT_TRUE(s.motionNames.empty());
+        EXPECT_TRUE(s.ui.messages.empty());
+        EXPECT_TRUE(s.ui.commands.at("SMD1"));
+    }
+}
+
+}  // namespace
+}  // namespace kestrel

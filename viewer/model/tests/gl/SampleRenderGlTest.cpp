@@ -14,6 +14,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -43,10 +44,10 @@ struct GlLoad {
     test::RecordingLoadUi ui;
     TOGFModel model;
 
-    explicit GlLoad(const std::string& texturesFolder) {
+    explicit GlLoad(const std::string& texturesFolder, const std::string& file = kSample) {
         ModelLoadContext ctx{info,  textureNames, boneNames, motionNames, paths,
                              false, loadedFiles,  textures,  ui};
-        model.LoadFromFile(kSample, texturesFolder, ctx);
+        model.LoadFromFile(file, texturesFolder, ctx);
     }
 };
 
@@ -149,6 +150,49 @@ TEST_F(SampleRender, AMissingTextureDrawsTheMeshWithTextureZero) {
         }
     }
     EXPECT_EQ(red, 0);
+}
+
+// Each real file drawn from the front, scaled to fill the picture: the share of the picture its
+// meshes cover.
+double CoveredShare(const TOGFModel& model, test::OffscreenGl& gl) {
+    float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
+    for (int k = 0; k < model.MaterialCount; ++k) {
+        for (const TDrawVertex& v : model.Materials[k].Vertices) {
+            const float p[3] = {v.X, v.Y, v.Z};
+            for (int i = 0; i < 3; ++i) {
+                lo[i] = std::min(lo[i], p[i]);
+                hi[i] = std::max(hi[i], p[i]);
+            }
+        }
+    }
+    const float half = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]}) / 2 * 1.1f;
+    glViewport(0, 0, kSize, kSize);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glColor4f(1, 1, 1, 1);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-half, half, -half, half, -4 * half, 4 * half);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glRotatef(30, 0, 1, 0);
+    glTranslatef(-(lo[0] + hi[0]) / 2, -(lo[1] + hi[1]) / 2, -(lo[2] + hi[2]) / 2);
+    model.Draw();
+    glFinish();
+    const QImage picture = gl.Read();
+    int covered = 0;
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) covered += qGray(picture.pixel(x, y)) > 128;
+    }
+    return static_cast<double>(covered) / (kSize * kSize);
+}
+
+TEST_F(SampleRender, EveryRealFileDrawsItsMeshesUntextured) {
+    for (const char* file : {"st.ogf", "gl.ogf", "pm_1_link.ogf", "pm_act.ogf"}) {
+        GlLoad load("", std::string(KESTREL_REALDATA "/") + file);
+        ASSERT_GE(load.model.MaterialCount, 1) << file;
+        EXPECT_GT(CoveredShare(load.model, gl), 0.05) << file;
+    }
 }
 
 }  // namespace

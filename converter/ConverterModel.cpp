@@ -4,9 +4,19 @@ namespace rigbridge {
 
 namespace {
 
+// Every int16 divided by 32767 and rounded to float32, made once: a key has four components and
+// a motion file one key per bone and frame.
+struct ComponentTable {
+    float value[65536];
+    ComponentTable() {
+        for (int i = 0; i < 65536; ++i) value[i] = static_cast<float>((i - 32768) / 32767.0);
+    }
+};
+
 float DecodeComponent(const std::byte* p) {
+    static const ComponentTable table;
     const auto v = static_cast<std::int16_t>(ogf::LoadU16(p));
-    return static_cast<float>(v / 32767.0);
+    return table.value[v + 32768];
 }
 
 }  // namespace

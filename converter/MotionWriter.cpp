@@ -1,5 +1,9 @@
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
 #include <string_view>
+#include <thread>
 #include <unordered_set>
 
 #include "converter/Rotation.h"
@@ -49,35 +53,63 @@ std::vector<std::string> MotionFileNames(const std::vector<Motion>& motions) {
     return names;
 }
 
+namespace {
+
+void WriteMotion(const ConverterModel& model, const Motion& motion,
+                 const std::filesystem::path& path) {
+    SmdFile out(path);
+    WriteHeaderAndNodes(out, model.Bones);
+    out.Text("skeleton\n");
+    // A bone with one rotation key has the same angles in every frame.
+    std::vector<Angles> still(motion.Tracks.size());
+    for (std::size_t b = 0; b < motion.Tracks.size(); ++b) {
+        const RotationKeyView& keys = motion.Tracks[b].RotationKeys;
+        if (keys.single) still[b] = MatrixToAngles(QuaternionToMatrix(keys[0]));
+    }
+    for (std::uint32_t k = 0; k < motion.FrameCount; ++k) {
+        out.Text("time ").Int(k).EndLine();
+        for (std::size_t b = 0; b < motion.Tracks.size(); ++b) {
+            const BoneTrack& track = motion.Tracks[b];
+            const Angles a = track.RotationKeys.single
+                                 ? still[b]
+                                 : MatrixToAngles(QuaternionToMatrix(track.RotationKeys[k]));
+            const ogf::Vec3 t = track.Translation(k);
+            out.NumberLine(static_cast<std::int64_t>(b), {t.x, t.y, t.z, a.x, a.y, a.z});
+        }
+    }
+    out.Text("end\n");
+    out.Close();
+}
+
+}  // namespace
+
 void WriteMotions(const ConverterModel& model, const std::filesystem::path& folder) {
     const std::vector<std::string> names = MotionFileNames(model.Motions);
-    std::vector<Angles> still(model.Bones.size());
-    for (std::size_t i = 0; i < model.Motions.size(); ++i) {
-        const Motion& motion = model.Motions[i];
-        SmdFile out(folder / (names[i] + ".smd"));
-        WriteHeaderAndNodes(out, model.Bones);
-        out.Text("skeleton\n");
-        // A bone with one rotation key has the same angles in every frame.
-        for (std::size_t b = 0; b < motion.Tracks.size(); ++b) {
-            const RotationKeyView& keys = motion.Tracks[b].RotationKeys;
-            if (keys.single) still[b] = MatrixToAngles(QuaternionToMatrix(keys[0]));
-        }
-        for (std::uint32_t k = 0; k < motion.FrameCount; ++k) {
-            out.Text("time ").Int(k).EndLine();
-            for (std::size_t b = 0; b < motion.Tracks.size(); ++b) {
-                const BoneTrack& track = motion.Tracks[b];
-                const Angles a = track.RotationKeys.single
-                                     ? still[b]
-                                     : MatrixToAngles(QuaternionToMatrix(track.RotationKeys[k]));
-                const ogf::Vec3 t = track.Translation(k);
-                out.Int(static_cast<std::int64_t>(b));
-                for (float f : {t.x, t.y, t.z, a.x, a.y, a.z}) out.Space().Fixed(f);
-                out.EndLine();
+    // The files are independent of each other: the processor's cores write them side by side.
+    // The first failure stops the others from starting new files and is the one reported.
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    std::exception_ptr error;
+    std::mutex errorLock;
+    auto work = [&] {
+        for (std::size_t i = next++; i < names.size() && !failed; i = next++) {
+            try {
+                WriteMotion(model, model.Motions[i], folder / (names[i] + ".smd"));
+            } catch (...) {
+                const std::lock_guard lock(errorLock);
+                if (!error) error = std::current_exception();
+                failed = true;
             }
         }
-        out.Text("end\n");
-        out.Close();
-    }
+    };
+    const std::size_t workers =
+        std::min<std::size_t>(names.size(), std::max(1u, std::thread::hardware_concurrency()));
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t t = 1; t < workers; ++t) threads.emplace_back(work);
+        work();
+    }  // joins the threads
+    if (error) std::rethrow_exception(error);
 }
 
 }  // namespace rigbridge

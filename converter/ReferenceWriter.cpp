@@ -7,12 +7,8 @@ namespace rigbridge {
 namespace {
 
 void WriteVertex(SmdFile& out, const ogf::Vertex& v) {
-    out.Int(v.bone);
-    for (float f : {v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z,
-                    v.u, -v.v}) {
-        out.Space().Fixed(f);
-    }
-    out.EndLine();
+    out.NumberLine(v.bone, {v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y,
+                            v.normal.z, v.u, -v.v});
 }
 
 }  // namespace
@@ -25,11 +21,8 @@ void WriteReference(const ConverterModel& model, const std::filesystem::path& fo
     for (std::size_t i = 0; i < model.Bones.size(); ++i) {
         const Bone& b = model.Bones[i];
         const Angles a = BindAngles(b);
-        out.Int(static_cast<std::int64_t>(i));
-        for (float f : {b.BindPosition.x, b.BindPosition.y, b.BindPosition.z, a.x, a.y, a.z}) {
-            out.Space().Fixed(f);
-        }
-        out.EndLine();
+        out.NumberLine(static_cast<std::int64_t>(i),
+                       {b.BindPosition.x, b.BindPosition.y, b.BindPosition.z, a.x, a.y, a.z});
     }
     out.Text("end\ntriangles\n");
 

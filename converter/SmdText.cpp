@@ -13,13 +13,31 @@ namespace {
 
 constexpr std::uint64_t kMillion = 1000000;
 
+// "00" to "99".
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+char* TwoDigits(char* out, std::uint64_t v) {
+    std::memcpy(out, kDigitPairs + 2 * v, 2);
+    return out + 2;
+}
+
 // Six decimals of q (0 <= q < 10^6), with leading zeros.
 char* SixDigits(char* out, std::uint64_t q) {
-    for (int i = 5; i >= 0; --i) {
-        out[i] = static_cast<char>('0' + q % 10);
-        q /= 10;
+    out = TwoDigits(out, q / 10000);
+    out = TwoDigits(out, q / 100 % 100);
+    return TwoDigits(out, q % 100);
+}
+
+char* Integer(char* out, std::uint64_t v) {
+    if (v < 10) {
+        *out = static_cast<char>('0' + v);
+        return out + 1;
     }
-    return out + 6;
+    if (v < 100) return TwoDigits(out, v);
+    return std::to_chars(out, out + 20, v).ptr;
 }
 
 }  // namespace
@@ -57,16 +75,18 @@ char* FormatFixed(char* out, float v) {
         if (rest > half || (rest == half && (q & 1))) ++q;
     }  // else |v| x 10^6 < 2^44 / 2^46 < 0.5: rounds to 0
     if (negative) *out++ = '-';
-    out = std::to_chars(out, out + 20, q / kMillion).ptr;
+    out = Integer(out, q / kMillion);
     *out++ = '.';
     return SixDigits(out, q % kMillion);
 }
 
 SmdFile::SmdFile(std::filesystem::path path)
-    : path_(std::move(path)), buffer_(std::make_unique<char[]>(kBufferSize)) {
+    : path_(std::move(path)), buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {
     errno = 0;
     file_ = std::fopen(path_.string().c_str(), "wb");
     if (!file_) Fail("cannot create", errno ? errno : EIO);
+    // The buffer here is large; a second one in the stream would only copy every byte again.
+    std::setvbuf(file_, nullptr, _IONBF, 0);
 }
 
 SmdFile::~SmdFile() {
@@ -121,9 +141,16 @@ SmdFile& SmdFile::Int3(std::int64_t v) {
     return Text({digits, n});
 }
 
-SmdFile& SmdFile::Fixed(float v) {
-    Reserve(kMaxFixedLength);
-    used_ = FormatFixed(buffer_.get() + used_, v) - buffer_.get();
+SmdFile& SmdFile::NumberLine(std::int64_t first, std::initializer_list<float> values) {
+    Reserve(20 + values.size() * (1 + kMaxFixedLength) + 1);
+    char* p = buffer_.get() + used_;
+    p = std::to_chars(p, p + 20, first).ptr;
+    for (float v : values) {
+        *p++ = ' ';
+        p = FormatFixed(p, v);
+    }
+    *p++ = '\n';
+    used_ = p - buffer_.get();
     return *this;
 }
 

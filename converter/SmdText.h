@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <string>
@@ -40,8 +41,8 @@ class SmdFile {
     SmdFile& Int(std::int64_t v);
     // "%3i": right-aligned in at least three characters.
     SmdFile& Int3(std::int64_t v);
-    SmdFile& Fixed(float v);
-    SmdFile& Space() { return Char(' '); }
+    // "%i %f %f ... %f\n": an integer and the values, one line.
+    SmdFile& NumberLine(std::int64_t first, std::initializer_list<float> values);
     SmdFile& EndLine() { return Char('\n'); }
     SmdFile& Char(char c);
 
@@ -54,7 +55,7 @@ class SmdFile {
     void Flush();
     [[noreturn]] void Fail(std::string_view what, int err);
 
-    static constexpr std::size_t kBufferSize = 1 << 20;
+    static constexpr std::size_t kBufferSize = 1 << 18;
     std::filesystem::path path_;
     std::FILE* file_ = nullptr;
     std::unique_ptr<char[]> buffer_;

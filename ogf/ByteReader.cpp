@@ -13,19 +13,6 @@ std::string ChunkName(std::string_view block, std::uint32_t id) {
 
 }  // namespace
 
-std::uint16_t LoadU16(const std::byte* p) {
-    return static_cast<std::uint16_t>(std::to_integer<unsigned>(p[0]) |
-                                      (std::to_integer<unsigned>(p[1]) << 8));
-}
-
-std::uint32_t LoadU32(const std::byte* p) {
-    return std::to_integer<std::uint32_t>(p[0]) | (std::to_integer<std::uint32_t>(p[1]) << 8) |
-           (std::to_integer<std::uint32_t>(p[2]) << 16) |
-           (std::to_integer<std::uint32_t>(p[3]) << 24);
-}
-
-float LoadF32(const std::byte* p) { return std::bit_cast<float>(LoadU32(p)); }
-
 ByteReader::ByteReader(Bytes data, std::string name) : data_(data), name_(std::move(name)) {}
 
 void ByteReader::fail(std::string_view what, std::size_t need) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -76,9 +77,19 @@ private:
     std::string name_;
 };
 
-// Little-endian decoding from a byte span that the caller has already bounds-checked.
-std::uint16_t LoadU16(const std::byte* p);
-std::uint32_t LoadU32(const std::byte* p);
-float LoadF32(const std::byte* p);
+// Little-endian decoding from a byte span that the caller has already bounds-checked. Inline:
+// the converter decodes every key and vertex through them.
+inline std::uint16_t LoadU16(const std::byte* p) {
+    return static_cast<std::uint16_t>(std::to_integer<unsigned>(p[0]) |
+                                      (std::to_integer<unsigned>(p[1]) << 8));
+}
+
+inline std::uint32_t LoadU32(const std::byte* p) {
+    return std::to_integer<std::uint32_t>(p[0]) | (std::to_integer<std::uint32_t>(p[1]) << 8) |
+           (std::to_integer<std::uint32_t>(p[2]) << 16) |
+           (std::to_integer<std::uint32_t>(p[3]) << 24);
+}
+
+inline float LoadF32(const std::byte* p) { return std::bit_cast<float>(LoadU32(p)); }
 
 }  // namespace ogf

@@ -24,35 +24,16 @@ D3DXMATRIX Multiply(const D3DXMATRIX& a, const D3DXMATRIX& b) {
     return out;
 }
 
-// Elementary rotations for row vectors: a positive angle turns y towards z, z towards x and x
-// towards y respectively, looking along the axis towards the origin (left-handed).
-D3DXMATRIX RotationX(float a) {
+// Elementary rotation about axis 0 (x), 1 (y) or 2 (z) for row vectors: a positive angle turns y
+// towards z, z towards x and x towards y respectively (left-handed, looking towards the origin).
+D3DXMATRIX AxisRotation(int axis, float a) {
     D3DXMATRIX m = Identity();
+    const int j = (axis + 1) % 3, k = (axis + 2) % 3;
     const float c = std::cos(a), s = std::sin(a);
-    m.m[1][1] = c;
-    m.m[1][2] = s;
-    m.m[2][1] = -s;
-    m.m[2][2] = c;
-    return m;
-}
-
-D3DXMATRIX RotationY(float a) {
-    D3DXMATRIX m = Identity();
-    const float c = std::cos(a), s = std::sin(a);
-    m.m[0][0] = c;
-    m.m[0][2] = -s;
-    m.m[2][0] = s;
-    m.m[2][2] = c;
-    return m;
-}
-
-D3DXMATRIX RotationZ(float a) {
-    D3DXMATRIX m = Identity();
-    const float c = std::cos(a), s = std::sin(a);
-    m.m[0][0] = c;
-    m.m[0][1] = s;
-    m.m[1][0] = -s;
-    m.m[1][1] = c;
+    m.m[j][j] = c;
+    m.m[j][k] = s;
+    m.m[k][j] = -s;
+    m.m[k][k] = c;
     return m;
 }
 
@@ -76,7 +57,7 @@ double Minor(const double a[4][4], int r, int c) {
 
 D3DXMATRIX* D3DXMatrixRotationYawPitchRoll(D3DXMATRIX* out, float yaw, float pitch, float roll) {
     // Row vectors: the first rotation applied is the leftmost factor.
-    *out = Multiply(Multiply(RotationZ(roll), RotationX(pitch)), RotationY(yaw));
+    *out = Multiply(Multiply(AxisRotation(2, roll), AxisRotation(0, pitch)), AxisRotation(1, yaw));
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "converter/engine/IReader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -54,17 +55,23 @@ std::unique_ptr<FileReader> r_open(const std::filesystem::path& path) {
     std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.string().c_str(), "rb"));
     if (!f) Fail(path, "cannot open", errno ? errno : ENOENT);
 
-    std::vector<std::byte> bytes;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (!ec) bytes.reserve(static_cast<std::size_t>(size));
-    std::byte block[1 << 16];
+    // Read in one piece into a buffer that is not cleared first: the file may be large, and
+    // touching its pages twice costs as much as the reading.
+    std::size_t size = 0;
+    const std::uintmax_t expected = std::filesystem::file_size(path, ec);
+    std::size_t capacity = ec ? std::size_t{1} << 16 : static_cast<std::size_t>(expected) + 1;
+    auto bytes = std::make_unique_for_overwrite<std::byte[]>(capacity);
     for (;;) {
-        const std::size_t n = std::fread(block, 1, sizeof block, f.get());
-        bytes.insert(bytes.end(), block, block + n);
-        if (n < sizeof block) break;
+        size += std::fread(bytes.get() + size, 1, capacity - size, f.get());
+        if (size < capacity) break;
+        // The file grew, or its size was unknown: read on into a larger buffer.
+        auto larger = std::make_unique_for_overwrite<std::byte[]>(capacity * 2);
+        std::copy(bytes.get(), bytes.get() + size, larger.get());
+        bytes = std::move(larger);
+        capacity *= 2;
     }
     if (std::ferror(f.get())) Fail(path, "cannot read", errno ? errno : EIO);
-    return std::make_unique<FileReader>(std::move(bytes), path.string());
+    return std::make_unique<FileReader>(std::move(bytes), size, path.string());
 }
 
 }  // namespace engine

@@ -51,15 +51,15 @@ class IReader {
 // A whole file in memory and a reader over it, named after the path.
 class FileReader {
   public:
-    FileReader(std::vector<std::byte> bytes, const std::string& name)
-        : bytes_(std::move(bytes)), reader_(bytes_, name) {}
+    FileReader(std::unique_ptr<std::byte[]> bytes, std::size_t size, const std::string& name)
+        : bytes_(std::move(bytes)), reader_(ogf::Bytes(bytes_.get(), size), name) {}
     FileReader(const FileReader&) = delete;
     FileReader& operator=(const FileReader&) = delete;
 
     IReader& reader() { return reader_; }
 
   private:
-    std::vector<std::byte> bytes_;
+    std::unique_ptr<std::byte[]> bytes_;
     IReader reader_;
 };
 

@@ -304,6 +304,16 @@ TEST(ConverterRun, FailuresExitNonZeroWithOneLine) {
          {"model.ogf"},
          1,
          "smd: cannot create the folder"},
+        {"a motion file is a folder",
+         [] {
+             ModelSpec spec = SmallModel();
+             spec.motions = {StillMotion("a", 2), StillMotion("walk", 2), StillMotion("b", 2)};
+             return WriteModel(spec);
+         },
+         [](const fs::path& w) { fs::create_directories(w / "smd" / "walk.smd"); },
+         {"model.ogf"},
+         1,
+         "smd/walk.smd: cannot create"},
         {"reference is a folder",
          [] { return WriteModel(SmallModel()); },
          [](const fs::path& w) { fs::create_directories(w / "smd" / "reference.smd"); },

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Converter benchmark: converts a large generated model once and compares the converter's output
+# rate with the time cat takes to write the same bytes to the same place; reports peak memory.
+#
+#   bash bench/converter_bench.sh [build-dir] [BONES TRIANGLES MOTIONS FRAMES]
+#
+# The build folder must hold ogfgen and rigbridge (any build of the project does).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build/release}
+shift || true
+[ -d "$build" ] && build=$(cd "$build" && pwd)
+size=("${@:-100 100000 50 500}")
+read -r -a size <<<"${size[*]}"
+
+ogfgen=$build/tools/ogfgen
+rigbridge=$build/Kestrel/bin/rigbridge
+for tool in "$ogfgen" "$rigbridge"; do
+    [ -x "$tool" ] || { echo "missing $tool: build first (bash scripts/build.sh $build)" >&2; exit 1; }
+done
+[ -x /usr/bin/time ] || { echo "missing /usr/bin/time (apt-get install time)" >&2; exit 1; }
+
+work=$(mktemp -d "$build/bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+model=$work/large.ogf
+"$ogfgen" large "$model" "${size[@]}"
+input_bytes=$(stat -c %s "$model")
+
+now() { date +%s.%N; }
+calc() { awk "BEGIN { printf \"%.6f\", $* }"; }
+
+# The converter, once, with its peak memory.
+mkdir "$work/convert"
+start=$(now)
+(cd "$work/convert" && /usr/bin/time -v -o "$work/time.txt" "$rigbridge" "$model")
+end=$(now)
+convert_s=$(calc "$end - $start")
+peak_kb=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt")
+output_bytes=$(cat "$work/convert/smd"/*.smd | wc -c)
+files=$(ls "$work/convert/smd" | wc -l)
+
+# cat writing the same bytes into the same folder; its input is read once first so that it comes
+# from memory, as the converter's model did.
+cat "$work/convert/smd"/*.smd >/dev/null
+start=$(now)
+cat "$work/convert/smd"/*.smd >"$work/convert/smd/copy.out"
+end=$(now)
+cat_s=$(calc "$end - $start")
+
+output_mb=$(calc "$output_bytes / 1e6")
+printf 'model:      %s bones, %s triangles, %s motions x %s frames; %.1f MB\n' \
+    "${size[@]}" "$(calc "$input_bytes / 1e6")"
+printf 'output:     %d files, %.1f MB of SMD\n' "$files" "$output_mb"
+printf 'rigbridge:  %.3f s, %.0f MB/s\n' "$convert_s" "$(calc "$output_mb / $convert_s")"
+printf 'cat:        %.3f s, %.0f MB/s\n' "$cat_s" "$(calc "$output_mb / $cat_s")"
+printf 'ratio:      %.2f x the time of the copy (target: at most 3)\n' "$(calc "$convert_s / $cat_s")"
+printf 'peak RSS:   %.1f MB (target: below 3 x input + 20 MB = %.1f MB)\n' \
+    "$(calc "$peak_kb * 1024 / 1e6")" "$(calc "(3 * $input_bytes + 20e6) / 1e6")"

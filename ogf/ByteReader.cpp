@@ -36,28 +36,42 @@ void ByteReader::seek(std::size_t pos) {
     pos_ = pos;
 }
 
-void ByteReader::advance(std::size_t n, std::string_view what) { take(n, what); }
+void ByteReader::advance(std::size_t n, std::string_view what) {
+    take(n, what);
+}
 
 std::uint8_t ByteReader::u8(std::string_view what) {
     return std::to_integer<std::uint8_t>(take(1, what)[0]);
 }
 
-std::int8_t ByteReader::s8(std::string_view what) { return static_cast<std::int8_t>(u8(what)); }
+std::int8_t ByteReader::s8(std::string_view what) {
+    return static_cast<std::int8_t>(u8(what));
+}
 
-std::uint16_t ByteReader::u16(std::string_view what) { return LoadU16(take(2, what).data()); }
+std::uint16_t ByteReader::u16(std::string_view what) {
+    return LoadU16(take(2, what).data());
+}
 
-std::int16_t ByteReader::s16(std::string_view what) { return static_cast<std::int16_t>(u16(what)); }
+std::int16_t ByteReader::s16(std::string_view what) {
+    return static_cast<std::int16_t>(u16(what));
+}
 
-std::uint32_t ByteReader::u32(std::string_view what) { return LoadU32(take(4, what).data()); }
+std::uint32_t ByteReader::u32(std::string_view what) {
+    return LoadU32(take(4, what).data());
+}
 
-float ByteReader::f32(std::string_view what) { return LoadF32(take(4, what).data()); }
+float ByteReader::f32(std::string_view what) {
+    return LoadF32(take(4, what).data());
+}
 
 Vec3 ByteReader::vec3(std::string_view what) {
     Bytes b = take(12, what);
     return {LoadF32(b.data()), LoadF32(b.data() + 4), LoadF32(b.data() + 8)};
 }
 
-Bytes ByteReader::bytes(std::size_t n, std::string_view what) { return take(n, what); }
+Bytes ByteReader::bytes(std::size_t n, std::string_view what) {
+    return take(n, what);
+}
 
 std::string ByteReader::stringZ(std::string_view what) {
     const std::byte* begin = data_.data() + pos_;
@@ -78,9 +92,10 @@ Chunk ByteReader::next_chunk(std::string_view what) {
     const std::uint32_t size = u32(std::string(what) + " size");
     if (size > remaining()) {
         pos_ = start;
-        throw FormatError(name_ + ": " + ChunkName(what, ChunkIdOf(raw)) + " at offset " +
-                          std::to_string(start) + " declares " + std::to_string(size) +
-                          " bytes, only " + std::to_string(data_.size() - start - 8) + " left");
+        throw FormatError(name_ + ": " + std::string(what) + " " + std::to_string(ChunkIdOf(raw)) +
+                          " at offset " + std::to_string(start) + " declares " +
+                          std::to_string(size) + " bytes, only " +
+                          std::to_string(data_.size() - start - 8) + " left");
     }
     Chunk c{ChunkIdOf(raw), start, data_.subspan(pos_, size)};
     pos_ += size;

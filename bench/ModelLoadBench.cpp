@@ -12,6 +12,7 @@
 
 #include "ogf_writer/OgfWriter.h"
 #include "viewer/model/ModelLoadContext.h"
+#include "viewer/model/ModelParser.h"
 #include "viewer/model/TOGFModel.h"
 
 namespace {
@@ -112,6 +113,21 @@ void BM_LoadModel(benchmark::State& state) {
         static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(path)));
 }
 BENCHMARK(BM_LoadModel)->Unit(benchmark::kMillisecond);
+
+// The parse and conversion alone, over bytes already in memory.
+void BM_ParseBytes(benchmark::State& state) {
+    const std::string path = File().path();
+    const auto size = std::filesystem::file_size(path);
+    std::vector<std::byte> bytes(size);
+    std::ifstream(path, std::ios::binary)
+        .read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+    for (auto _ : state) {
+        kestrel::ParsedModel model = kestrel::ParseModel(bytes, path);
+        benchmark::DoNotOptimize(model.Meshes.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+}
+BENCHMARK(BM_ParseBytes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,0 +1,74 @@
+#include "viewer/app/QtDialogs.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStringList>
+
+#include "viewer/core/TextUtil.h"
+
+namespace kestrel {
+
+QString ToQt(std::string_view bytes) {
+    return QString::fromStdString(DisplayText(bytes));
+}
+
+std::string FromQt(const QString& text) {
+    return text.toStdString();
+}
+
+QString QtFilter(std::string_view filter) {
+    const QStringList parts = ToQt(filter).split('|');
+    QStringList entries;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(';', ' ');
+        entries << parts[i] + " (" + patterns + ")";
+    }
+    return entries.join(";;");
+}
+
+void QtShowMessage(QWidget* owner, std::string_view caption, std::string_view text,
+                   MessageIcon icon) {
+    QString body = ToQt(text);
+    body.replace("\r\n", "\n");
+    body.replace('\r', '\n');  // a lone carriage return separates lines in the messages
+    const QMessageBox::Icon qtIcon = icon == MessageIcon::Error     ? QMessageBox::Critical
+                                     : icon == MessageIcon::Warning ? QMessageBox::Warning
+                                                                    : QMessageBox::Information;
+    QMessageBox box(qtIcon, ToQt(caption), body, QMessageBox::Ok, owner);
+    box.exec();
+}
+
+std::optional<std::string> QtAskOpenFile(QWidget* owner, std::string_view title,
+                                         std::string_view filter) {
+    const QString name = QFileDialog::getOpenFileName(owner, ToQt(title), {}, QtFilter(filter));
+    if (name.isEmpty()) return std::nullopt;
+    return FromQt(name);
+}
+
+std::optional<std::string> QtAskSaveFile(QWidget* owner, std::string_view title,
+                                         std::string_view filter,
+                                         std::string_view defaultExtension) {
+    QFileDialog dialog(owner, ToQt(title), {}, QtFilter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(ToQt(defaultExtension));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return FromQt(dialog.selectedFiles().front());
+}
+
+std::optional<std::string> QtAskFolder(QWidget* owner, std::string_view title) {
+    const QString folder =
+        QFileDialog::getExistingDirectory(owner, ToQt(title), {}, QFileDialog::ShowDirsOnly);
+    if (folder.isEmpty()) return std::nullopt;
+    return FromQt(folder);
+}
+
+std::optional<std::uint32_t> QtAskColor(QWidget* owner) {
+    const QColor c = QColorDialog::getColor(Qt::black, owner);
+    if (!c.isValid()) return std::nullopt;
+    return static_cast<std::uint32_t>(c.red()) | (static_cast<std::uint32_t>(c.green()) << 8) |
+           (static_cast<std::uint32_t>(c.blue()) << 16);
+}
+
+}  // namespace kestrel

@@ -1,0 +1,171 @@
+#pragma once
+
+#include <QMainWindow>
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "viewer/core/UiPort.h"
+#include "viewer/core/ViewerSettings.h"
+#include "viewer/viewport/RenderFrame.h"
+#include "viewer/viewport/TPowerTimer.h"
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QSpinBox;
+class QToolBar;
+class QPushButton;
+
+namespace kestrel {
+
+class CollapsibleSection;
+class IdleLoop;
+class RenderPanel;
+class ViewerState;
+
+struct TMainFormOptions {
+    // Command-line parameters, without the program's own name.
+    std::vector<std::string> parameters;
+    // When set, message boxes and file, folder and colour dialogs go here instead of to Qt
+    // (tests answer them without a modal window).
+    UiPort* dialogs = nullptr;
+    // The fade-out at close, in milliseconds (0: the window closes at once).
+    int fadeOutMs = 500;
+    // The decimal separator of settings floats; 0 takes the user's locale.
+    char decimalSeparator = 0;
+};
+
+// The main window. Every command, tool button, side-panel control and status panel carries its
+// component name as objectName (menu items and tool buttons are QActions; captions are the
+// property "text", hints "toolTip"), so language files and tests find them by name.
+class TMainForm : public QMainWindow, public UiPort {
+    Q_OBJECT
+  public:
+    TMainForm(ViewerState& state, TMainFormOptions options = {}, QWidget* parent = nullptr);
+    ~TMainForm() override;  // FormDestroy
+
+    ViewerState& State() { return state_; }
+    RenderPanel* Panel() const { return renderPanel_; }
+    TPowerTimer& RenderTimer() { return renderTimer_; }
+    const FrameRateCounter& FrameRate() const { return frameRate_; }
+    // The component with this objectName (QAction or QWidget), or nullptr.
+    QObject* Component(std::string_view name) const;
+
+    // UiPort
+    void ShowMessage(std::string_view caption, std::string_view text, MessageIcon icon) override;
+    std::optional<std::string> AskOpenFile(std::string_view title,
+                                           std::string_view filter) override;
+    std::optional<std::string> AskSaveFile(std::string_view title, std::string_view filter,
+                                           std::string_view defaultExtension) override;
+    std::optional<std::string> AskFolder(std::string_view title) override;
+    std::optional<std::uint32_t> AskColor() override;
+    void SetCommandEnabled(std::string_view name, bool enabled) override;
+    bool IsCommandEnabled(std::string_view name) const override;
+    void SetStatusText(int panel, std::string_view text) override;
+    std::string StatusText(int panel) const override;
+
+  public slots:
+    // Model opening and navigation.
+    void OpenModelClick();
+    void Button1Click();
+    void forwardbClick();
+    void backClick();
+    void refresh_modelClick();
+    void close_allClick();
+    // Export, screenshot, clipboard.
+    void SMD1Click();
+    void model_make_screen();
+    void N16Click();
+    // Window and program.
+    void exit1Click();
+    void nToolBarClick();
+    void nStatusBarClick();
+    void N22Click();
+    void N25Click();
+    void N26Click();
+    void textures1Click();
+    void N8Click();
+    // Tool windows.
+    void N4Click();
+    void N5Click();
+    void tbHotKeysClick();
+    void N13Click();
+    void tbSettingsClick();
+    void N12Click();
+    void N19Click();
+    void N20Click();
+    // Camera.
+    void toCenter1Click();
+    void ResetCamera1Click();
+    void defZoom1Click();
+    void bUpClick();
+    void bDownClick();
+    void bLeftClick();
+    void bRightClick();
+    void bTopClick();
+    void FOV_ValueChange();
+    // Drawing switches.
+    void blendClick();
+    void notequalClick();
+    void show_only_lineClick();
+    void ToolButtonLightClick();
+    void ToolButtonFogClick();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+  private:
+    // Building the window (MainFormLayout.cpp).
+    void BuildMenus();
+    void BuildToolBar();
+    void BuildSidePanel();
+    void BuildStatusBar();
+    QAction* MenuAction(const char* name, const QString& caption);
+
+    void FormCreate();
+    void FormClose();
+    void ReadControlSettings();
+    TControlSettings ControlSettings() const;
+    // The GL state that start-up leaves, made once the panel's context exists.
+    void InitializeGL();
+    void TimerRender();
+    void TimerAppIdle();
+    void PaintFrame();
+    // Model hooks.
+    void OpenModelFile(const std::string& path);
+    void FormDropFiles(const std::vector<std::string>& files);
+
+    ViewerState& state_;
+    TMainFormOptions options_;
+    char decimalSeparator_;
+    TPowerTimer renderTimer_;
+    FrameRateCounter frameRate_;
+    IdleLoop* idleLoop_ = nullptr;
+    bool closing_ = false;
+
+    RenderPanel* renderPanel_ = nullptr;
+    QWidget* controlBarTop_ = nullptr;
+    QToolBar* toolBarGeneral_ = nullptr;
+    QWidget* panelBar_ = nullptr;
+    std::array<QLabel*, 2> statusPanels_{};
+    QCheckBox* blend_ = nullptr;
+    QCheckBox* notequal_ = nullptr;
+    QCheckBox* showOnlyLine_ = nullptr;
+    QCheckBox* resetCamera_ = nullptr;
+    QSpinBox* fovValue_ = nullptr;
+    QSpinBox* camInert_ = nullptr;
+    QAction* nToolBar_ = nullptr;
+    QAction* nStatusBar_ = nullptr;
+    QAction* n28_ = nullptr;
+    QAction* toolButtonLight_ = nullptr;
+    QAction* toolButtonFog_ = nullptr;
+};
+
+}  // namespace kestrel

@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolButton>
+#include <filesystem>
+#include <fstream>
+
+#include "viewer/app/SidePanel.h"
+#include "viewer/app/TMainForm.h"
+#include "viewer/core/ProfileFile.h"
+#include "viewer/core/ViewerState.h"
+#include "viewer/core/testing/RecordingUiPort.h"
+#include "viewer/viewport/RenderPanel.h"
+
+namespace kestrel {
+namespace {
+
+class MainForm : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("kestrel_mainform_" +
+                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_ / "bin");
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    void WriteConfig(const std::string& text) { std::ofstream(folder_ / "config.cfg") << text; }
+    std::string Config() const { return ProfileFile::Load(folder_ / "config.cfg").Text(); }
+
+    std::unique_ptr<TMainForm> Open(ViewerState& state) {
+        TMainFormOptions options;
+        options.dialogs = &ui_;
+        options.fadeOutMs = 0;
+        options.decimalSeparator = '.';
+        auto form = std::make_unique<TMainForm>(state, options);
+        form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        return form;
+    }
+
+    template <class T>
+    T* Find(TMainForm& form, const char* name) {
+        T* c = form.findChild<T*>(name);
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+
+    std::filesystem::path folder_;
+    testing::RecordingUiPort ui_;
+};
+
+TEST_F(MainForm, EveryCommandUnderItsNameWithItsTextAndDesignedState) {
+    WriteConfig("[settings]\ntextures=/t/\n");
+    ViewerState state(folder_);
+    auto form = Open(state);
+    struct Item {
+        const char* name;
+        const char* text;  // caption of menu items and buttons, or nullptr
+        const char* hint;  // tool tip, or nullptr
+        bool enabled;
+    };
+    const Item actions[] = {
+        {"File1", "Файл", nullptr, true},
+        {"OpenModel", "Открыть", "Открыть модель", true},
+        {"N1", "Экспортировать...", nullptr, false},
+        {"SMD1", "в *.SMD", nullptr, true},
+        {"OBJ1", "в *.OBJ", nullptr, false},
+        {"N17", "Презагрузить модель", nullptr, false},
+        {"N16", "Скопировать в буфер обмена", nullptr, false},
+        {"exit1", "Выход", "Выйти их программы", true},
+        {"View1", "Вид", nullptr, true},
+        {"N23", "Камера", nullptr, true},
+        {"toCenter1", "to Center", nullptr, true},
+        {"ResetCamera1", "def Camera", nullptr, true},
+        {"defZoom1", "def Zoom", nullptr, true},
+        {"N25", "Сохранить позицию камеры", nullptr, true},
+        {"N26", "Загрузить позицию камеры", nullptr, true},
+        {"nToolBar", "ToolBar", nullptr, true},
+        {"nStatusBar", "StatusBar", nullptr, true},
+        {"nFullScreen", "FullScreen", nullptr, false},
+        {"N22", "Свернуть в трей", nullptr, true},
+        {"N6", "Настройки", nullptr, true},
+        {"textures1", "Указать путь к папке textures...", nullptr, true},
+        {"N7", "Цвет фона...", nullptr, true},
+        {"N8", "Выбрать...", nullptr, true},
+        {"N13", "Доп. настройки...", nullptr, true},
+        {"N27", "Рендер", nullptr, true},
+        {"N28", "Сглаживание", nullptr, false},
+        {"N11", "Инструменты", nullptr, true},
+        {"N12", "Открыть текстуры", nullptr, false},
+        {"N20", "Заменить текстуры", nullptr, false},
+        {"N19", "Информация о моделе", nullptr, false},
+        {"N3", "Справка", nullptr, true},
+        {"N4", "О программе", nullptr, true},
+        {"N5", "Горячие клавиши", nullptr, true},
+        {"back", nullptr, "Предыдущая модель", false},
+        {"forwardb", nullptr, "Следующая модель", false},
+        {"ToolButtonLight", nullptr, "Включить освещение", true},
+        {"ToolButtonFog", nullptr, "Включить туман", true},
+        {"tbSettings", nullptr, "Дополнительные настройки", true},
+        {"tbHotKeys", nullptr, "Горячие клавиши", true},
+    };
+    for (const Item& item : actions) {
+        auto* a = Find<QAction>(*form, item.name);
+        if (a == nullptr) continue;
+        if (item.text) {
+            EXPECT_EQ(a->text().toStdString(), item.text) << item.name;
+        }
+        if (item.hint) {
+            EXPECT_EQ(a->toolTip().toStdString(), item.hint) << item.name;
+        }
+        EXPECT_EQ(a->isEnabled(), item.enabled) << item.name;
+        EXPECT_EQ(form->IsCommandEnabled(item.name), item.enabled) << item.name;
+    }
+    for (const char* separator : {"N15", "N2", "N24", "N9", "N10", "N21", "N14", "N18"}) {
+        if (auto* s = Find<QAction>(*form, separator)) {
+            EXPECT_TRUE(s->isSeparator()) << separator;
+        }
+    }
+    const struct {
+        const char* name;
+        const char* shortcut;
+    } shortcuts[] = {{"OpenModel", "Ctrl+O"},
+                     {"N17", "Ctrl+R"},
+                     {"exit1", "Ctrl+X"},
+                     {"ResetCamera1", "Ctrl+D"},
+                     {"nFullScreen", "F12"},
+                     {"N22", "Ctrl+T"},
+                     {"textures1", "Ctrl+Alt+T"},
+                     {"N13", "Ctrl+Alt+O"},
+                     {"N12", "Ctrl+B"},
+                     {"N20", "Ctrl+Alt+R"},
+                     {"N19", "Ctrl+I"},
+                     {"N4", "F1"},
+                     {"N5", "F2"}};
+    for (const auto& s : shortcuts) {
+        if (auto* a = Find<QAction>(*form, s.name)) {
+            EXPECT_EQ(a->shortcut(), QKeySequence(s.shortcut)) << s.name;
+        }
+    }
+
+    const Item widgets[] = {
+        {"mx3DSPanel1", "3D модель", nullptr, true},
+        {"mx3DSPanelItem1", "Настройки", nullptr, true},
+        {"mx3DSPanel2", "Камера", nullptr, true},
+        {"btn_load_model", "Открыть .OGF модель", nullptr, true},
+        {"close_all", "Закрыть все", "Закрыть текущую модель", true},
+        {"make_screen", "Сделать скриншот", "Сделать скриншот текущей модели", true},
+        {"refresh_model", "Перезагрузить модель", nullptr, false},
+        {"blend", "glEnable(GL_BLEND)", nullptr, true},
+        {"notequal", "glDepthFunc(GL_NOTEQUAL)", nullptr, true},
+        {"show_only_line", "Режим отображения ребер", nullptr, true},
+        {"Reset_Camera", "Reset CAMERA", nullptr, true},
+        {"Label1", "FOV (1 - 178)", nullptr, true},
+        {"Label2", "Шаг (1 - 70)", nullptr, true},
+        {"bUp", nullptr, "Вверх", true},
+        {"bDown", nullptr, "Вниз", true},
+        {"bLeft", nullptr, "Влево", true},
+        {"bRight", nullptr, "Вправо", true},
+        {"bTop", nullptr, "Сбросить", true},
+    };
+    for (const Item& item : widgets) {
+        auto* w = Find<QWidget>(*form, item.name);
+        if (w == nullptr) continue;
+        if (item.text) {
+            EXPECT_EQ(w->property("text").toString().toStdString(), item.text) << item.name;
+        }
+        if (item.hint) {
+            EXPECT_EQ(w->toolTip().toStdString(), item.hint) << item.name;
+        }
+        EXPECT_EQ(w->isEnabled(), item.enabled) << item.name;
+    }
+    EXPECT_TRUE(Find<CollapsibleSection>(*form, "mx3DSPanel1")->expanded());
+    EXPECT_TRUE(Find<CollapsibleSection>(*form, "mx3DSPanelItem1")->expanded());
+    EXPECT_FALSE(Find<CollapsibleSection>(*form, "mx3DSPanel2")->expanded());
+    EXPECT_EQ(Find<QSpinBox>(*form, "FOV_Value")->maximum(), 178);
+    EXPECT_EQ(Find<QSpinBox>(*form, "cam_inert")->maximum(), 70);
+    EXPECT_EQ(Find<QWidget>(*form, "PanelBar")->width(), 200);
+    for (const char* name : {"RenderPanel", "ControlBarTop", "ToolBarGeneral", "StatusBar"}) {
+        Find<QWidget>(*form, name);
+    }
+    EXPECT_EQ(form->windowTitle(), "Kestrel");
+    EXPECT_TRUE(ui_.messages.empty()) << "the textures folder is set";
+
+    form->SetStatusText(1, "a.dds ");
+    EXPECT_EQ(form->StatusText(1), "a.dds ");
+    form->SetCommandEnabled("N19", true);
+    EXPECT_TRUE(Find<QAction>(*form, "N19")->isEnabled());
+    form->SetCommandEnabled("refresh_model", true);
+    EXPECT_TRUE(Find<QPushButton>(*form, "refresh_model")->isEnabled());
+}
+
+TEST_F(MainForm, FirstRunOpensAtDefaultBoundsWarnsOnceAndWritesTheFile) {
+    ViewerState state(folder_);
+    auto form = Open(state);
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_EQ(ui_.messages[0].caption, "Ошибка!");
+    EXPECT_EQ(form->pos(), QPoint(300, 200));
+    EXPECT_EQ(form->size(), QSize(800, 600));
+    EXPECT_TRUE(form->findChild<QWidget*>("ControlBarTop")->isVisible());
+    EXPECT_TRUE(form->statusBar()->isVisible());
+    form->close();
+    const std::string written = Config();
+    EXPECT_NE(written.find("top=200\nleft=300\nwidth=800\nheight=600\n"), std::string::npos)
+        << written;
+    EXPECT_EQ(written.find("[debug]"), std::string::npos);
+}
+
+TEST_F(MainForm, OpensAtStoredBoundsAndWritesThemBackOnClose) {
+    WriteConfig(
+        "[settings]\ntextures=/t/\ntop=120\nleft=140\nwidth=640\nheight=480\n"
+        "FOV_Value.Value=500\nblend.Checked=1\nshow_ToolBar=0\nSmoothing=0\n"
+        "[debug]\nget_debug_info=1\n");
+    ViewerState state(folder_);
+    auto form = Open(state);
+    EXPECT_EQ(form->pos(), QPoint(140, 120));
+    EXPECT_EQ(form->size(), QSize(640, 480));
+    EXPECT_EQ(Find<QSpinBox>(*form, "FOV_Value")->value(), 178);
+    EXPECT_TRUE(Find<QCheckBox>(*form, "blend")->isChecked());
+    EXPECT_FALSE(form->findChild<QWidget*>("ControlBarTop")->isVisible());
+    EXPECT_FALSE(Find<QAction>(*form, "N28")->isChecked());
+    EXPECT_TRUE(state.ViewerSettings.get_debug_info);
+
+    form->move(160, 130);
+    form->resize(700, 500);
+    QApplication::processEvents();
+    form->close();
+    const ProfileFile written = ProfileFile::Load(folder_ / "config.cfg");
+    EXPECT_EQ(written.Read("settings", "left"), "160");
+    EXPECT_EQ(written.Read("settings", "top"), "130");
+    EXPECT_EQ(written.Read("settings", "width"), "700");
+    EXPECT_EQ(written.Read("settings", "height"), "500");
+    EXPECT_EQ(written.Read("settings", "FOV_Value.Value"), "178");
+    EXPECT_EQ(written.Read("settings", "show_ToolBar"), "0");
+    EXPECT_EQ(written.Read("debug", "get_debug_info"), "1");
+}
+
+TEST_F(MainForm, BarsFollowTheirMenuChecks) {
+    WriteConfig("[settings]\ntextures=/t/\n");
+    ViewerState state(folder_);
+    auto form = Open(state);
+    auto* toolBar = Find<QAction>(*form, "nToolBar");
+    auto* bar = form->findChild<QWidget*>("ControlBarTop");
+    toolBar->trigger();
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_FALSE(toolBar->isChecked());
+    toolBar->trigger();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(toolBar->isChecked());
+    Find<QAction>(*form, "nStatusBar")->trigger();
+    EXPECT_FALSE(form->statusBar()->isVisible());
+    form->close();
+    EXPECT_EQ(ProfileFile::Load(folder_ / "config.cfg").Read("settings", "show_StatusBar"), "0");
+}
+
+TEST_F(MainForm, UnwritableSettingsFileIsReportedAndTheWindowStillCloses) {
+    WriteConfig("[settings]\ntextures=/t/\n");
+    ViewerState state(folder_);
+    auto form = Open(state);
+    std::filesystem::remove(folder_ / "config.cfg");
+    std::filesystem::create_directories(folder_ / "config.cfg");  // cannot be replaced by a file
+    std::ofstream(folder_ / "bin" / "model.ogf") << "copy";
+    EXPECT_TRUE(form->close());
+    EXPECT_FALSE(form->isVisible());
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_NE(ui_.messages[0].text.find((folder_ / "config.cfg").string()), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "bin" / "model.ogf"));
+}
+
+TEST_F(MainForm, TexturesFolderCommandWritesAtOnce) {
+    ViewerState state(folder_);
+    auto form = Open(state);
+    ui_.folderAnswers.push_back("/game/textures");
+    Find<QAction>(*form, "textures1")->trigger();
+    EXPECT_EQ(ProfileFile::Load(folder_ / "config.cfg").Read("settings", "textures"),
+              "/game/textures/");
+    EXPECT_EQ(state.ViewerSettings.textures, "/game/textures/");
+}
+
+}  // namespace
+}  // namespace kestrel

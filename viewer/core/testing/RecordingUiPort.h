@@ -1,0 +1,73 @@
+#pragma once
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "viewer/core/UiPort.h"
+
+namespace kestrel::testing {
+
+// A UiPort for tests: records messages, answers dialogs from queues (an empty queue answers
+// "cancelled") and keeps command states and status texts in maps.
+class RecordingUiPort : public UiPort {
+  public:
+    struct Message {
+        std::string caption;
+        std::string text;
+        MessageIcon icon;
+    };
+
+    std::vector<Message> messages;
+    std::deque<std::optional<std::string>> openFileAnswers;
+    std::deque<std::optional<std::string>> saveFileAnswers;
+    std::deque<std::optional<std::string>> folderAnswers;
+    std::deque<std::optional<std::uint32_t>> colorAnswers;
+    std::vector<std::string> dialogTitles;
+    std::map<std::string, bool, std::less<>> enabled;
+    std::map<int, std::string> status;
+
+    void ShowMessage(std::string_view caption, std::string_view text, MessageIcon icon) override {
+        messages.push_back({std::string(caption), std::string(text), icon});
+    }
+    std::optional<std::string> AskOpenFile(std::string_view title, std::string_view) override {
+        dialogTitles.emplace_back(title);
+        return Take(openFileAnswers);
+    }
+    std::optional<std::string> AskSaveFile(std::string_view title, std::string_view,
+                                           std::string_view) override {
+        dialogTitles.emplace_back(title);
+        return Take(saveFileAnswers);
+    }
+    std::optional<std::string> AskFolder(std::string_view title) override {
+        dialogTitles.emplace_back(title);
+        return Take(folderAnswers);
+    }
+    std::optional<std::uint32_t> AskColor() override { return Take(colorAnswers); }
+    void SetCommandEnabled(std::string_view name, bool on) override {
+        enabled.insert_or_assign(std::string(name), on);
+    }
+    bool IsCommandEnabled(std::string_view name) const override {
+        auto it = enabled.find(name);
+        return it != enabled.end() && it->second;
+    }
+    void SetStatusText(int panel, std::string_view text) override {
+        status[panel] = std::string(text);
+    }
+    std::string StatusText(int panel) const override {
+        auto it = status.find(panel);
+        return it == status.end() ? std::string() : it->second;
+    }
+
+  private:
+    template <class T>
+    static std::optional<T> Take(std::deque<std::optional<T>>& queue) {
+        if (queue.empty()) return std::nullopt;
+        std::optional<T> answer = queue.front();
+        queue.pop_front();
+        return answer;
+    }
+};
+
+}  // namespace kestrel::testing

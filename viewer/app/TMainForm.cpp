@@ -24,6 +24,7 @@
 #include "viewer/core/ProfileValues.h"
 #include "viewer/core/SettingsFile.h"
 #include "viewer/core/ViewerState.h"
+#include "viewer/model/TOGFModel.h"
 #include "viewer/viewport/IdleLoop.h"
 #include "viewer/viewport/RenderPanel.h"
 #include "viewer/viewport/SceneGL.h"
@@ -228,6 +229,9 @@ void TMainForm::PaintFrame() {
     view.blendChecked = blend_->isChecked();
     FrameHooks hooks;
     hooks.SetCaption = [this](const std::string& caption) { setWindowTitle(ToQt(caption)); };
+    hooks.DrawModel = [this] {
+        if (state_.CurrentModel) state_.CurrentModel->Draw();
+    };
     RenderFrame(state_, view, frameRate_, hooks);
 }
 

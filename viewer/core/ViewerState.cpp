@@ -1,10 +1,6 @@
 #include "viewer/core/ViewerState.h"
 
-#if __has_include("viewer/model/TOGFModel.h")
 #include "viewer/model/TOGFModel.h"
-#else
-class TOGFModel {};
-#endif
 
 namespace kestrel {
 

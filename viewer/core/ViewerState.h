@@ -1,7 +1,5 @@
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -9,25 +7,12 @@
 
 #include "viewer/core/CameraState.h"
 #include "viewer/core/ViewerSettings.h"
-
-class TOGFModel;
+#include "viewer/model/ModelInfo.h"
+#include "viewer/model/TextureTables.h"
 
 namespace kestrel {
 
-// Statistics of the open model.
-struct TMInf {
-    std::string FileName;  // full path, empty when no model is open
-    std::int32_t PolyCount = 0;
-    std::int32_t VertCount = 0;
-};
-
-inline constexpr std::size_t kTextureSlots = 11;
-
-// Paths of every texture file passed to the loader since the current model was opened.
-struct TLoadedTextureFiles {
-    std::array<std::string, kTextureSlots> Files;
-    std::int32_t Count = 0;
-};
+class TOGFModel;
 
 // The whole program-wide state of the viewer: one instance, owned by the application and passed
 // by reference, so each test starts from a clean one.
@@ -51,13 +36,13 @@ class ViewerState {
     std::string CurrentModelPath;  // the path given to the last opening
     TMInf CurrentModelInfo;
 
-    std::vector<std::string> TextureNameList;
-    std::vector<std::string> BoneNameList;
-    std::vector<std::string> MotionNameList;
+    TStringList TextureNameList;
+    TStringList BoneNameList;
+    TStringList MotionNameList;
 
     // Texture tables: the path of each mesh's texture (editable by the replacement window), the
     // flag that makes the loader take paths from it, and the files loaded so far.
-    std::array<std::string, kTextureSlots> TexturePathTable;
+    TTexturePathTable TexturePathTable;
     bool UseReplacedPaths = false;
     TLoadedTextureFiles LoadedTextureFiles;
 

@@ -15,6 +15,7 @@
 
 #include "viewer/app/SidePanel.h"
 #include "viewer/app/TMainForm.h"
+#include "viewer/app/tests/GlDriver.h"
 #include "viewer/core/ProfileFile.h"
 #include "viewer/core/ViewerState.h"
 #include "viewer/core/testing/RecordingUiPort.h"
@@ -45,6 +46,7 @@ class MainForm : public ::testing::Test {
         auto form = std::make_unique<TMainForm>(state, options);
         form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        testing::KeepGlDriverLoaded();
         return form;
     }
 

@@ -29,8 +29,7 @@ void Convert(const std::filesystem::path& modelPath) {
         throw OutputError(folder.string() + ": cannot create the folder: " +
                           (ec ? ec.message() : "a file of that name is in the way"));
     }
-    WriteReference(model, folder);
-    WriteMotions(model, folder);
+    WriteSmdFiles(model, folder);
 }
 
 }  // namespace

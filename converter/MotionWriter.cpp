@@ -1,9 +1,5 @@
 #include <algorithm>
-#include <atomic>
-#include <exception>
-#include <mutex>
 #include <string_view>
-#include <thread>
 #include <unordered_set>
 
 #include "converter/Rotation.h"
@@ -53,8 +49,6 @@ std::vector<std::string> MotionFileNames(const std::vector<Motion>& motions) {
     return names;
 }
 
-namespace {
-
 void WriteMotion(const ConverterModel& model, const Motion& motion,
                  const std::filesystem::path& path) {
     SmdFile out(path);
@@ -79,37 +73,6 @@ void WriteMotion(const ConverterModel& model, const Motion& motion,
     }
     out.Text("end\n");
     out.Close();
-}
-
-}  // namespace
-
-void WriteMotions(const ConverterModel& model, const std::filesystem::path& folder) {
-    const std::vector<std::string> names = MotionFileNames(model.Motions);
-    // The files are independent of each other: the processor's cores write them side by side.
-    // The first failure stops the others from starting new files and is the one reported.
-    std::atomic<std::size_t> next{0};
-    std::atomic<bool> failed{false};
-    std::exception_ptr error;
-    std::mutex errorLock;
-    auto work = [&] {
-        for (std::size_t i = next++; i < names.size() && !failed; i = next++) {
-            try {
-                WriteMotion(model, model.Motions[i], folder / (names[i] + ".smd"));
-            } catch (...) {
-                const std::lock_guard lock(errorLock);
-                if (!error) error = std::current_exception();
-                failed = true;
-            }
-        }
-    };
-    const std::size_t workers =
-        std::min<std::size_t>(names.size(), std::max(1u, std::thread::hardware_concurrency()));
-    {
-        std::vector<std::jthread> threads;
-        for (std::size_t t = 1; t < workers; ++t) threads.emplace_back(work);
-        work();
-    }  // joins the threads
-    if (error) std::rethrow_exception(error);
 }
 
 }  // namespace rigbridge

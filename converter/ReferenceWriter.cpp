@@ -1,3 +1,6 @@
+#include <functional>
+
+#include "converter/Parallel.h"
 #include "converter/Rotation.h"
 #include "converter/SmdText.h"
 #include "converter/SmdWriters.h"
@@ -36,6 +39,17 @@ void WriteReference(const ConverterModel& model, const std::filesystem::path& fo
     }
     out.Text("end\n");
     out.Close();
+}
+
+void WriteSmdFiles(const ConverterModel& model, const std::filesystem::path& folder) {
+    const std::vector<std::string> names = MotionFileNames(model.Motions);
+    std::vector<std::function<void()>> jobs;
+    jobs.push_back([&] { WriteReference(model, folder); });
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        jobs.push_back(
+            [&, i] { WriteMotion(model, model.Motions[i], folder / (names[i] + ".smd")); });
+    }
+    RunJobs(jobs);
 }
 
 }  // namespace rigbridge

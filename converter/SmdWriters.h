@@ -20,7 +20,11 @@ void WriteReference(const ConverterModel& model, const std::filesystem::path& fo
 // free suffix "_2", "_3", ...
 std::vector<std::string> MotionFileNames(const std::vector<Motion>& motions);
 
-// One file per motion: nodes and one skeleton frame per key frame.
-void WriteMotions(const ConverterModel& model, const std::filesystem::path& folder);
+// The file of one motion: nodes and one skeleton frame per key frame.
+void WriteMotion(const ConverterModel& model, const Motion& motion,
+                 const std::filesystem::path& path);
+
+// The reference file and one file per motion (named by MotionFileNames), written side by side.
+void WriteSmdFiles(const ConverterModel& model, const std::filesystem::path& folder);
 
 }  // namespace rigbridge

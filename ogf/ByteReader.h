@@ -22,10 +22,12 @@ struct Vec3 {
 // Chunk identifiers carry a "compressed" mark in bit 31 in files edited by some tools; it says
 // nothing about the content, so identifiers are always compared with it masked off.
 constexpr std::uint32_t kChunkIdMask = 0x7FFFFFFFu;
-constexpr std::uint32_t ChunkIdOf(std::uint32_t raw) { return raw & kChunkIdMask; }
+constexpr std::uint32_t ChunkIdOf(std::uint32_t raw) {
+    return raw & kChunkIdMask;
+}
 
 struct Chunk {
-    std::uint32_t id = 0;  // bit 31 masked off
+    std::uint32_t id = 0;    // bit 31 masked off
     std::size_t offset = 0;  // offset of the 8 framing bytes within the block that holds the chunk
     Bytes content;
 };
@@ -33,7 +35,7 @@ struct Chunk {
 // A position over a block of bytes (a whole file or one chunk's content). Every read is checked
 // against the end of the block and throws FormatError naming the block, the offset and the field.
 class ByteReader {
-public:
+  public:
     explicit ByteReader(Bytes data, std::string name = "file");
 
     const std::string& name() const { return name_; }
@@ -68,7 +70,7 @@ public:
     // A reader over a chunk's content, named after this block and the chunk.
     ByteReader sub(const Chunk& chunk) const;
 
-private:
+  private:
     [[noreturn]] void fail(std::string_view what, std::size_t need) const;
     Bytes take(std::size_t n, std::string_view what);
 
@@ -90,6 +92,8 @@ inline std::uint32_t LoadU32(const std::byte* p) {
            (std::to_integer<std::uint32_t>(p[3]) << 24);
 }
 
-inline float LoadF32(const std::byte* p) { return std::bit_cast<float>(LoadU32(p)); }
+inline float LoadF32(const std::byte* p) {
+    return std::bit_cast<float>(LoadU32(p));
+}
 
 }  // namespace ogf

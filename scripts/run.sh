@@ -9,6 +9,11 @@ dist=$build/Kestrel
 sample=$dist/samples/sample.ogf
 
 if [ -x "$dist/kestrel" ]; then
+    # A first run takes its textures from the sample's own textures folder (config.cfg next to
+    # the viewer; the textures folder can be changed in the viewer later, Ctrl+Alt+T).
+    if [ ! -f "$dist/config.cfg" ]; then
+        printf '[settings]\ntextures=%s/\n' "$dist/samples/textures" >"$dist/config.cfg"
+    fi
     exec "$dist/kestrel" "$sample"
 fi
 # No viewer in this build: convert the sample to SMD instead.

@@ -14,11 +14,13 @@
 #include <QPropertyAnimation>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <filesystem>
 #include <system_error>
 
+#include "viewer/app/PanelTextures.h"
 #include "viewer/app/QtDialogs.h"
 #include "viewer/core/CommandLine.h"
 #include "viewer/core/ProfileValues.h"
@@ -63,6 +65,13 @@ TMainForm::TMainForm(ViewerState& state, TMainFormOptions options, QWidget* pare
 
     renderPanel_->onInitialize = [this] { InitializeGL(); };
     renderPanel_->onPaint = [this] { PaintFrame(); };
+
+    panelTextures_ = std::make_unique<PanelTextureBackend>(*renderPanel_);
+    ModelOpeningHooks hooks;
+    hooks.ModelCreated = [this] {
+        if (resetCamera_->isChecked()) ResetCamera1Click();
+    };
+    modelOpening_ = std::make_unique<ModelOpening>(state_, *this, *panelTextures_, hooks);
 
     FormCreate();
 }
@@ -117,7 +126,10 @@ void TMainForm::FormCreate() {
 
     const std::string path = JoinCommandLine(options_.parameters);
     std::error_code ec;
-    if (!path.empty() && std::filesystem::exists(path, ec)) OpenModelFile(path);
+    if (!path.empty() && std::filesystem::exists(path, ec)) {
+        // Made absolute so that the folder list of next and previous can be built.
+        OpenModelFile(std::filesystem::absolute(path, ec).string());
+    }
 
     setAcceptDrops(true);
 }
@@ -132,6 +144,11 @@ void TMainForm::InitializeGL() {
     SetClearColor(state_.ViewerSettings.bk_rgb);
     if (toolButtonLight_->isChecked()) SetLights(true, state_.ViewerSettings.light_count);
     if (toolButtonFog_->isChecked()) SetFog(true, state_.ViewerSettings);
+    // The model named on the command line opens once the context exists to take its textures.
+    if (!pendingModelPath_.empty()) {
+        QTimer::singleShot(0, this,
+                           [this] { OpenModelFile(std::exchange(pendingModelPath_, {})); });
+    }
 }
 
 TControlSettings TMainForm::ControlSettings() const {
@@ -359,15 +376,42 @@ void TMainForm::tbSettingsClick() {
     N13Click();
 }
 
+// --- Model opening and navigation ---------------------------------------------------------------
+
+void TMainForm::OpenModelClick() {
+    modelOpening_->OpenModelClick();
+}
+
+void TMainForm::forwardbClick() {
+    modelOpening_->Next();
+}
+
+void TMainForm::backClick() {
+    modelOpening_->Previous();
+}
+
+void TMainForm::refresh_modelClick() {
+    modelOpening_->Reload();
+}
+
+void TMainForm::close_allClick() {
+    modelOpening_->CloseAll();
+}
+
+void TMainForm::OpenModelFile(const std::string& path) {
+    if (!renderPanel_->isValid()) {
+        pendingModelPath_ = path;
+        return;
+    }
+    modelOpening_->OpenModelFile(path);
+}
+
+void TMainForm::FormDropFiles(const std::vector<std::string>& files) {
+    modelOpening_->DropFiles(files);
+}
+
 // Commands that arrive with the model, camera, export, screenshot and tool-window layers: present
 // in the window, doing nothing yet.
-void TMainForm::OpenModelClick() {}
-void TMainForm::forwardbClick() {}
-void TMainForm::backClick() {}
-void TMainForm::refresh_modelClick() {}
-void TMainForm::close_allClick() {}
-void TMainForm::OpenModelFile(const std::string&) {}
-void TMainForm::FormDropFiles(const std::vector<std::string>&) {}
 void TMainForm::SMD1Click() {}
 void TMainForm::model_make_screen() {}
 void TMainForm::N16Click() {}

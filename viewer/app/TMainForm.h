@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "viewer/core/ModelOpening.h"
 #include "viewer/core/UiPort.h"
 #include "viewer/core/ViewerSettings.h"
 #include "viewer/viewport/RenderFrame.h"
@@ -22,6 +23,7 @@ namespace kestrel {
 
 class CollapsibleSection;
 class IdleLoop;
+class PanelTextureBackend;
 class RenderPanel;
 class ViewerState;
 
@@ -148,6 +150,11 @@ class TMainForm : public QMainWindow, public UiPort {
     TPowerTimer renderTimer_;
     FrameRateCounter frameRate_;
     IdleLoop* idleLoop_ = nullptr;
+    // Model opening and navigation, with textures made in the viewport's context.
+    std::unique_ptr<PanelTextureBackend> panelTextures_;
+    std::unique_ptr<ModelOpening> modelOpening_;
+    // A model named on the command line waits for the viewport's context.
+    std::string pendingModelPath_;
     bool closing_ = false;
 
     RenderPanel* renderPanel_ = nullptr;

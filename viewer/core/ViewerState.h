@@ -34,6 +34,9 @@ class ViewerState {
     std::unique_ptr<TOGFModel> CurrentModel;
     bool ModelLoaded = false;      // the frame draws CurrentModel only while this is set
     std::string CurrentModelPath;  // the path given to the last opening
+    // The open dialog's file name: the last confirmed choice, empty when its last run was cancelled
+    // or it never ran.
+    std::string LoadModelFileName;
     TMInf CurrentModelInfo;
 
     TStringList TextureNameList;

@@ -1,0 +1,230 @@
+#include "viewer/core/ModelOpening.h"
+
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+#include "viewer/core/UiPort.h"
+#include "viewer/core/ViewerState.h"
+#include "viewer/model/ModelLoadContext.h"
+#include "viewer/model/TOGFModel.h"
+#include "viewer/model/TextureLoading.h"
+
+namespace kestrel {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Separators that end a path's folder part: the native one, and on systems with drive letters
+// also "\" and the drive colon.
+constexpr std::string_view kFolderSeparators = fs::path::preferred_separator == '/' ? "/" : "\\/:";
+
+// The commands that act on a loaded model.
+constexpr std::string_view kModelCommands[] = {"N1", "refresh_model", "N16", "N17", "N19", "N20"};
+
+char FoldAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+int NaturalCompare(std::string_view a, std::string_view b) {
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (IsDigit(a[i]) && IsDigit(b[j])) {
+            std::size_t ie = i, je = j;
+            while (ie < a.size() && IsDigit(a[ie])) ++ie;
+            while (je < b.size() && IsDigit(b[je])) ++je;
+            while (i + 1 < ie && a[i] == '0') ++i;
+            while (j + 1 < je && b[j] == '0') ++j;
+            if (ie - i != je - j) return ie - i < je - j ? -1 : 1;
+            if (const int c = a.substr(i, ie - i).compare(b.substr(j, je - j)); c != 0) {
+                return c < 0 ? -1 : 1;
+            }
+            i = ie;
+            j = je;
+            continue;
+        }
+        const auto x = static_cast<unsigned char>(FoldAscii(a[i]));
+        const auto y = static_cast<unsigned char>(FoldAscii(b[j]));
+        if (x != y) return x < y ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    const std::size_t restA = a.size() - i, restB = b.size() - j;
+    return restA == restB ? 0 : (restA < restB ? -1 : 1);
+}
+
+bool HasModelExtension(std::string_view name) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos) return false;
+    std::string ext(name.substr(dot));
+    std::transform(ext.begin(), ext.end(), ext.begin(), FoldAscii);
+    return ext == ".ogf";
+}
+
+// What a load reports to the main window, through the core's port to it.
+class LoadUiThroughPort final : public ModelLoadUi {
+  public:
+    explicit LoadUiThroughPort(UiPort& ui) : ui_(ui) {}
+    void ShowLoaderMessage(const std::string& text) override {
+        ui_.ShowMessage(kLoaderErrorCaption, text, MessageIcon::Error);
+    }
+    void AppendTextureStatus(const std::string& text) override {
+        ui_.SetStatusText(1, ui_.StatusText(1) + text);
+    }
+    void SetCommandEnabled(const std::string& name, bool enabled) override {
+        ui_.SetCommandEnabled(name, enabled);
+    }
+
+  private:
+    UiPort& ui_;
+};
+
+}  // namespace
+
+bool NaturalLess(std::string_view a, std::string_view b) {
+    const int c = NaturalCompare(a, b);
+    return c != 0 ? c < 0 : a < b;
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t cut = path.find_last_of(kFolderSeparators);
+    return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
+std::vector<std::string> ListModelFolder(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    const fs::path listed = folder.empty() ? fs::path(".") : fs::path(folder);
+    for (fs::directory_iterator it(listed, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (HasModelExtension(name)) names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end(), NaturalLess);
+    for (std::string& name : names) name = folder + name;
+    return names;
+}
+
+ModelOpening::ModelOpening(ViewerState& state, UiPort& ui, TextureBackend& textures,
+                           ModelOpeningHooks hooks)
+    : state_(state), ui_(ui), textures_(textures), hooks_(std::move(hooks)) {}
+
+void ModelOpening::OpenModelFile(const std::string& path) {
+    ResetModelInfo(state_.CurrentModelInfo, state_.TextureNameList, state_.BoneNameList,
+                   state_.MotionNameList);
+    state_.CurrentModelInfo.FileName = path;
+    if (path != state_.CurrentModelPath) state_.UseReplacedPaths = false;
+    state_.CurrentModelPath = path;
+    state_.LoadedTextureFiles.Clear();
+
+    const std::string folder = FolderOf(path);
+    if (folder != state_.ModelFolder) RebuildFolderList(folder);
+    ui_.SetCommandEnabled("back", true);
+    ui_.SetCommandEnabled("forwardb", true);
+    state_.ModelFolder = folder;
+    ui_.SetStatusText(1, "");
+
+    state_.ModelLoaded = false;
+    state_.CurrentModel.reset();
+    state_.CurrentModel = std::make_unique<TOGFModel>();
+    if (hooks_.ModelCreated) hooks_.ModelCreated();
+    LoadUiThroughPort loadUi(ui_);
+    ModelLoadContext context{state_.CurrentModelInfo,
+                             state_.TextureNameList,
+                             state_.BoneNameList,
+                             state_.MotionNameList,
+                             state_.TexturePathTable,
+                             state_.UseReplacedPaths,
+                             state_.LoadedTextureFiles,
+                             textures_,
+                             loadUi};
+    try {
+        state_.CurrentModel->LoadFromFile(path, state_.ViewerSettings.textures, context);
+    } catch (const std::exception& e) {
+        // The loader changes nothing before it refuses a file, so the new model is still empty.
+        ui_.ShowMessage(kLoaderErrorCaption, e.what(), MessageIcon::Error);
+        LeaveEmpty();
+        return;
+    }
+    state_.ModelLoaded = true;
+
+    for (std::string_view command : kModelCommands) ui_.SetCommandEnabled(command, true);
+    if (hooks_.FitViewport) hooks_.FitViewport();
+
+    std::error_code ignored;
+    fs::copy_file(path, state_.ProgramFolder() / "bin" / "model.ogf",
+                  fs::copy_options::overwrite_existing, ignored);
+    ui_.SetStatusText(0, "Model: " + FileNamePart(path));
+}
+
+// After a refused file: nothing is drawn and nothing acts on a model, but the folder list stays,
+// so the user can step past the file.
+void ModelOpening::LeaveEmpty() {
+    state_.ModelLoaded = false;
+    ResetModelInfo(state_.CurrentModelInfo, state_.TextureNameList, state_.BoneNameList,
+                   state_.MotionNameList);
+    for (std::string_view command : kModelCommands) ui_.SetCommandEnabled(command, false);
+    ui_.SetCommandEnabled("N12", false);
+    ui_.SetStatusText(0, "");
+    ui_.SetStatusText(1, "");
+}
+
+void ModelOpening::RebuildFolderList(const std::string& folder) {
+    state_.ModelFolderList = ListModelFolder(folder);
+}
+
+void ModelOpening::OpenModelClick() {
+    state_.LoadModelFileName.clear();
+    const std::optional<std::string> chosen = ui_.AskOpenFile("", kModelFileFilter);
+    if (!chosen || chosen->empty()) return;
+    state_.LoadModelFileName = *chosen;
+    OpenModelFile(*chosen);
+}
+
+void ModelOpening::DropFiles(const std::vector<std::string>& files) {
+    if (files.empty() || !HasModelExtension(files.front())) return;
+    OpenModelFile(files.front());
+}
+
+void ModelOpening::Next() {
+    const auto& list = state_.ModelFolderList;
+    const auto at = std::find(list.begin(), list.end(), state_.CurrentModelPath);
+    if (at == list.end() || at + 1 == list.end()) return;
+    OpenModelFile(*(at + 1));
+}
+
+void ModelOpening::Previous() {
+    const auto& list = state_.ModelFolderList;
+    const auto at = std::find(list.begin(), list.end(), state_.CurrentModelPath);
+    if (at == list.end() || at == list.begin()) return;
+    OpenModelFile(*(at - 1));
+}
+
+void ModelOpening::Reload() {
+    OpenModelFile(state_.CurrentModelPath);
+}
+
+void ModelOpening::CloseAll() {
+    state_.ModelLoaded = false;
+    ui_.SetStatusText(0, "");
+    ui_.SetStatusText(1, "");
+    ui_.SetCommandEnabled("N1", false);
+    ui_.SetCommandEnabled("N12", false);
+    state_.LoadedTextureFiles.Clear();
+    state_.TexturePathTable.fill({});
+    state_.ModelFolderList.clear();
+    state_.ModelFolder.clear();
+    for (std::string_view command :
+         {"back", "forwardb", "refresh_model", "N17", "N16", "N19", "N20"}) {
+        ui_.SetCommandEnabled(command, false);
+    }
+    ResetModelInfo(state_.CurrentModelInfo, state_.TextureNameList, state_.BoneNameList,
+                   state_.MotionNameList);
+    state_.UseReplacedPaths = false;
+}
+
+}  // namespace kestrel

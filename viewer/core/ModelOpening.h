@@ -1,0 +1,74 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrel {
+
+class TextureBackend;
+class UiPort;
+class ViewerState;
+
+// The open dialog's filter.
+inline constexpr std::string_view kModelFileFilter = "S.T.A.L.K.E.R Models(*.ogf)|*.ogf";
+// The loader's message boxes.
+inline constexpr std::string_view kLoaderErrorCaption = "Error!";
+
+// The main window's share of an opening that the core cannot do itself.
+struct ModelOpeningHooks {
+    // A new model is made: the camera is reset when the check box "Reset CAMERA" is ticked.
+    std::function<void()> ModelCreated;
+    // The model is loaded: the viewport is fitted to the render panel again.
+    std::function<void()> FitViewport;
+};
+
+// Every way a model comes into view - the open dialog, the command line, a dropped file, next and
+// previous, reload - ends in OpenModelFile; CloseAll returns the viewer to its empty state.
+class ModelOpening {
+  public:
+    // The texture backend needs the viewport's GL context current while a model opens.
+    ModelOpening(ViewerState& state, UiPort& ui, TextureBackend& textures,
+                 ModelOpeningHooks hooks = {});
+
+    // Opens the model file at `path` (used as given). A file the loader refuses is reported in
+    // one message box and leaves the viewer empty: no model drawn, the model commands disabled,
+    // stepping through the folder still possible.
+    void OpenModelFile(const std::string& path);
+    // The open dialog: a confirmed, non-empty choice is opened.
+    void OpenModelClick();
+    // Files dropped on the main window: the first one opens when its extension is ".ogf" in any
+    // letter case.
+    void DropFiles(const std::vector<std::string>& files);
+    // The next / previous entry of the folder list after the current model; never wraps around.
+    void Next();
+    void Previous();
+    // Opens the current model's path again; replaced textures stay in force.
+    void Reload();
+    // The empty state: nothing drawn, tables and folder list emptied, model commands disabled.
+    void CloseAll();
+
+  private:
+    void RebuildFolderList(const std::string& folder);
+    void LeaveEmpty();
+
+    ViewerState& state_;
+    UiPort& ui_;
+    TextureBackend& textures_;
+    ModelOpeningHooks hooks_;
+};
+
+// The *.ogf entries of a folder (every kind of entry whose name ends in ".ogf", in any letter
+// case), as folder + name, in natural order. `folder` ends in a separator or is empty (the
+// current folder).
+std::vector<std::string> ListModelFolder(const std::string& folder);
+
+// File-manager order of names: runs of digits compare by their value, other text ignoring ASCII
+// letter case; names equal that way fall back to byte order.
+bool NaturalLess(std::string_view a, std::string_view b);
+
+// The folder part of a model path, with its trailing separator; empty for a bare file name.
+std::string FolderOf(const std::string& path);
+
+}  // namespace kestrel

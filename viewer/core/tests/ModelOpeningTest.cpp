@@ -1,0 +1,288 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "ogf_writer/OgfWriter.h"
+#include "viewer/core/ModelOpening.h"
+#include "viewer/core/ViewerState.h"
+#include "viewer/core/testing/RecordingUiPort.h"
+#include "viewer/model/TOGFModel.h"
+#include "viewer/model/tests/ModelTestSupport.h"
+
+namespace kestrel {
+namespace {
+
+namespace ot = ogf::test;
+
+ot::Buffer SmallModel(std::uint16_t badIndex = 0) {
+    ot::ModelSpec spec;
+    ot::MeshSpec mesh{.texture = "t\\skin"};
+    mesh.vertices = {{{0, 0, 0}}, {{1, 0, 0}}, {{0, 1, 0}}};
+    mesh.indices = {0, 1, static_cast<std::uint16_t>(badIndex == 0 ? 2 : badIndex)};
+    spec.meshes = {mesh};
+    spec.bones = {{"root"}};
+    return ot::WriteModel(spec);
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class ModelOpeningTest : public ::testing::Test {
+  protected:
+    ModelOpeningTest() {
+        std::filesystem::create_directories(program.path() / "bin");
+        state.ViewerSettings.textures = (files.path() / "textures").string() + "/";
+    }
+
+    // A model file below the files folder; its full path.
+    std::string Model(const std::string& relative, const ot::Buffer& bytes = SmallModel()) {
+        const auto path = files.path() / relative;
+        std::filesystem::create_directories(path.parent_path());
+        ot::SaveFile(path, bytes);
+        return path.string();
+    }
+    std::string Folder(const std::string& relative = "") const {
+        return (files.path() / relative).string() + "/";
+    }
+
+    test::TempFolder program, files;
+    ViewerState state{program.path()};
+    testing::RecordingUiPort ui;
+    test::FakeTextureBackend textures;
+    int modelsCreated = 0, fits = 0;
+    ModelOpening opening{state, ui, textures,
+                         ModelOpeningHooks{[this] { ++modelsCreated; }, [this] { ++fits; }}};
+};
+
+TEST_F(ModelOpeningTest, NextAndPreviousStepThroughTheFolderWithoutWrapping) {
+    const std::string a = Model("m/a.ogf"), b = Model("m/b.ogf"), c = Model("m/c.ogf");
+    opening.OpenModelFile(b);
+    EXPECT_EQ(state.ModelFolderList, (std::vector<std::string>{a, b, c}));
+
+    const struct {
+        void (ModelOpening::*step)();
+        std::string expected;
+    } steps[] = {
+        {&ModelOpening::Next, c},     {&ModelOpening::Next, c},     {&ModelOpening::Previous, b},
+        {&ModelOpening::Previous, a}, {&ModelOpening::Previous, a},
+    };
+    for (const auto& s : steps) {
+        (opening.*s.step)();
+        EXPECT_EQ(state.CurrentModelPath, s.expected);
+    }
+    EXPECT_EQ(modelsCreated, 4) << "steps that go nowhere open nothing";
+}
+
+TEST_F(ModelOpeningTest, TheFolderListIsRebuiltOnlyWhenTheFolderChanges) {
+    const std::string a = Model("m/a.ogf"), b = Model("m/b.ogf");
+    const std::string other = Model("n/x.ogf");
+    opening.OpenModelFile(a);
+    const std::string added = Model("m/c.ogf");
+    opening.OpenModelFile(b);
+    opening.Next();
+    EXPECT_EQ(state.CurrentModelPath, b) << "a file added to the same folder is not seen";
+
+    opening.OpenModelFile(other);
+    EXPECT_EQ(state.ModelFolderList, (std::vector<std::string>{other}));
+    EXPECT_EQ(state.ModelFolder, Folder("n"));
+    opening.OpenModelFile(b);
+    opening.Next();
+    EXPECT_EQ(state.CurrentModelPath, added) << "coming back to the folder lists it again";
+}
+
+TEST_F(ModelOpeningTest, TheFolderListHasNoSizeLimitAndFollowsNaturalOrder) {
+    for (int i = 1; i <= 250; ++i) Model("big/m" + std::to_string(i) + ".ogf");
+    opening.OpenModelFile(Folder("big") + "m249.ogf");
+    ASSERT_EQ(state.ModelFolderList.size(), 250u);
+    EXPECT_EQ(state.ModelFolderList[8], Folder("big") + "m9.ogf");
+    EXPECT_EQ(state.ModelFolderList[9], Folder("big") + "m10.ogf");
+    opening.Next();
+    EXPECT_EQ(state.CurrentModelPath, Folder("big") + "m250.ogf");
+}
+
+TEST(ListModelFolder, TakesEveryOgfEntryInAnyCaseInNaturalOrder) {
+    test::TempFolder tmp;
+    for (const char* name :
+         {"b.ogf", "A.OGF", "a10.ogf", "a9.ogf", "notes.txt", "ogf", "c.ogf.bak"}) {
+        tmp.Write(name);
+    }
+    std::filesystem::create_directory(tmp.path() / "dir.ogf");
+    const std::string f = tmp.path().string() + "/";
+    EXPECT_EQ(ListModelFolder(f),
+              (std::vector<std::string>{f + "A.OGF", f + "a9.ogf", f + "a10.ogf", f + "b.ogf",
+                                        f + "dir.ogf"}));
+    EXPECT_TRUE(ListModelFolder(f + "missing/").empty());
+}
+
+TEST(NaturalLess, OrdersLikeAFileManager) {
+    const std::vector<std::string> sorted = {"1.ogf",  "2.ogf",   "10.ogf",  "a.ogf",
+                                             "A1.ogf", "a01.ogf", "a2.ogf",  "a10.ogf",
+                                             "B.ogf",  "b2c.ogf", "b10c.ogf"};
+    for (std::size_t i = 0; i + 1 < sorted.size(); ++i) {
+        EXPECT_TRUE(NaturalLess(sorted[i], sorted[i + 1])) << sorted[i] << " < " << sorted[i + 1];
+        EXPECT_FALSE(NaturalLess(sorted[i + 1], sorted[i])) << sorted[i + 1];
+    }
+    EXPECT_FALSE(NaturalLess("a.ogf", "a.ogf"));
+}
+
+TEST(FolderOf, KeepsTheTrailingSeparator) {
+    EXPECT_EQ(FolderOf("/m/a.ogf"), "/m/");
+    EXPECT_EQ(FolderOf("/a.ogf"), "/");
+    EXPECT_EQ(FolderOf("a.ogf"), "");
+}
+
+TEST_F(ModelOpeningTest, OpeningShowsTheModelAndLeavesAByteCopyForTheConverter) {
+    const std::string path = Model("m/b.ogf");
+    opening.OpenModelFile(path);
+
+    EXPECT_TRUE(state.ModelLoaded);
+    ASSERT_NE(state.CurrentModel, nullptr);
+    EXPECT_EQ(state.CurrentModel->MaterialCount, 1);
+    EXPECT_EQ(state.CurrentModelInfo.FileName, path);
+    EXPECT_EQ(state.BoneNameList, (TStringList{"root"}));
+    EXPECT_EQ(ui.StatusText(0), "Model: b.ogf");
+    EXPECT_EQ(ui.StatusText(1), "skin.dds ");
+    EXPECT_EQ(ReadAll((program.path() / "bin" / "model.ogf").string()), ReadAll(path));
+    for (const char* c : {"N1", "refresh_model", "N16", "N17", "N19", "N20", "back", "forwardb"}) {
+        EXPECT_TRUE(ui.IsCommandEnabled(c)) << c;
+    }
+    EXPECT_EQ(modelsCreated, 1);
+    EXPECT_EQ(fits, 1);
+}
+
+TEST_F(ModelOpeningTest, AnOpeningStartsFromFreshStatisticsAndTables) {
+    const std::string a = Model("m/a.ogf"), b = Model("m/b.ogf");
+    opening.OpenModelFile(a);
+    opening.OpenModelFile(b);
+    EXPECT_EQ(state.TextureNameList, (TStringList{"t\\skin"}));
+    EXPECT_EQ(state.BoneNameList, (TStringList{"root"}));
+    EXPECT_EQ(state.CurrentModelInfo.VertCount, 3);
+    EXPECT_EQ(state.LoadedTextureFiles.Count, 1);
+    EXPECT_EQ(ui.StatusText(1), "skin.dds ");
+}
+
+TEST_F(ModelOpeningTest, ReplacedTexturesSurviveAReloadButNotAnotherFile) {
+    const std::string a = Model("m/a.ogf"), b = Model("m/b.ogf");
+    const std::string replaced = Model("elsewhere/new.dds", ot::Buffer(4));
+    opening.OpenModelFile(a);
+    state.TexturePathTable[0] = replaced;
+    state.UseReplacedPaths = true;
+
+    opening.Reload();
+    EXPECT_TRUE(state.UseReplacedPaths);
+    EXPECT_TRUE(state.TextureNameList.empty());
+    EXPECT_EQ(textures.loaded.back(), replaced);
+
+    opening.OpenModelFile(b);
+    EXPECT_FALSE(state.UseReplacedPaths);
+    EXPECT_EQ(state.TexturePathTable[0], Folder("textures") + "t/skin.dds");
+}
+
+TEST_F(ModelOpeningTest, CloseAllEmptiesEverythingAndTheNextOpeningListsTheFolderAfresh) {
+    const std::string a = Model("m/a.ogf"), b = Model("m/b.ogf");
+    opening.OpenModelFile(a);
+    ui.SetStatusText(1, "skin.dds ");
+    opening.CloseAll();
+
+    EXPECT_FALSE(state.ModelLoaded);
+    EXPECT_NE(state.CurrentModel, nullptr) << "the model stays until the next opening";
+    EXPECT_EQ(state.CurrentModelPath, a);
+    EXPECT_TRUE(state.ModelFolderList.empty());
+    EXPECT_EQ(state.ModelFolder, "");
+    EXPECT_EQ(state.LoadedTextureFiles.Count, 0);
+    EXPECT_EQ(state.TexturePathTable[0], "");
+    EXPECT_TRUE(state.TextureNameList.empty());
+    EXPECT_EQ(ui.StatusText(0), "");
+    EXPECT_EQ(ui.StatusText(1), "");
+    for (const char* c :
+         {"N1", "N12", "back", "forwardb", "refresh_model", "N17", "N16", "N19", "N20"}) {
+        EXPECT_FALSE(ui.IsCommandEnabled(c)) << c;
+    }
+
+    opening.OpenModelFile(a);
+    EXPECT_EQ(state.ModelFolderList, (std::vector<std::string>{a, b}));
+    opening.Next();
+    EXPECT_EQ(state.CurrentModelPath, b);
+}
+
+TEST_F(ModelOpeningTest, OnlyADroppedOgfFileOpensWhateverItsLetterCase) {
+    const std::string upper = Model("m/MODEL.OGF");
+    const std::string obj = Model("m/model.obj");
+    const struct {
+        std::vector<std::string> dropped;
+        std::string opened;
+    } cases[] = {
+        {{obj}, ""},
+        {{obj, upper}, ""},
+        {{}, ""},
+        {{upper, obj}, upper},
+    };
+    for (const auto& c : cases) {
+        state.CurrentModelPath.clear();
+        opening.DropFiles(c.dropped);
+        EXPECT_EQ(state.CurrentModelPath, c.opened);
+    }
+    EXPECT_EQ(ui.StatusText(0), "Model: MODEL.OGF");
+}
+
+TEST_F(ModelOpeningTest, TheOpenDialogOpensAConfirmedChoiceOnly) {
+    const std::string a = Model("m/a.ogf");
+    ui.openFileAnswers = {std::nullopt, std::string(), a};
+
+    opening.OpenModelClick();
+    EXPECT_EQ(state.CurrentModelPath, "");
+    EXPECT_EQ(state.LoadModelFileName, "");
+    opening.OpenModelClick();
+    EXPECT_EQ(state.CurrentModelPath, "");
+    opening.OpenModelClick();
+    EXPECT_EQ(state.CurrentModelPath, a);
+    EXPECT_EQ(state.LoadModelFileName, a);
+
+    ui.openFileAnswers = {std::nullopt};
+    opening.OpenModelClick();
+    EXPECT_EQ(state.LoadModelFileName, "") << "a cancelled dialog holds no file name";
+    EXPECT_EQ(state.CurrentModelPath, a);
+}
+
+TEST_F(ModelOpeningTest, ARefusedFileLeavesTheViewerEmptyButSteppable) {
+    const std::string a = Model("m/a.ogf"), bad = Model("m/b.ogf", SmallModel(7));
+    const std::string c = Model("m/c.ogf");
+    opening.OpenModelFile(a);
+    opening.Next();
+
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].caption, "Error!");
+    EXPECT_EQ(ui.messages[0].icon, MessageIcon::Error);
+    EXPECT_NE(ui.messages[0].text.find(bad), std::string::npos);
+    EXPECT_FALSE(state.ModelLoaded);
+    EXPECT_EQ(state.CurrentModel->MaterialCount, 0);
+    EXPECT_TRUE(state.BoneNameList.empty());
+    EXPECT_EQ(ui.StatusText(0), "");
+    for (const char* cmd : {"N1", "N12", "N16", "N19", "N20", "refresh_model", "N17"}) {
+        EXPECT_FALSE(ui.IsCommandEnabled(cmd)) << cmd;
+    }
+    EXPECT_EQ(ReadAll((program.path() / "bin" / "model.ogf").string()), ReadAll(a))
+        << "the working copy is not replaced by a refused file";
+
+    opening.Next();
+    EXPECT_TRUE(state.ModelLoaded);
+    EXPECT_EQ(state.CurrentModelPath, c);
+}
+
+TEST_F(ModelOpeningTest, AMissingFileOpensEmptyWithoutAMessage) {
+    const std::string a = Model("m/a.ogf");
+    opening.OpenModelFile(a);
+    std::filesystem::remove(a);
+    opening.Reload();
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(state.ModelLoaded);
+    EXPECT_EQ(state.CurrentModel->MaterialCount, 0);
+    EXPECT_EQ(ui.StatusText(0), "Model: a.ogf");
+}
+
+}  // namespace
+}  // namespace kestrel

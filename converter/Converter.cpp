@@ -3,6 +3,7 @@
 #include <exception>
 #include <filesystem>
 #include <new>
+#include <string>
 
 #include "converter/ModelReader.h"
 #include "converter/SmdText.h"
@@ -16,6 +17,16 @@ namespace {
 constexpr std::string_view kUsage =
     "usage: rigbridge MODEL.ogf  (writes smd/reference.smd and smd/<motion>.smd in the current "
     "directory)\n";
+
+// Names read from the model end up in error messages; a line break or other control character in
+// one must not split the one line of the report.
+std::string OneLine(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
+    return out;
+}
 
 void Convert(const std::filesystem::path& modelPath) {
     const std::unique_ptr<engine::FileReader> file = engine::r_open(modelPath);
@@ -48,9 +59,9 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
         Convert(std::filesystem::path(args[0]));
         return kExitOk;
     } catch (const std::bad_alloc&) {
-        err << "rigbridge: " << args[0] << ": out of memory\n";
+        err << "rigbridge: " << OneLine(args[0]) << ": out of memory\n";
     } catch (const std::exception& e) {
-        err << "rigbridge: " << e.what() << '\n';
+        err << "rigbridge: " << OneLine(e.what()) << '\n';
     }
     return kExitFailed;
 }

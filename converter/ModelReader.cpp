@@ -9,6 +9,10 @@ namespace {
 
 using ogf::FormatError;
 
+// The most frames a motion may have: as many as 99,999 bytes of 3-byte translation keys hold,
+// the most the converter has ever taken.
+constexpr std::uint32_t kMaxMotionFrames = 33333;
+
 engine::IReader RequireChunk(engine::IReader& in, std::uint32_t id, std::string_view what) {
     std::optional<engine::IReader> c = in.open_chunk(id);
     if (!c) {
@@ -160,6 +164,13 @@ void ReadMotions(ConverterModel& model, engine::IReader& file) {
         Motion m;
         m.Name = in.r_stringZ("motion name");
         m.FrameCount = in.r_u32("frame count");
+        // Bones with one rotation key and a constant translation take no room per frame, so the
+        // count alone could ask for billions of output lines from a few bytes.
+        if (m.FrameCount > kMaxMotionFrames) {
+            throw FormatError(in.name() + " (motion \"" + m.Name +
+                              "\"): " + std::to_string(m.FrameCount) + " frames, more than " +
+                              std::to_string(kMaxMotionFrames));
+        }
         for (std::size_t b = 0; b < model.Bones.size(); ++b) {
             const std::string where =
                 in.name() + " (motion \"" + m.Name + "\", bone " + std::to_string(b) + ")";

@@ -1,8 +1,8 @@
 #pragma once
 
 // Reads everything the converter writes from a model file, checking it as it goes: any read past
-// the end of its chunk, a missing chunk, an index beyond the vertex count or unknown key flags
-// throws ogf::FormatError before a single output file is made.
+// the end of its chunk, a missing chunk, an index beyond the vertex count, unknown key flags or a
+// motion of more than 33,333 frames throws ogf::FormatError before a single output file is made.
 
 #include "converter/ConverterModel.h"
 #include "converter/engine/IReader.h"

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "converter/Rotation.h"
@@ -37,12 +38,15 @@ std::string FoldCase(std::string s) {
 
 std::vector<std::string> MotionFileNames(const std::vector<Motion>& motions) {
     std::unordered_set<std::string> taken{"reference"};
+    // Per name, the first suffix not yet found taken: many motions of one name cost linear time.
+    std::unordered_map<std::string, int> nextSuffix;
     std::vector<std::string> names;
     names.reserve(motions.size());
     for (const Motion& m : motions) {
         const std::string base = SafeName(m.Name);
         std::string name = base;
-        for (int n = 2; taken.count(FoldCase(name)); ++n) name = base + "_" + std::to_string(n);
+        int& n = nextSuffix.try_emplace(FoldCase(base), 2).first->second;
+        while (taken.count(FoldCase(name))) name = base + "_" + std::to_string(n++);
         taken.insert(FoldCase(name));
         names.push_back(std::move(name));
     }

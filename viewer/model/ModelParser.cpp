@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "ogf/Format.h"
 #include "viewer/model/ModelError.h"
@@ -187,11 +188,22 @@ class Parser {
             while (!top.eof()) {
                 const ogf::Chunk c = top.next_chunk();
                 if (c.id != ogf::chunk::kMotions) continue;
+                // One walk finds the first chunk of each identifier; looking each motion up
+                // from the start would take time growing with the square of the chunk count.
                 ogf::ByteReader motions = top.sub(c);
+                std::unordered_map<std::uint32_t, ogf::Bytes> firstOfId;
+                try {
+                    while (!motions.eof()) {
+                        const ogf::Chunk motion = motions.next_chunk("motion");
+                        firstOfId.emplace(motion.id, motion.content);
+                    }
+                } catch (const ogf::FormatError&) {
+                    // The motions before the damage still count.
+                }
                 for (std::uint32_t id = ogf::kFirstMotionId;; ++id) {
-                    const auto motion = motions.find_chunk(id);
-                    if (!motion) break;
-                    model_.MotionNames.push_back(NameBeforeNul(motion->content));
+                    const auto motion = firstOfId.find(id);
+                    if (motion == firstOfId.end()) break;
+                    model_.MotionNames.push_back(NameBeforeNul(motion->second));
                 }
                 return;
             }

@@ -1,0 +1,138 @@
+// fuzz_seeds OUT: writes the seed corpora of the fuzz targets, made with the project's OGF writer
+// and small text and record files: OUT/models (converter and model loader), OUT/profiles (profile
+// and language files) and OUT/camera (camera position files).
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ogf_writer/Models.h"
+#include "ogf_writer/OgfWriter.h"
+
+namespace fs = std::filesystem;
+using namespace ogf::test;
+
+namespace {
+
+// A strip of `triangles` triangles in the given vertex format.
+MeshSpec Strip(int triangles, std::uint32_t format, std::string texture) {
+    MeshSpec m{.format = format, .texture = std::move(texture)};
+    for (int i = 0; i < 3 * triangles; ++i) {
+        const auto f = static_cast<float>(i);
+        m.vertices.push_back({{f, 2 * f, 3 * f}, {0, 0, 1}, f / 4, f / 8, {i % 2, 1, 0, 1}});
+        m.indices.push_back(static_cast<std::uint16_t>(i));
+    }
+    return m;
+}
+
+ModelSpec TwoBones() {
+    ModelSpec spec;
+    spec.bones = {{"root", "", {0.1f, 0.2f, 0.3f}, {0, 0, 0}}, {"arm", "root", {}, {0, 1, 0}}};
+    spec.meshes = {Strip(2, ogf::kVertexFormat2LinkMagic, "act\\body")};
+    return spec;
+}
+
+// A motion of `frames` frames whose two bones use the key flags given.
+MotionSpec Motion(std::string name, std::uint32_t frames, std::uint8_t flags0,
+                  std::uint8_t flags1) {
+    MotionSpec m{.name = std::move(name), .frames = frames};
+    for (std::uint8_t flags : {flags0, flags1}) {
+        BoneKeysSpec keys{
+            .flags = flags, .rotations = {}, .scale = {0.5f, 1, 2}, .base = {1, 2, 3}};
+        const std::uint32_t rotations = flags & ogf::kKeySingleRotation ? 1 : frames;
+        for (std::uint32_t k = 0; k < rotations; ++k) {
+            keys.rotations.push_back(QuantizeRotation(0, 0.6f, 0, 0.8f));
+        }
+        if (flags & ogf::kKeyHasTranslation) {
+            for (std::uint32_t k = 0; k < frames; ++k) {
+                keys.translations.push_back({static_cast<std::int16_t>(k), -4, 7});
+            }
+        }
+        m.bones.push_back(std::move(keys));
+    }
+    return m;
+}
+
+std::vector<std::pair<std::string, Buffer>> Models() {
+    std::vector<std::pair<std::string, Buffer>> out;
+    out.emplace_back("sample.ogf", WriteModel(MakeSampleModel()));
+    out.emplace_back("small_large.ogf", WriteModel(MakeLargeModel({3, 8, 3, 4})));
+
+    out.emplace_back("two_bones.ogf", WriteModel(TwoBones()));
+    for (std::uint32_t format :
+         {ogf::kVertexFormat1LinkMagic, ogf::kVertexFormat1Link, ogf::kVertexFormat2Link,
+          ogf::kVertexFormat3Link, ogf::kVertexFormat4Link}) {
+        ModelSpec spec = TwoBones();
+        spec.meshes = {Strip(1, format, "fmt")};
+        out.emplace_back("format_" + std::to_string(format) + ".ogf", WriteModel(spec));
+    }
+    {
+        ModelSpec spec = TwoBones();
+        spec.meshes = {Strip(1, ogf::kVertexFormat1LinkMagic, "a\\b\\c"),
+                       Strip(2, ogf::kVertexFormat2LinkMagic, "d"),
+                       Strip(3, ogf::kVertexFormat2Link, "e")};
+        spec.meshes[1].indexWindowFirst = 3;
+        spec.meshes[2].headerWord = 0x0101;
+        out.emplace_back("three_children.ogf", WriteModel(spec));
+    }
+    for (std::uint8_t flags = 0; flags <= ogf::kKeyFlagsMax; flags += 2) {
+        ModelSpec spec = TwoBones();
+        spec.motions = {Motion("m" + std::to_string(flags), 3, flags, flags + 1),
+                        Motion("still", 0, 2, 2)};
+        out.emplace_back("motion_flags_" + std::to_string(flags) + ".ogf", WriteModel(spec));
+    }
+    {
+        // Chunks in another order than the viewer's layout: the converter finds them by identifier.
+        std::vector<RawChunk> chunks = ModelChunks(TwoBones());
+        std::swap(chunks.front(), chunks.back());
+        out.emplace_back("reordered.ogf", JoinChunks(chunks));
+    }
+    return out;
+}
+
+const std::vector<std::pair<std::string, std::string>> kProfiles = {
+    {"config.cfg",
+     "[settings]\r\ntextures=C:\\game\\textures\\\r\nlng_file=Russian.lng\r\nFOV=45\r\n"
+     "[effects]\r\nlight=1\r\nfog=0\r\nfog_density=0,5\r\n[Colors]\r\nBackColor=8421504\r\n"
+     "[debug]\r\nshow_fps=1\r\n"},
+    {"quoted.cfg", "[Settings]\nKey = \"quoted value\" \n  [ spaced ]  \nname=\n=novalue\n"},
+    {"odd.cfg", "no section line\n[unclosed\nkey=1\n[]\n=\n[a]]\nk==v\n;comment=1\n"},
+    {"info.lng", "[info]\nauthor=someone\nlang=English\n[MainForm]\nFile1=&File\nN19=Grid\n"},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fputs("usage: fuzz_seeds OUT\n", stderr);
+        return 2;
+    }
+    try {
+        const fs::path root = argv[1];
+        fs::create_directories(root / "models");
+        fs::create_directories(root / "profiles");
+        fs::create_directories(root / "camera");
+        for (const auto& [name, bytes] : Models()) SaveFile(root / "models" / name, bytes);
+        for (const auto& [name, text] : kProfiles) {
+            const auto* p = reinterpret_cast<const std::byte*>(text.data());
+            SaveFile(root / "profiles" / name, {p, text.size()});
+        }
+        ByteWriter record;
+        for (float f : {0.5f, 1.0f, -3.0f, 0.0f, 2.0f, 10.0f, -0.25f, 1e-3f, 7.0f, 0.0f, 1.0f}) {
+            record.f32(f);
+        }
+        SaveFile(root / "camera" / "cam_pos.dat", record.bytes());
+        SaveFile(root / "camera" / "short.dat",
+                 std::span(record.bytes()).first(record.bytes().size() - 1));
+        Buffer two = record.bytes();
+        two.insert(two.end(), record.bytes().begin(), record.bytes().end());
+        SaveFile(root / "camera" / "two_records.dat", two);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "fuzz_seeds: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (clang, ASan + UBSan) and runs each for a given time over its corpus.
+#
+#   scripts/fuzz.sh [--seconds N] [--build DIR] [TARGET...]   N seconds per target (default 600)
+#   scripts/fuzz.sh --ci                                       60 seconds per target, for CI
+#
+# Targets: converter, model_loader, profile_file, camera_file (those that exist); all by default.
+# Each keeps a growing corpus in DIR/corpus/<target>, seeded from the OGF writer's models, the real
+# files in tests/data/realdata and the kept regression inputs. A finding (crash, sanitizer report,
+# leak, timeout, out-of-memory or broken promise) is written to DIR/findings/<target>/ and makes the
+# script exit non-zero; keep it in fuzz/regressions/<target>/ once it is fixed.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$root/build/fuzz
+seconds=600
+targets=()
+while [ $# -gt 0 ]; do
+    case $1 in
+        --ci) seconds=60 ;;
+        --seconds) seconds=$2; shift ;;
+        --build) build=$2; shift ;;
+        -h|--help) sed -n '2,12p' "$0"; exit 0 ;;
+        *) targets+=("$1") ;;
+    esac
+    shift
+done
+
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DKESTREL_BUILD_FUZZ=ON \
+    -DKESTREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j"$(nproc)" --target fuzz_targets
+
+if [ ${#targets[@]} -eq 0 ]; then
+    for t in converter model_loader profile_file camera_file; do
+        [ -x "$build/fuzz/$t" ] && targets+=("$t")
+    done
+fi
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_suppressions=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# The targets write their scratch files (model copies, SMD output) below the build folder.
+export TMPDIR=$build/tmp
+mkdir -p "$TMPDIR"
+
+seeds=$build/fuzz/seeds
+failed=()
+for t in "${targets[@]}"; do
+    case $t in
+        converter|model_loader) inputs=("$seeds/models" "$root/tests/data/realdata") ;;
+        profile_file) inputs=("$seeds/profiles" "$root/data/lng") ;;
+        camera_file) inputs=("$seeds/camera") ;;
+        *) echo "fuzz.sh: unknown target $t" >&2; exit 2 ;;
+    esac
+    corpus=$build/corpus/$t
+    findings=$build/findings/$t
+    mkdir -p "$corpus" "$findings"
+    log=$build/fuzz-$t.log
+    echo "== $t: $seconds s (log: $log)"
+    # A size field must not make a reader allocate more than the file could hold: inputs are at
+    # most 64 KiB, so any single allocation over 256 MiB is a finding.
+    if "$build/fuzz/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -malloc_limit_mb=256 -max_len=65536 -print_final_stats=1 -artifact_prefix="$findings/" \
+        "$corpus" "${inputs[@]}" "$root/fuzz/regressions/$t" >"$log" 2>&1; then
+        echo "   $(grep -E '^stat::number_of_executed_units' "$log" | awk '{print $2}') runs," \
+            "$(grep -E '^stat::average_exec_per_sec' "$log" | awk '{print $2}') per second," \
+            "corpus $(ls "$corpus" | wc -l) inputs"
+    else
+        echo "   FINDING in $t:" >&2
+        grep -E 'ERROR|broken promise|SUMMARY|Test unit written' "$log" | head -20 >&2
+        failed+=("$t")
+    fi
+done
+if [ ${#failed[@]} -gt 0 ]; then
+    echo "fuzz.sh: findings in ${failed[*]}" >&2
+    exit 1
+fi
+echo "fuzz.sh: no findings"

@@ -17,10 +17,13 @@ bool UnsafeInFileName(unsigned char c) {
            std::string_view("/\\:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
+// File systems take names of at most 255 bytes; this leaves room for a suffix and ".smd".
+constexpr std::size_t kMaxFileNameStem = 200;
+
 std::string SafeName(const std::string& name) {
     if (name.empty() || name == "." || name == "..")
         return std::string(std::max<std::size_t>(name.size(), 1), '_');
-    std::string out = name;
+    std::string out = name.substr(0, kMaxFileNameStem);
     for (char& c : out) {
         if (UnsafeInFileName(static_cast<unsigned char>(c))) c = '_';
     }

@@ -15,7 +15,8 @@ namespace rigbridge {
 void WriteReference(const ConverterModel& model, const std::filesystem::path& folder);
 
 // The file name (without ".smd") of each motion: characters that could leave the folder or that
-// file systems refuse become '_', an empty name becomes "_", and a name already taken (by an
+// file systems refuse become '_', an empty name becomes "_", a name is cut to its first 200
+// bytes, and a name already taken (by an
 // earlier motion or by the reference file, compared without regard to ASCII case) gets the first
 // free suffix "_2", "_3", ...
 std::vector<std::string> MotionFileNames(const std::vector<Motion>& motions);

@@ -316,6 +316,7 @@ TEST(MalformedModel, EachReaderRefusesOrReadsSafely) {
          Converter::kRefuses VIEWER(kReads)},
         {"still motion of 2^32 - 1 frames", RawMotion(Motion(kHuge, Still2())),
          Converter::kRefuses VIEWER(kReads)},
+
         {"unknown key flags", RawMotion(Motion(1, ByteWriter().u8(9).zeros(64).take())),
          Converter::kRefuses VIEWER(kReads)},
         {"motion name without NUL",
@@ -348,6 +349,14 @@ TEST(MalformedModel, EachReaderRefusesOrReadsSafely) {
         EXPECT_EQ(ViewerRefusal(file), c.viewer) << c.name;
 #endif
     }
+}
+
+TEST(MalformedModel, MotionNameLongerThanAFileNameIsCut) {
+    std::vector<RawChunk> chunks = ModelChunks(Rich());
+    RawMotion(Motion(1, Still2(), std::string(300, 'a')))(chunks);
+    const ConverterResult r = Convert(JoinChunks(chunks));
+    EXPECT_EQ(r.code, rigbridge::kExitOk) << r.err;
+    EXPECT_EQ(r.files, (std::vector<std::string>{std::string(200, 'a') + ".smd", "reference.smd"}));
 }
 
 TEST(MalformedModel, SizePastTheEndOfTheFileIsRefused) {

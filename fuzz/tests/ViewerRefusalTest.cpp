@@ -1,0 +1,75 @@
+// Malformed model files through the viewer's opening command: each refusal is one message box
+// with the loader's caption, leaves the viewer empty, and the next good model opens as usual.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fuzz/ScratchFolder.h"
+#include "ogf_writer/Models.h"
+#include "ogf_writer/OgfWriter.h"
+#include "viewer/core/ModelOpening.h"
+#include "viewer/core/ViewerState.h"
+#include "viewer/core/testing/RecordingUiPort.h"
+#include "viewer/model/ModelLoadContext.h"
+#include "viewer/model/TOGFModel.h"
+
+namespace {
+
+using namespace ogf::test;
+
+class NoTextures final : public kestrel::TextureBackend {
+  public:
+    std::int32_t LoadImage(const std::string&) override { return 0x050A; }
+    std::uint32_t MakeTexture() override { return 0; }
+};
+
+TEST(ViewerRefusal, OneMessageThenTheViewerStaysUsable) {
+    const kestrel::fuzz::ScratchFolder program("viewer-refusal");
+    std::filesystem::create_directories(program.path() / "bin");
+    const Buffer good = WriteModel(MakeSampleModel());
+    std::vector<std::pair<std::string, Buffer>> bad;
+    for (std::size_t cut : {std::size_t{0}, std::size_t{7}, std::size_t{52}, std::size_t{60},
+                            good.size() / 3, good.size() / 2}) {
+        bad.emplace_back("cut at " + std::to_string(cut), Buffer(good.begin(), good.begin() + cut));
+    }
+    {
+        std::vector<RawChunk> chunks = ModelChunks(MakeSampleModel());
+        chunks[1].content.assign(2000, std::byte{0});  // second chunk over 1,024 bytes
+        bad.emplace_back("large second chunk", JoinChunks(chunks));
+        chunks = ModelChunks(MakeSampleModel());
+        std::swap(chunks[1], chunks[2]);  // children not third
+        bad.emplace_back("children out of place", JoinChunks(chunks));
+    }
+
+    kestrel::ViewerState state{program.path()};
+    kestrel::testing::RecordingUiPort ui;
+    NoTextures textures;
+    kestrel::ModelOpening opening{state, ui, textures};
+    const std::string goodPath = (program.path() / "good.ogf").string();
+    SaveFile(goodPath, good);
+
+    for (const auto& [what, bytes] : bad) {
+        const std::string path = (program.path() / "bad.ogf").string();
+        SaveFile(path, bytes);
+        ui.messages.clear();
+        opening.OpenModelFile(path);
+        ASSERT_EQ(ui.messages.size(), 1u) << what;
+        EXPECT_EQ(ui.messages[0].caption, "Error!") << what;
+        EXPECT_EQ(ui.messages[0].icon, kestrel::MessageIcon::Error) << what;
+        EXPECT_FALSE(state.ModelLoaded) << what;
+        EXPECT_TRUE(state.TextureNameList.empty() && state.BoneNameList.empty()) << what;
+        EXPECT_EQ(state.CurrentModelInfo.VertCount, 0) << what;
+
+        ui.messages.clear();
+        opening.OpenModelFile(goodPath);
+        EXPECT_TRUE(ui.messages.empty()) << what;
+        EXPECT_TRUE(state.ModelLoaded) << what;
+        ASSERT_NE(state.CurrentModel, nullptr);
+        EXPECT_EQ(state.CurrentModel->MaterialCount, 2) << what;
+    }
+}
+
+}  // namespace

@@ -9,24 +9,15 @@
 #include <string_view>
 #include <vector>
 
+#include "converter/tests/Fixtures.h"
 #include "ogf_writer/Models.h"
 #include "ogf_writer/OgfWriter.h"
 
 namespace fs = std::filesystem;
 using namespace ogf::test;
+using rigbridge::testing::Strip;
 
 namespace {
-
-// A strip of `triangles` triangles in the given vertex format.
-MeshSpec Strip(int triangles, std::uint32_t format, std::string texture) {
-    MeshSpec m{.format = format, .texture = std::move(texture)};
-    for (int i = 0; i < 3 * triangles; ++i) {
-        const auto f = static_cast<float>(i);
-        m.vertices.push_back({{f, 2 * f, 3 * f}, {0, 0, 1}, f / 4, f / 8, {i % 2, 1, 0, 1}});
-        m.indices.push_back(static_cast<std::uint16_t>(i));
-    }
-    return m;
-}
 
 ModelSpec TwoBones() {
     ModelSpec spec;

@@ -46,9 +46,10 @@ seeds=$build/fuzz/seeds
 failed=()
 for t in "${targets[@]}"; do
     case $t in
-        converter|model_loader) inputs=("$seeds/models" "$root/tests/data/realdata") ;;
-        profile_file) inputs=("$seeds/profiles" "$root/data/lng") ;;
-        camera_file) inputs=("$seeds/camera") ;;
+        converter|model_loader) inputs=("$seeds/models" "$root/tests/data/realdata")
+            dict=(-dict="$root/fuzz/ogf.dict") ;;
+        profile_file) inputs=("$seeds/profiles" "$root/data/lng"); dict=(-dict="$root/fuzz/profile.dict") ;;
+        camera_file) inputs=("$seeds/camera"); dict=() ;;
         *) echo "fuzz.sh: unknown target $t" >&2; exit 2 ;;
     esac
     corpus=$build/corpus/$t
@@ -60,10 +61,13 @@ for t in "${targets[@]}"; do
     # most 64 KiB, so any single allocation over 256 MiB is a finding.
     if "$build/fuzz/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -malloc_limit_mb=256 -max_len=65536 -print_final_stats=1 -artifact_prefix="$findings/" \
+        "${dict[@]}" \
         "$corpus" "${inputs[@]}" "$root/fuzz/regressions/$t" >"$log" 2>&1; then
-        echo "   $(grep -E '^stat::number_of_executed_units' "$log" | awk '{print $2}') runs," \
-            "$(grep -E '^stat::average_exec_per_sec' "$log" | awk '{print $2}') per second," \
-            "corpus $(ls "$corpus" | wc -l) inputs"
+        summary="$(grep -E '^stat::number_of_executed_units' "$log" | awk '{print $2}') runs,"
+        summary+=" $(grep -E '^stat::average_exec_per_sec' "$log" | awk '{print $2}') per second,"
+        summary+=" corpus $(ls "$corpus" | wc -l) inputs"
+        echo "   $summary"
+        echo "$(date -u +%FT%TZ) $t ${seconds}s: $summary" >>"$build/fuzz-history.txt"
     else
         echo "   FINDING in $t:" >&2
         grep -E 'ERROR|broken promise|SUMMARY|Test unit written' "$log" | head -20 >&2

@@ -36,6 +36,8 @@ start=$(now)
 end=$(now)
 convert_s=$(calc "$end - $start")
 peak_kb=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt")
+cpu() { awk -F': ' '/User time|System time/ {s += $2} END {printf "%.3f", s}' "$1"; }
+convert_cpu=$(cpu "$work/time.txt")
 output_bytes=$(cat "$work/convert/smd"/*.smd | wc -c)
 files=$(ls "$work/convert/smd" | wc -l)
 
@@ -43,8 +45,9 @@ files=$(ls "$work/convert/smd" | wc -l)
 # from memory, as the converter's model did.
 cat "$work/convert/smd"/*.smd >/dev/null
 start=$(now)
-cat "$work/convert/smd"/*.smd >"$work/convert/smd/copy.out"
+/usr/bin/time -v -o "$work/cat-time.txt" cat "$work/convert/smd"/*.smd >"$work/convert/smd/copy.out"
 end=$(now)
+cat_cpu=$(cpu "$work/cat-time.txt")
 cat_s=$(calc "$end - $start")
 
 output_mb=$(calc "$output_bytes / 1e6")
@@ -54,5 +57,7 @@ printf 'output:     %d files, %.1f MB of SMD\n' "$files" "$output_mb"
 printf 'rigbridge:  %.3f s, %.0f MB/s\n' "$convert_s" "$(calc "$output_mb / $convert_s")"
 printf 'cat:        %.3f s, %.0f MB/s\n' "$cat_s" "$(calc "$output_mb / $cat_s")"
 printf 'ratio:      %.2f x the time of the copy (target: at most 3)\n' "$(calc "$convert_s / $cat_s")"
+# Processor time (user + system) does not grow when other programs share the processor.
+printf 'cpu time:   rigbridge %.3f s, cat %.3f s\n' "$convert_cpu" "$cat_cpu"
 printf 'peak RSS:   %.1f MB (target: below 3 x input + 20 MB = %.1f MB)\n' \
     "$(calc "$peak_kb * 1024 / 1e6")" "$(calc "(3 * $input_bytes + 20e6) / 1e6")"

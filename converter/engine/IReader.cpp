@@ -8,6 +8,10 @@
 #include <system_error>
 #include <unordered_map>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 namespace engine {
 
 std::uint32_t IReader::find_chunk(std::uint32_t id) {
@@ -48,6 +52,20 @@ struct FileCloser {
 
 }  // namespace
 
+FileBuffer AllocateFileBuffer(std::size_t size) {
+    constexpr std::size_t kLargePage = std::size_t{2} << 20;
+    const bool large = size >= 2 * kLargePage;
+    const std::align_val_t align{large ? kLargePage : __STDCPP_DEFAULT_NEW_ALIGNMENT__};
+    FileBuffer buffer(static_cast<std::byte*>(::operator new(size, align)),
+                      FileBufferDelete{align});
+#ifdef __linux__
+    // Reading into fresh memory costs a page fault every 4 KB; with large pages it is one every
+    // 2 MB. Only a hint: the system may decline it.
+    if (large) madvise(buffer.get(), size, MADV_HUGEPAGE);
+#endif
+    return buffer;
+}
+
 std::unique_ptr<FileReader> r_open(const std::filesystem::path& path) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) Fail(path, "cannot open", EISDIR);
@@ -56,16 +74,16 @@ std::unique_ptr<FileReader> r_open(const std::filesystem::path& path) {
     if (!f) Fail(path, "cannot open", errno ? errno : ENOENT);
 
     // Read in one piece into a buffer that is not cleared first: the file may be large, and
-    // touching its pages twice costs as much as the reading.
+    // touching its pages twice would cost as much as the reading.
     std::size_t size = 0;
     const std::uintmax_t expected = std::filesystem::file_size(path, ec);
     std::size_t capacity = ec ? std::size_t{1} << 16 : static_cast<std::size_t>(expected) + 1;
-    auto bytes = std::make_unique_for_overwrite<std::byte[]>(capacity);
+    auto bytes = AllocateFileBuffer(capacity);
     for (;;) {
         size += std::fread(bytes.get() + size, 1, capacity - size, f.get());
         if (size < capacity) break;
         // The file grew, or its size was unknown: read on into a larger buffer.
-        auto larger = std::make_unique_for_overwrite<std::byte[]>(capacity * 2);
+        auto larger = AllocateFileBuffer(capacity * 2);
         std::copy(bytes.get(), bytes.get() + size, larger.get());
         bytes = std::move(larger);
         capacity *= 2;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,10 +49,19 @@ class IReader {
     ogf::ByteReader in_;
 };
 
+struct FileBufferDelete {
+    std::align_val_t align;
+    void operator()(std::byte* p) const { ::operator delete(p, align); }
+};
+using FileBuffer = std::unique_ptr<std::byte[], FileBufferDelete>;
+
+// An uninitialised buffer for a file's bytes; a large one is laid out for large memory pages.
+FileBuffer AllocateFileBuffer(std::size_t size);
+
 // A whole file in memory and a reader over it, named after the path.
 class FileReader {
   public:
-    FileReader(std::unique_ptr<std::byte[]> bytes, std::size_t size, const std::string& name)
+    FileReader(FileBuffer bytes, std::size_t size, const std::string& name)
         : bytes_(std::move(bytes)), reader_(ogf::Bytes(bytes_.get(), size), name) {}
     FileReader(const FileReader&) = delete;
     FileReader& operator=(const FileReader&) = delete;
@@ -59,7 +69,7 @@ class FileReader {
     IReader& reader() { return reader_; }
 
   private:
-    std::unique_ptr<std::byte[]> bytes_;
+    FileBuffer bytes_;
     IReader reader_;
 };
 

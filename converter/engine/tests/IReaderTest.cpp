@@ -54,4 +54,29 @@ TEST(IReader, OpenReportsMissingFilesByName) {
     EXPECT_THROW(engine::r_open(std::filesystem::temp_directory_path()), std::runtime_error);
 }
 
+TEST(IReader, OpenReadsWholeFilesOfAnySize) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        ("ireader-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::create_directories(dir);
+    for (std::size_t size : {std::size_t{0}, std::size_t{5}, std::size_t{5} << 20}) {
+        ogf::test::Buffer bytes(size);
+        for (std::size_t i = 0; i < size; ++i) bytes[i] = std::byte(i * 7 % 251);
+        ogf::test::SaveFile(dir / "m.ogf", bytes);
+        const std::unique_ptr<engine::FileReader> file = engine::r_open(dir / "m.ogf");
+        engine::IReader& r = file->reader();
+        ASSERT_EQ(r.remaining(), size);
+        if (size > 0) {
+            EXPECT_EQ(r.r(size).back(), bytes.back());
+        }
+    }
+    std::filesystem::remove_all(dir);
+
+    // A file whose size the system does not know in advance is read to its end all the same.
+    const std::filesystem::path cmdline = "/proc/self/cmdline";
+    if (std::filesystem::exists(cmdline)) {
+        EXPECT_GT(engine::r_open(cmdline)->reader().remaining(), 1u);
+    }
+}
+
 }  // namespace

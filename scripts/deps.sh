@@ -7,7 +7,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev libqt6opengl6-dev libgl-dev libglu1-mesa-dev
     libdevil-dev libjpeg-dev
-    xvfb xauth xdg-utils shared-mime-info
+    xvfb xauth xdg-utils shared-mime-info locales
     hyperfine time
 )
 if [ "${KESTREL_WITH_FUZZ:-0}" = 1 ]; then

@@ -262,6 +262,7 @@ void TMainForm::BuildSidePanel() {
 
     auto* options = new CollapsibleSection("mx3DSPanelItem1", "Настройки", 110, true, panelBar_);
     auto* optionsLayout = new QVBoxLayout(options->body());
+    optionsLayout->setContentsMargins(4, 4, 0, 4);  // the captions need the panel's full width
     blend_ = PanelCheck(options->body(), "blend", "glEnable(GL_BLEND)");
     connect(blend_, &QCheckBox::toggled, this, &TMainForm::blendClick);
     notequal_ = PanelCheck(options->body(), "notequal", "glDepthFunc(GL_NOTEQUAL)");

@@ -1,3 +1,4 @@
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -10,16 +11,17 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
 #include "viewer/app/SidePanel.h"
 #include "viewer/app/TMainForm.h"
-#include "viewer/app/tests/GlDriver.h"
 #include "viewer/core/ProfileFile.h"
 #include "viewer/core/ViewerState.h"
 #include "viewer/core/testing/RecordingUiPort.h"
 #include "viewer/viewport/RenderPanel.h"
+#include "viewer/viewport/tests/support/GlDriver.h"
 
 namespace kestrel {
 namespace {
@@ -45,7 +47,7 @@ class MainForm : public ::testing::Test {
         options.decimalSeparator = '.';
         auto form = std::make_unique<TMainForm>(state, options);
         form->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get(), 20000));
         testing::KeepGlDriverLoaded();
         return form;
     }
@@ -287,6 +289,91 @@ TEST_F(MainForm, TexturesFolderCommandWritesAtOnce) {
     EXPECT_EQ(ProfileFile::Load(folder_ / "config.cfg").Read("settings", "textures"),
               "/game/textures/");
     EXPECT_EQ(state.ViewerSettings.textures, "/game/textures/");
+}
+
+TEST_F(MainForm, StartUpAppliesTheStoredSwitchesAndBackground) {
+    WriteConfig(
+        "[settings]\ntextures=/t/\nblend.Checked=1\nnotequal.Checked=1\nSmoothing=0\n"
+        "FOV_Value.Value=60\n[Colors]\nbk_color=$00646464\n");
+    ViewerState state(folder_);
+    auto form = Open(state);
+    RenderPanel* panel = form->Panel();
+    const auto enabled = [panel](GLenum cap) {
+        bool on = false;
+        panel->WithContext([&] { on = glIsEnabled(cap) == GL_TRUE; });
+        return on;
+    };
+    EXPECT_EQ(panel->grabFramebuffer().pixel(10, 10) & 0xFFFFFF, 0x646464u);
+    EXPECT_TRUE(enabled(GL_BLEND));
+    EXPECT_FALSE(enabled(GL_POLYGON_SMOOTH));
+    EXPECT_TRUE(enabled(GL_DEPTH_TEST));
+    GLint depth = 0;
+    GLfloat projection[16] = {};
+    panel->WithContext([&] {
+        glGetIntegerv(GL_DEPTH_FUNC, &depth);
+        glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    });
+    EXPECT_EQ(depth, GL_NOTEQUAL);
+    EXPECT_NEAR(projection[5], 1.0 / std::tan(30.0 * M_PI / 180.0), 1e-4) << "field of view 60";
+
+    Find<QCheckBox>(*form, "blend")->setChecked(false);
+    EXPECT_FALSE(enabled(GL_BLEND));
+    Find<QAction>(*form, "ToolButtonLight")->trigger();
+    EXPECT_TRUE(enabled(GL_LIGHTING));
+    Find<QAction>(*form, "ToolButtonFog")->trigger();
+    EXPECT_TRUE(enabled(GL_FOG));
+    Find<QAction>(*form, "ToolButtonFog")->trigger();
+    EXPECT_FALSE(enabled(GL_FOG));
+
+    ui_.colorAnswers.push_back(std::nullopt);
+    Find<QAction>(*form, "N8")->trigger();
+    EXPECT_EQ(state.ViewerSettings.bk_color, 0x00646464u) << "a cancelled dialog changes nothing";
+    ui_.colorAnswers.push_back(0x00FF0000u);
+    Find<QAction>(*form, "N8")->trigger();
+    EXPECT_EQ(state.ViewerSettings.bk_color, 0x00FF0000u);
+    EXPECT_FLOAT_EQ(state.ViewerSettings.bk_rgb.b, 1.0f);
+    EXPECT_EQ(panel->grabFramebuffer().pixel(10, 10) & 0xFFFFFF, 0x0000FFu);
+    form->close();
+    EXPECT_EQ(ProfileFile::Load(folder_ / "config.cfg").Read("Colors", "bk_color"), "clBlue");
+}
+
+TEST_F(MainForm, SmoothingIsOnByDefault) {
+    WriteConfig("[settings]\ntextures=/t/\n");
+    ViewerState state(folder_);
+    auto form = Open(state);
+    bool smooth = false, blend = false;
+    form->Panel()->WithContext([&] {
+        smooth = glIsEnabled(GL_LINE_SMOOTH) == GL_TRUE;
+        blend = glIsEnabled(GL_BLEND) == GL_TRUE;
+    });
+    EXPECT_TRUE(smooth);
+    EXPECT_TRUE(blend) << "smoothing switches blending on whatever the box says";
+    EXPECT_FALSE(Find<QCheckBox>(*form, "blend")->isChecked());
+}
+
+TEST_F(MainForm, IdlePassesDrawFramesWhileTheWindowIsShown) {
+    WriteConfig("[settings]\ntextures=/t/\n[debug]\nget_debug_info=1\n");
+    ViewerState state(folder_);
+    auto form = Open(state);
+    state.ModelLoaded = true;
+    state.CameraState.Zoom = 1.0f;
+    QElapsedTimer clock;
+    clock.start();
+    while (!form->windowTitle().startsWith("Kestrel - [FPS=") && clock.elapsed() < 5000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    EXPECT_TRUE(form->windowTitle().startsWith("Kestrel - [FPS="))
+        << form->windowTitle().toStdString();
+    EXPECT_TRUE(form->RenderTimer().MayRender());
+    EXPECT_EQ(form->RenderTimer().FPS(), 100);
+
+    form->showMinimized();
+    QApplication::processEvents();
+    const std::int64_t counted = form->FrameRate().FpsFrameCount;
+    const float measured = form->FrameRate().MeasuredFPS;
+    QTest::qWait(100);
+    EXPECT_EQ(form->FrameRate().FpsFrameCount, counted) << "no frames while minimised";
+    EXPECT_EQ(form->FrameRate().MeasuredFPS, measured);
 }
 
 }  // namespace

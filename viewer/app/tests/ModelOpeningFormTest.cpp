@@ -13,7 +13,7 @@
 #include <iterator>
 
 #include "viewer/app/TMainForm.h"
-#include "viewer/app/tests/GlDriver.h"
+#include "viewer/viewport/tests/support/GlDriver.h"
 #include "viewer/core/ViewerState.h"
 #include "viewer/core/testing/RecordingUiPort.h"
 #include "viewer/model/TOGFModel.h"

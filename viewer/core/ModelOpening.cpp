@@ -153,7 +153,6 @@ void ModelOpening::OpenModelFile(const std::string& path) {
     state_.ModelLoaded = true;
 
     for (std::string_view command : kModelCommands) ui_.SetCommandEnabled(command, true);
-    if (hooks_.FitViewport) hooks_.FitViewport();
 
     std::error_code ignored;
     fs::copy_file(path, state_.ProgramFolder() / "bin" / "model.ogf",

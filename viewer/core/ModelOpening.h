@@ -20,8 +20,6 @@ inline constexpr std::string_view kLoaderErrorCaption = "Error!";
 struct ModelOpeningHooks {
     // A new model is made: the camera is reset when the check box "Reset CAMERA" is ticked.
     std::function<void()> ModelCreated;
-    // The model is loaded: the viewport is fitted to the render panel again.
-    std::function<void()> FitViewport;
 };
 
 // Every way a model comes into view - the open dialog, the command line, a dropped file, next and

@@ -53,9 +53,8 @@ class ModelOpeningTest : public ::testing::Test {
     ViewerState state{program.path()};
     testing::RecordingUiPort ui;
     test::FakeTextureBackend textures;
-    int modelsCreated = 0, fits = 0;
-    ModelOpening opening{state, ui, textures,
-                         ModelOpeningHooks{[this] { ++modelsCreated; }, [this] { ++fits; }}};
+    int modelsCreated = 0;
+    ModelOpening opening{state, ui, textures, ModelOpeningHooks{[this] { ++modelsCreated; }}};
 };
 
 TEST_F(ModelOpeningTest, NextAndPreviousStepThroughTheFolderWithoutWrapping) {
@@ -151,7 +150,6 @@ TEST_F(ModelOpeningTest, OpeningShowsTheModelAndLeavesAByteCopyForTheConverter) 
         EXPECT_TRUE(ui.IsCommandEnabled(c)) << c;
     }
     EXPECT_EQ(modelsCreated, 1);
-    EXPECT_EQ(fits, 1);
 }
 
 TEST_F(ModelOpeningTest, AnOpeningStartsFromFreshStatisticsAndTables) {

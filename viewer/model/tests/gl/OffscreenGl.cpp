@@ -1,31 +1,10 @@
 #include "OffscreenGl.h"
 
-#include <dlfcn.h>
-#include <link.h>
-
 #include <QSurfaceFormat>
-#include <cstring>
+
+#include "viewer/app/tests/GlDriver.h"
 
 namespace kestrel::test {
-
-namespace {
-
-// Mesa unloads its driver when the last context goes, before the leak check at exit; what the
-// driver keeps for itself would then be reported from an unknown module, which no suppression
-// (scripts/lsan.supp) can name. Keeping the loaded driver in memory until exit lets those reports
-// be attributed to it and suppressed.
-void KeepGlDriverLoaded() {
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, std::size_t, void*) {
-            if (info->dlpi_name != nullptr && std::strstr(info->dlpi_name, "_dri.so") != nullptr) {
-                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            }
-            return 0;
-        },
-        nullptr);
-}
-
-}  // namespace
 
 OffscreenGl::OffscreenGl(int width, int height) {
     QSurfaceFormat format;
@@ -36,7 +15,8 @@ OffscreenGl::OffscreenGl(int width, int height) {
     surface_.create();
     context_.setFormat(format);
     if (!context_.create() || !context_.makeCurrent(&surface_)) return;
-    KeepGlDriverLoaded();
+    // Leak reports from inside the driver then name it (see GlDriver.h).
+    testing::KeepGlDriverLoaded();
     fbo_ =
         std::make_unique<QOpenGLFramebufferObject>(width, height, QOpenGLFramebufferObject::Depth);
     if (!fbo_->isValid() || !fbo_->bind()) fbo_.reset();

@@ -17,6 +17,8 @@
 #include "viewer/core/ViewerState.h"
 #include "viewer/core/testing/RecordingUiPort.h"
 #include "viewer/model/TOGFModel.h"
+#include "viewer/model/tests/gl/ImageCompare.h"
+#include "viewer/viewport/RenderPanel.h"
 
 namespace kestrel {
 namespace {
@@ -36,8 +38,10 @@ class ModelOpeningForm : public ::testing::Test {
         fs::remove_all(program_);
         fs::create_directories(program_ / "bin");
         fs::create_directories(program_ / "My Models");
+        // The picture holds the model alone: no axes, no grid.
         std::ofstream(program_ / "config.cfg")
-            << "[settings]\ntextures=" << (kSamples / "textures").string() << "/\n";
+            << "[settings]\ntextures=" << (kSamples / "textures").string()
+            << "/\nShow_AXES=0\nshow_place=0\n";
         ASSERT_TRUE(fs::exists(kSamples / "sample.ogf"));
         for (const char* name : {"a.ogf", "b.ogf", "MODEL.OGF"}) {
             fs::copy_file(kSamples / "sample.ogf", program_ / "My Models" / name);
@@ -48,13 +52,14 @@ class ModelOpeningForm : public ::testing::Test {
         fs::remove_all(program_);
     }
 
-    TMainForm& Open(std::vector<std::string> parameters = {}) {
+    TMainForm& Open(std::vector<std::string> parameters = {}, QSize panel = {}) {
         TMainFormOptions options;
         options.dialogs = &ui_;
         options.fadeOutMs = 0;
         options.decimalSeparator = '.';
         options.parameters = std::move(parameters);
         form_ = std::make_unique<TMainForm>(state_, options);
+        if (panel.isValid()) form_->Panel()->setFixedSize(panel);
         form_->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
         testing::KeepGlDriverLoaded();
@@ -90,6 +95,15 @@ TEST_F(ModelOpeningForm, AModelNamedOnTheCommandLineOpensTexturedOnceTheViewport
         EXPECT_TRUE(form.IsCommandEnabled(c)) << c;
     }
     for (const auto& m : ui_.messages) ADD_FAILURE() << m.caption << ": " << m.text;
+}
+
+TEST_F(ModelOpeningForm, TheSampleThroughTheProgramsFrameMatchesItsBaseline) {
+    TMainForm& form = Open({Model("a.ogf")}, QSize(240, 240));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state_.ModelLoaded; }));
+    state_.CameraState.Zoom = 5.0f;  // as "def Camera" leaves it
+    const QImage picture = form.Panel()->grabFramebuffer();
+    ASSERT_EQ(picture.size(), QSize(240, 240));
+    test::ExpectMatchesBaseline(picture, KESTREL_APP_TEST_DATA "/sample_frame.png");
 }
 
 TEST_F(ModelOpeningForm, DropNextPreviousReloadAndCloseAll) {

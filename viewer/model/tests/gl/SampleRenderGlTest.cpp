@@ -1,12 +1,5 @@
-// Renders the bundled sample model and compares the picture with a stored baseline.
-//
-// Tolerance: a pixel counts as different when one of its channels differs from the baseline by
-// more than 24 (of 255); the picture matches when at most 1% of its pixels differ. That absorbs
-// rasterisation differences between GL drivers along edges, while a wrong transform, a lost
-// texture or a flipped texture changes far more of the picture.
-//
-// To make the baseline again (after a deliberate change to the picture), run the test with
-// KESTREL_UPDATE_BASELINES=1; it writes the picture to the source tree.
+// Renders the bundled sample model and compares the picture with a stored baseline
+// (tolerance and how to make the baseline again: ImageCompare.h).
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -19,6 +12,7 @@
 #include <filesystem>
 
 #include "../ModelTestSupport.h"
+#include "ImageCompare.h"
 #include "OffscreenGl.h"
 #include "viewer/model/DevilTextureBackend.h"
 #include "viewer/model/TOGFModel.h"
@@ -26,9 +20,10 @@
 namespace kestrel {
 namespace {
 
+using test::DifferentShare;
+using test::kDifferentPixelsAllowed;
+
 constexpr int kSize = 160;
-constexpr int kChannelTolerance = 24;
-constexpr double kDifferentPixelsAllowed = 0.01;
 
 const std::string kSample = KESTREL_DIST_DIR "/samples/sample.ogf";
 const std::string kTextures = KESTREL_DIST_DIR "/samples/textures";
@@ -71,22 +66,6 @@ QImage Render(const TOGFModel& model, test::OffscreenGl& gl) {
     return gl.Read();
 }
 
-// The share of pixels that differ by more than the tolerance.
-double DifferentShare(const QImage& a, const QImage& b) {
-    int different = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(q)) > kChannelTolerance ||
-                std::abs(qGreen(p) - qGreen(q)) > kChannelTolerance ||
-                std::abs(qBlue(p) - qBlue(q)) > kChannelTolerance) {
-                ++different;
-            }
-        }
-    }
-    return static_cast<double>(different) / (a.width() * a.height());
-}
-
 class SampleRender : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -102,22 +81,7 @@ TEST_F(SampleRender, MatchesTheBaseline) {
     ASSERT_EQ(load.model.MaterialCount, 2);
     ASSERT_NE(load.model.Materials[0].Texture, 0u) << "the body texture loads";
     ASSERT_NE(load.model.Materials[1].Texture, 0u) << "the head texture loads";
-    const QImage picture = Render(load.model, gl);
-
-    if (std::getenv("KESTREL_UPDATE_BASELINES") != nullptr) {
-        ASSERT_TRUE(picture.save(QString::fromStdString(kBaseline)));
-        GTEST_SKIP() << "baseline written to " << kBaseline;
-    }
-    const QImage baseline =
-        QImage(QString::fromStdString(kBaseline)).convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(baseline.size(), picture.size()) << kBaseline;
-    const double share = DifferentShare(picture, baseline);
-    if (share > kDifferentPixelsAllowed) {
-        const auto saved = std::filesystem::temp_directory_path() / "sample_render_actual.png";
-        picture.save(QString::fromStdString(saved.string()));
-        ADD_FAILURE() << share * 100 << "% of the pixels differ from " << kBaseline
-                      << "; the picture is in " << saved;
-    }
+    test::ExpectMatchesBaseline(Render(load.model, gl), kBaseline);
 }
 
 TEST_F(SampleRender, AFlippedPictureWouldNotMatch) {

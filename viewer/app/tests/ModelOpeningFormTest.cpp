@@ -13,12 +13,12 @@
 #include <iterator>
 
 #include "viewer/app/TMainForm.h"
-#include "viewer/viewport/tests/support/GlDriver.h"
 #include "viewer/core/ViewerState.h"
 #include "viewer/core/testing/RecordingUiPort.h"
 #include "viewer/model/TOGFModel.h"
 #include "viewer/model/tests/gl/ImageCompare.h"
 #include "viewer/viewport/RenderPanel.h"
+#include "viewer/viewport/tests/support/GlDriver.h"
 
 namespace kestrel {
 namespace {

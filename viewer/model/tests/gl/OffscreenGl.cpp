@@ -2,7 +2,7 @@
 
 #include <QSurfaceFormat>
 
-#include "viewer/app/tests/GlDriver.h"
+#include "viewer/viewport/tests/support/GlDriver.h"
 
 namespace kestrel::test {
 

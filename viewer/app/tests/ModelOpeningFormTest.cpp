@@ -2,6 +2,7 @@
 // previous, reload and close-all, with the window's commands enabled as a model comes and goes.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDropEvent>
@@ -70,7 +71,8 @@ class ModelOpeningForm : public ::testing::Test {
     fs::path program_ =
         fs::temp_directory_path() /
         ("kestrel_opening_" +
-         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+         std::to_string(::getpid()));
     ViewerState state_{program_};
     testing::RecordingUiPort ui_;
     std::unique_ptr<TMainForm> form_;

@@ -22,9 +22,11 @@
 
 #include "viewer/app/PanelTextures.h"
 #include "viewer/app/QtDialogs.h"
+#include "viewer/app/QtExportProgress.h"
 #include "viewer/core/CommandLine.h"
 #include "viewer/core/ProfileValues.h"
 #include "viewer/core/SettingsFile.h"
+#include "viewer/core/SmdExport.h"
 #include "viewer/core/ViewerState.h"
 #include "viewer/model/TOGFModel.h"
 #include "viewer/viewport/IdleLoop.h"
@@ -65,6 +67,8 @@ TMainForm::TMainForm(ViewerState& state, TMainFormOptions options, QWidget* pare
 
     renderPanel_->onInitialize = [this] { InitializeGL(); };
     renderPanel_->onPaint = [this] { PaintFrame(); };
+    exportProgress_ = std::make_unique<QtExportProgress>(this);
+    smdExport_ = std::make_unique<SmdExport>(state_, *this, *exportProgress_);
 
     panelTextures_ = std::make_unique<PanelTextureBackend>(*renderPanel_);
     ModelOpeningHooks hooks;
@@ -364,6 +368,10 @@ void TMainForm::FOV_ValueChange() {
     renderPanel_->WithContext([this] { SetProjection(fovValue_->value()); });
 }
 
+void TMainForm::SMD1Click() {
+    smdExport_->SMD1Click();
+}
+
 void TMainForm::Button1Click() {
     OpenModelClick();
 }
@@ -412,7 +420,6 @@ void TMainForm::FormDropFiles(const std::vector<std::string>& files) {
 
 // Commands that arrive with the model, camera, export, screenshot and tool-window layers: present
 // in the window, doing nothing yet.
-void TMainForm::SMD1Click() {}
 void TMainForm::model_make_screen() {}
 void TMainForm::N16Click() {}
 void TMainForm::N22Click() {}

@@ -24,7 +24,9 @@ namespace kestrel {
 class CollapsibleSection;
 class IdleLoop;
 class PanelTextureBackend;
+class QtExportProgress;
 class RenderPanel;
+class SmdExport;
 class ViewerState;
 
 struct TMainFormOptions {
@@ -155,6 +157,8 @@ class TMainForm : public QMainWindow, public UiPort {
     std::unique_ptr<ModelOpening> modelOpening_;
     // A model named on the command line waits for the viewport's context.
     std::string pendingModelPath_;
+    std::unique_ptr<QtExportProgress> exportProgress_;
+    std::unique_ptr<SmdExport> smdExport_;
     bool closing_ = false;
 
     RenderPanel* renderPanel_ = nullptr;

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QPointer>
+#include <functional>
+#include <string_view>
+
+#include "viewer/core/ConverterRun.h"
+
+class QProgressDialog;
+class QWidget;
+
+namespace kestrel {
+
+// The progress of the SMD export: a dialog naming the model, modal for the whole application so
+// no other command runs meanwhile, whose cancel button stops the converter. It is shown, not
+// executed: the export's own event loop keeps it live.
+class QtExportProgress : public ExportProgress {
+  public:
+    explicit QtExportProgress(QWidget* owner);
+    ~QtExportProgress() override;
+    QtExportProgress(const QtExportProgress&) = delete;
+    QtExportProgress& operator=(const QtExportProgress&) = delete;
+
+    void Show(std::string_view modelName, std::function<void()> cancel) override;
+    void Hide() override;
+
+    // The dialog while it is shown, else nullptr.
+    QProgressDialog* Dialog() const;
+
+  private:
+    QWidget* owner_;
+    QPointer<QProgressDialog> dialog_;
+};
+
+}  // namespace kestrel

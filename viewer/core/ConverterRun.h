@@ -1,0 +1,44 @@
+#pragma once
+
+// Runs the converter as a child process while the application keeps handling its events.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrel {
+
+// What the user sees while the converter runs. The main window shows a cancellable progress
+// dialog; tests replace it. Neither call waits for the user.
+class ExportProgress {
+  public:
+    virtual ~ExportProgress() = default;
+    // The converter has started on the model `modelName`. Calling `cancel` stops it; it may be
+    // called any number of times until Hide.
+    virtual void Show(std::string_view modelName, std::function<void()> cancel) = 0;
+    // The converter has ended or was stopped.
+    virtual void Hide() = 0;
+};
+
+struct ConverterResult {
+    bool started = false;
+    std::string startError;  // why it could not be started
+    bool cancelled = false;  // stopped on the user's request (or because the application quit)
+    bool crashed = false;    // ended by a signal or an exception rather than by exiting
+    int exitCode = 0;
+    std::string standardError;  // everything it wrote there
+
+    bool Succeeded() const { return started && !cancelled && !crashed && exitCode == 0; }
+};
+
+// Starts `program` with `arguments` in `workingFolder` (standard input and output are empty) and
+// returns once it has ended. Meanwhile the calling thread runs a local event loop, so windows
+// stay live; `progress` is shown for the whole run and can stop the program.
+ConverterResult RunConverter(const std::filesystem::path& program,
+                             const std::vector<std::string>& arguments,
+                             const std::filesystem::path& workingFolder, std::string_view modelName,
+                             ExportProgress& progress);
+
+}  // namespace kestrel

@@ -23,6 +23,8 @@
 #include "viewer/app/PanelTextures.h"
 #include "viewer/app/QtDialogs.h"
 #include "viewer/app/QtExportProgress.h"
+#include "viewer/app/Tray.h"
+#include "viewer/core/CameraControl.h"
 #include "viewer/core/CommandLine.h"
 #include "viewer/core/ProfileValues.h"
 #include "viewer/core/SettingsFile.h"
@@ -32,6 +34,7 @@
 #include "viewer/viewport/IdleLoop.h"
 #include "viewer/viewport/RenderPanel.h"
 #include "viewer/viewport/SceneGL.h"
+#include "viewer/windows/Unit1.h"
 
 namespace kestrel {
 
@@ -70,6 +73,15 @@ TMainForm::TMainForm(ViewerState& state, TMainFormOptions options, QWidget* pare
     exportProgress_ = std::make_unique<QtExportProgress>(this);
     smdExport_ = std::make_unique<SmdExport>(state_, *this, *exportProgress_);
 
+    connect(renderPanel_, &RenderPanel::MouseDown, this, &TMainForm::RenderPanelMouseDown);
+    connect(renderPanel_, &RenderPanel::MouseMove, this, &TMainForm::RenderPanelMouseMove);
+    connect(renderPanel_, &RenderPanel::MouseUp, this, &TMainForm::RenderPanelMouseUp);
+    connect(renderPanel_, &RenderPanel::MouseLeave, this, &TMainForm::RenderPanelMouseLeave);
+
+    toTray_ = new TTray(this);
+    toTray_->Image = QIcon(KestrelLogo(QSize(32, 32)));
+    toTray_->Hint = "Kestrel";
+
     panelTextures_ = std::make_unique<PanelTextureBackend>(*renderPanel_);
     ModelOpeningHooks hooks;
     hooks.ModelCreated = [this] {
@@ -84,6 +96,7 @@ TMainForm::~TMainForm() {
     // The frames stop first, then the panel's context goes with the panel.
     delete idleLoop_;
     idleLoop_ = nullptr;
+    keyboard_.Free();
     renderPanel_->onInitialize = nullptr;
     renderPanel_->onPaint = nullptr;
 }
@@ -93,6 +106,8 @@ void TMainForm::FormCreate() {
     // The textures folder, with a message when there is none.
     state_.ViewerSettings.textures = ReadTexturesFolder(ProfileFile::Load(state_.ConfigPath()));
     WarnIfNoTexturesFolder(state_, *this);
+
+    if (!InitDirectInput()) return;
 
     // The render timer: a frame, then the keyboard poll, on every idle pass.
     renderTimer_.OnRender = [this] { TimerRender(); };
@@ -136,6 +151,15 @@ void TMainForm::FormCreate() {
     }
 
     setAcceptDrops(true);
+}
+
+// The keyboard snapshot; without it the program cannot run and ends at once.
+bool TMainForm::InitDirectInput() {
+    if (keyboard_.Init()) return true;
+    ShowMessage(kErrorCaption, "Ошибка при инициализации DirectInput!", MessageIcon::Error);
+    keyboard_.Free();
+    startFailed_ = true;
+    return false;
 }
 
 void TMainForm::InitializeGL() {
@@ -241,7 +265,18 @@ void TMainForm::TimerRender() {
     renderPanel_->update();
 }
 
-void TMainForm::TimerAppIdle() {}
+// After every frame: the keyboard, then the arrow keys while a model is shown.
+void TMainForm::TimerAppIdle() {
+    if (keyboardLost_) return;
+    if (!keyboard_.Poll()) {
+        keyboardLost_ = true;  // the message box's own loop runs further idle passes
+        ShowMessage(kErrorCaption, "Потеряно устройство управления!", MessageIcon::Error);
+        close();
+        return;
+    }
+    if (!state_.ModelLoaded) return;
+    ApplyArrowKeys(state_.CameraState, keyboard_.KeyState());
+}
 
 void TMainForm::PaintFrame() {
     FrameView view;
@@ -249,6 +284,7 @@ void TMainForm::PaintFrame() {
     view.clientHeight = renderPanel_->height();
     view.blendChecked = blend_->isChecked();
     FrameHooks hooks;
+    hooks.ApplyDrags = [this] { ApplyDrags(state_.CameraState, state_.DragState); };
     hooks.SetCaption = [this](const std::string& caption) { setWindowTitle(ToQt(caption)); };
     hooks.DrawModel = [this] {
         if (state_.CurrentModel) state_.CurrentModel->Draw();
@@ -420,24 +456,11 @@ void TMainForm::FormDropFiles(const std::vector<std::string>& files) {
 
 // Commands that arrive with the model, camera, export, screenshot and tool-window layers: present
 // in the window, doing nothing yet.
-void TMainForm::model_make_screen() {}
-void TMainForm::N16Click() {}
-void TMainForm::N22Click() {}
-void TMainForm::N25Click() {}
-void TMainForm::N26Click() {}
 void TMainForm::N4Click() {}
 void TMainForm::N5Click() {}
 void TMainForm::N13Click() {}
 void TMainForm::N12Click() {}
 void TMainForm::N19Click() {}
 void TMainForm::N20Click() {}
-void TMainForm::toCenter1Click() {}
-void TMainForm::ResetCamera1Click() {}
-void TMainForm::defZoom1Click() {}
-void TMainForm::bUpClick() {}
-void TMainForm::bDownClick() {}
-void TMainForm::bLeftClick() {}
-void TMainForm::bRightClick() {}
-void TMainForm::bTopClick() {}
 
 }  // namespace kestrel

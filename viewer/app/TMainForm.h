@@ -9,11 +9,13 @@
 #include "viewer/core/ModelOpening.h"
 #include "viewer/core/UiPort.h"
 #include "viewer/core/ViewerSettings.h"
+#include "viewer/viewport/KeyboardState.h"
 #include "viewer/viewport/RenderFrame.h"
 #include "viewer/viewport/TPowerTimer.h"
 
 class QAction;
 class QCheckBox;
+class QImage;
 class QLabel;
 class QSpinBox;
 class QToolBar;
@@ -27,6 +29,7 @@ class PanelTextureBackend;
 class QtExportProgress;
 class RenderPanel;
 class SmdExport;
+class TTray;
 class ViewerState;
 
 struct TMainFormOptions {
@@ -54,6 +57,10 @@ class TMainForm : public QMainWindow, public UiPort {
     RenderPanel* Panel() const { return renderPanel_; }
     TPowerTimer& RenderTimer() { return renderTimer_; }
     const FrameRateCounter& FrameRate() const { return frameRate_; }
+    // The keyboard could not be set up: the message has been shown and the program ends at once.
+    bool StartFailed() const { return startFailed_; }
+    KeyboardState& Keyboard() { return keyboard_; }
+    TTray& Tray() { return *toTray_; }
     // The component with this objectName (QAction or QWidget), or nullptr.
     QObject* Component(std::string_view name) const;
 
@@ -110,6 +117,10 @@ class TMainForm : public QMainWindow, public UiPort {
     void bRightClick();
     void bTopClick();
     void FOV_ValueChange();
+    void RenderPanelMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void RenderPanelMouseMove(Qt::KeyboardModifiers shift, int x, int y);
+    void RenderPanelMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void RenderPanelMouseLeave();
     // Drawing switches.
     void blendClick();
     void notequalClick();
@@ -122,6 +133,7 @@ class TMainForm : public QMainWindow, public UiPort {
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;  // FormMouseWheel
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -135,6 +147,9 @@ class TMainForm : public QMainWindow, public UiPort {
 
     void FormCreate();
     void FormClose();
+    bool InitDirectInput();
+    // The main window's client area as it shows now, viewport included.
+    QImage ClientPicture();
     void ReadControlSettings();
     TControlSettings ControlSettings() const;
     // The GL state that start-up leaves, made once the panel's context exists.
@@ -159,6 +174,10 @@ class TMainForm : public QMainWindow, public UiPort {
     std::string pendingModelPath_;
     std::unique_ptr<QtExportProgress> exportProgress_;
     std::unique_ptr<SmdExport> smdExport_;
+    KeyboardState keyboard_;
+    bool startFailed_ = false;
+    bool keyboardLost_ = false;
+    TTray* toTray_ = nullptr;
     bool closing_ = false;
 
     RenderPanel* renderPanel_ = nullptr;

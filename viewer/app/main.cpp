@@ -16,6 +16,7 @@ int main(int argc, char* argv[]) {
     kestrel::TMainFormOptions options;
     for (int i = 1; i < argc; ++i) options.parameters.emplace_back(argv[i]);
     kestrel::TMainForm window(state, std::move(options));
+    if (window.StartFailed()) return 0;
     window.show();
     return QApplication::exec();
 }

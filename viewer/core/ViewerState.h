@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "viewer/core/CameraControl.h"
 #include "viewer/core/CameraState.h"
 #include "viewer/core/ViewerSettings.h"
 #include "viewer/model/ModelInfo.h"
@@ -29,6 +30,7 @@ class ViewerState {
 
     TViewerSettings ViewerSettings;
     TCameraState CameraState;
+    TDragState DragState;  // the mouse drags over the viewport, applied by each model frame
 
     // The one loaded model; lives until the next opening or the end of the program.
     std::unique_ptr<TOGFModel> CurrentModel;

@@ -18,6 +18,7 @@ bool FadingDialog::PlatformCanFade() {
 
 void FadingDialog::done(int result) {
     if (fading_) return;
+    FormClose();
     if (fadeMs_ <= 0 || !isVisible()) {
         QDialog::done(result);
         return;

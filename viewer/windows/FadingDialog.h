@@ -26,7 +26,11 @@ class FadingDialog : public QDialog {
     // Places the window centred over `owner` (outer sizes; halves rounded toward zero).
     void CentreOver(const QWidget& owner);
 
-  private:
+  protected:
+    // Runs once when the window starts closing, before the fade.
+    virtual void FormClose() {}
+
+private:
     int fadeMs_ = 500;
     bool fading_ = false;
     QPropertyAnimation* animation_ = nullptr;

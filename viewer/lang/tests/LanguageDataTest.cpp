@@ -1,0 +1,73 @@
+// The shipped language files and the list file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "viewer/core/ProfileFile.h"
+#include "viewer/lang/LanguageList.h"
+#include "viewer/lang/LanguageTables.h"
+#include "viewer/core/TextUtil.h"
+
+namespace kestrel {
+namespace {
+
+const std::filesystem::path kLngFolder = KESTREL_LNG_SOURCE_DIR;
+
+struct Section {
+    const char* name;
+    std::span<const LanguageKey> keys;
+};
+
+TEST(LanguageData, ListNamesTheShippedFiles) {
+    const auto list = ReadLanguageList(kLngFolder / "Files.cfg");
+    ASSERT_TRUE(list.has_value());
+    EXPECT_EQ(*list, (std::vector<std::string>{"Russian.lng", "English.lng"}));
+}
+
+TEST(LanguageData, ShippedFilesHaveEveryKey) {
+    const Section sections[] = {{"MainForm", MainFormKeys()},
+                                {"fOptions", OptionsKeys()},
+                                {"fTexView", TexViewKeys()},
+                                {"fModelInf", ModelInfKeys()},
+                                {"fReplTex", ReplTexKeys()}};
+    for (const char* file : {"Russian.lng", "English.lng"}) {
+        std::ifstream in(kLngFolder / file, std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(in), {}};
+        ASSERT_FALSE(text.empty()) << file;
+        EXPECT_TRUE(IsValidUtf8(text)) << file;
+        const ProfileFile lng = ProfileFile::FromText(text);
+        EXPECT_TRUE(lng.Read("info", "author").has_value()) << file;
+        EXPECT_TRUE(lng.Read("info", "lang").has_value()) << file;
+        for (const Section& s : sections) {
+            for (const LanguageKey& key : s.keys) {
+                const auto value = lng.Read(s.name, key.key);
+                ASSERT_TRUE(value.has_value()) << file << " [" << s.name << "] " << key.key;
+                EXPECT_FALSE(value->empty()) << file << " [" << s.name << "] " << key.key;
+            }
+        }
+    }
+}
+
+TEST(LanguageData, ListLines) {
+    struct Case {
+        std::string_view text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"a.lng", {"a.lng"}},
+        {"a.lng\n", {"a.lng"}},
+        {"a.lng\r\nb.lng\r\n", {"a.lng", "b.lng"}},
+        {"a.lng\rb.lng", {"a.lng", "b.lng"}},
+        {"a.lng\n\nb.lng", {"a.lng", "", "b.lng"}},
+        {"\n", {""}},
+        {"a\n\r\nb", {"a", "", "b"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SplitListLines(c.text), c.lines) << c.text;
+    EXPECT_FALSE(ReadLanguageList(kLngFolder / "NoSuchList.cfg").has_value());
+}
+
+}  // namespace
+}  // namespace kestrel

@@ -1,0 +1,189 @@
+#include "viewer/windows/ModelInf.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QLocale>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+#include "viewer/core/TextUtil.h"
+#include "viewer/core/UiPort.h"
+#include "viewer/core/ViewerState.h"
+#include "viewer/lang/Multilang.h"
+#include "viewer/windows/StandardError.h"
+
+namespace kestrel {
+namespace {
+
+QString ToText(std::string_view bytes) { return QString::fromStdString(DisplayText(bytes)); }
+
+QString Format(const char* templ, const QString& value) {
+    return QString::fromUtf8(templ).replace(QLatin1String("%s"), value).replace("%d", value);
+}
+
+QGroupBox* Group(const char* name, const char* title, QWidget* parent) {
+    auto* box = new QGroupBox(QString::fromUtf8(title), parent);
+    box->setObjectName(name);
+    box->setMinimumSize(393, 81);
+    return box;
+}
+
+QListWidget* List(const char* name, QGroupBox* box) {
+    auto* list = new QListWidget(box);
+    list->setObjectName(name);
+    list->setMinimumHeight(57);
+    auto* layout = new QVBoxLayout(box);
+    layout->addWidget(list);
+    return list;
+}
+
+QLabel* Label(const char* name, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    return label;
+}
+
+void Fill(QListWidget* list, const std::vector<std::string>& names) {
+    list->clear();
+    for (const auto& name : names) list->addItem(ToText(name));
+}
+
+std::vector<std::string> Items(const QListWidget* list) {
+    std::vector<std::string> items;
+    for (int i = 0; i < list->count(); ++i) items.push_back(list->item(i)->text().toStdString());
+    return items;
+}
+
+}  // namespace
+
+bool RefreshModelFileFacts(const std::string& fileName, ModelFileFacts& facts) {
+    if (fileName.empty()) return false;
+    const QFileInfo info(QFile::decodeName(QByteArray::fromStdString(fileName)));
+    if (!info.exists()) return false;
+    facts.Size = static_cast<std::uint64_t>(info.size());
+    facts.CreateDate = info.birthTime();
+    facts.ModifyDate = info.lastModified();
+    facts.AccessDate = info.lastRead();
+    return true;
+}
+
+QString ShortDate(const QDateTime& date) {
+    if (!date.isValid()) return {};
+    return QLocale::system().toString(date.toLocalTime().date(), QLocale::ShortFormat);
+}
+
+TfModelInf::TfModelInf(ViewerState& state, UiPort& ui, ModelFileFacts& facts, QWidget* parent)
+    : FadingDialog(parent), state_(state), ui_(ui), facts_(facts) {
+    setObjectName("fModelInf");
+    setWindowTitle(QString::fromUtf8("Информация о моделе"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
+
+    GBfile = Group("GBfile", "Файл:", this);
+    lblfile = Label("lblfile", GBfile);
+    lblcreate = Label("lblcreate", GBfile);
+    lblmod = Label("lblmod", GBfile);
+    lblacc = Label("lblacc", GBfile);
+    lblsize = Label("lblsize", GBfile);
+    auto* fileLayout = new QVBoxLayout(GBfile);
+    fileLayout->setSpacing(0);
+    fileLayout->addWidget(lblfile);
+    fileLayout->addWidget(lblcreate);
+    fileLayout->addWidget(lblmod);
+    auto* accRow = new QHBoxLayout;
+    accRow->addWidget(lblacc);
+    accRow->addStretch();
+    accRow->addWidget(lblsize);
+    fileLayout->addLayout(accRow);
+
+    GBtex = Group("GBtex", "Текстуры:", this);
+    ListBoxTex = List("ListBoxTex", GBtex);
+    GBbones = Group("GBbones", "Кости:", this);
+    ListBoxBones = List("ListBoxBones", GBbones);
+    GBanims = Group("GBanims", "Анимации:", this);
+    ListBoxAnims = List("ListBoxAnims", GBanims);
+
+    GBother = Group("GBother", "Другое:", this);
+    lblvert = Label("lblvert", GBother);
+    lblpoly = Label("lblpoly", GBother);
+    lbltri = Label("lbltri", GBother);
+    auto* otherLayout = new QVBoxLayout(GBother);
+    otherLayout->setSpacing(0);
+    otherLayout->addWidget(lblvert);
+    otherLayout->addWidget(lblpoly);
+    otherLayout->addWidget(lbltri);
+
+    save_info = new QPushButton(QString::fromUtf8("Сохранить всю информацию в файл"), this);
+    save_info->setObjectName("save_info");
+    save_info->setMinimumWidth(217);
+    connect(save_info, &QPushButton::clicked, this, &TfModelInf::save_infoClick);
+    btOK = new QPushButton("OK", this);
+    btOK->setObjectName("btOK");
+    btOK->setFixedSize(75, 25);
+    btOK->setDefault(true);
+    connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* layout = new QVBoxLayout(this);
+    for (QGroupBox* box : {GBfile, GBtex, GBbones, GBanims, GBother}) layout->addWidget(box);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(save_info);
+    buttons->addStretch();
+    buttons->addWidget(btOK);
+    layout->addLayout(buttons);
+
+    FormCreate();
+    setFixedSize(QSize(410, 506).expandedTo(sizeHint()));
+}
+
+void TfModelInf::FormCreate() {
+    const TMInf& info = state_.CurrentModelInfo;
+    lblvert->setText(Format("Total Vertexes: %d", QString::number(info.VertCount)));
+    lblpoly->setText(Format("Polygons: %d", QString::number(info.PolyCount)));
+    lbltri->setText(Format("Triangles: %d", QString::number(info.VertCount / 3)));
+    Fill(ListBoxTex, state_.TextureNameList);
+    Fill(ListBoxBones, state_.BoneNameList);
+    Fill(ListBoxAnims, state_.MotionNameList);
+    RefreshModelFileFacts(info.FileName, facts_);
+    lblfile->setText(Format("%s", ToText(ExtractFileName(info.FileName))));
+    lblcreate->setText(Format("Create Date: %s", ShortDate(facts_.CreateDate)));
+    lblmod->setText(Format("Last Modify: %s", ShortDate(facts_.ModifyDate)));
+    lblacc->setText(Format("Last Access: %s", ShortDate(facts_.AccessDate)));
+    lblsize->setText(Format("Size: %d byte", QString::number(facts_.Size)));
+}
+
+void TfModelInf::showEvent(QShowEvent* event) {
+    FadingDialog::showEvent(event);
+    Multilang lang(state_.ProgramFolder(), ui_);
+    Relabel(lang, state_.ViewerSettings.lng_file, LanguageWindow::ModelInf, *this);
+}
+
+ModelReportData TfModelInf::ReportData() const {
+    ModelReportData data;
+    data.FileName = state_.CurrentModelInfo.FileName;
+    data.Size = facts_.Size;
+    data.CreateDate = ShortDate(facts_.CreateDate).toStdString();
+    data.ModifyDate = ShortDate(facts_.ModifyDate).toStdString();
+    data.AccessDate = ShortDate(facts_.AccessDate).toStdString();
+    data.Textures = Items(ListBoxTex);
+    data.Bones = Items(ListBoxBones);
+    data.Animations = Items(ListBoxAnims);
+    data.VertCount = state_.CurrentModelInfo.VertCount;
+    data.PolyCount = state_.CurrentModelInfo.PolyCount;
+    return data;
+}
+
+void TfModelInf::save_infoClick() {
+    const auto chosen = ui_.AskSaveFile("", "Text File(*.txt)|*.txt", "txt");
+    if (!chosen || chosen->empty()) return;
+    try {
+        WriteModelReport(ReportPathFor(*chosen), ReportData());
+    } catch (const std::exception& e) {
+        ShowStandardError(ui_, e.what());
+    }
+}
+
+}  // namespace kestrel

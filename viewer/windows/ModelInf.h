@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QDateTime>
+#include <cstdint>
+#include <string>
+
+#include "viewer/windows/FadingDialog.h"
+#include "viewer/windows/ModelReport.h"
+
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace kestrel {
+
+class UiPort;
+class ViewerState;
+
+// Facts about the open model's file, kept from one information window to the next: a search that
+// finds nothing leaves the previous values (all empty until a search has succeeded).
+struct ModelFileFacts {
+    std::uint64_t Size = 0;
+    QDateTime CreateDate;  // local time; invalid when the file system does not keep it
+    QDateTime ModifyDate;
+    QDateTime AccessDate;
+};
+
+// Refreshes `facts` from the file system entry named `fileName` (any kind of entry). Returns
+// whether the entry was found; when it is not, `facts` keep their values.
+bool RefreshModelFileFacts(const std::string& fileName, ModelFileFacts& facts);
+
+// The date part alone, in the short date format of the user's locale; empty for an invalid date.
+QString ShortDate(const QDateTime& date);
+
+// The model information window: file facts, texture, bone and animation names and counts of the
+// model open when the window was made, and the report file.
+class TfModelInf : public FadingDialog {
+    Q_OBJECT
+public:
+    TfModelInf(ViewerState& state, UiPort& ui, ModelFileFacts& facts, QWidget* parent = nullptr);
+
+    // The report's contents as the window shows them now.
+    ModelReportData ReportData() const;
+
+    QGroupBox* GBfile;
+    QLabel* lblfile;
+    QLabel* lblcreate;
+    QLabel* lblmod;
+    QLabel* lblacc;
+    QLabel* lblsize;
+    QGroupBox* GBtex;
+    QListWidget* ListBoxTex;
+    QGroupBox* GBbones;
+    QListWidget* ListBoxBones;
+    QGroupBox* GBanims;
+    QListWidget* ListBoxAnims;
+    QGroupBox* GBother;
+    QLabel* lblvert;
+    QLabel* lblpoly;
+    QLabel* lbltri;
+    QPushButton* save_info;
+    QPushButton* btOK;
+
+public slots:
+    void save_infoClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormCreate();
+
+    ViewerState& state_;
+    UiPort& ui_;
+    ModelFileFacts& facts_;
+};
+
+}  // namespace kestrel

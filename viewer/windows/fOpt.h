@@ -1,0 +1,118 @@
+#pragma once
+
+#include <cstdint>
+#include <QPushButton>
+#include <functional>
+
+#include "viewer/windows/FadingDialog.h"
+#include "viewer/windows/XdgAssociation.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QRadioButton;
+class QSlider;
+class QSpinBox;
+class QTabWidget;
+
+namespace kestrel {
+
+class UiPort;
+class ViewerState;
+
+// A button that shows a colour and lets the user pick another one.
+class ColorButton : public QPushButton {
+    Q_OBJECT
+public:
+    ColorButton(const char* name, UiPort& ui, QWidget* parent);
+    std::uint32_t color() const { return color_; }  // 0x00BBGGRR
+    void setColor(std::uint32_t color);
+
+private:
+    UiPort& ui_;
+    std::uint32_t color_ = 0;
+};
+
+// The options window: screenshot format, plane and axes, lights, fog, language, and the .ogf
+// association. It edits ViewerSettings in memory only.
+class TfOptions : public FadingDialog {
+    Q_OBJECT
+public:
+    // mainForm, when given, is relabelled after a newly chosen language is applied.
+    TfOptions(ViewerState& state, UiPort& ui, QWidget* mainForm = nullptr,
+              QWidget* parent = nullptr);
+
+    // Where the association button's request is written; the running program for the user's
+    // data folders unless set otherwise.
+    void setAssociationTarget(AssociationTarget target) { association_ = std::move(target); }
+    const AssociationTarget& associationTarget() const { return association_; }
+
+    bool associationRequested() const { return associationRequest_; }
+    bool languageChosen() const { return languageChoice_; }
+
+    QTabWidget* PageControl;
+    QWidget* all;
+    QWidget* lang;
+    QWidget* effects;
+    QGroupBox* GroupBoxScreenFormat;
+    QRadioButton* RadioButton1;
+    QRadioButton* RadioButton2;
+    QLabel* Label_qual;
+    QSlider* quality_track;
+    QGroupBox* GB3D;
+    QCheckBox* CBshow_place;
+    ColorButton* CSplane;
+    QCheckBox* CBshow_axes;
+    ColorButton* CSaxes;
+    QGroupBox* GroupBox4;
+    QPushButton* all_asso;
+    QGroupBox* GroupBox2;
+    QListWidget* LngListBox;
+    QGroupBox* GroupBox3;
+    QLabel* Label1;
+    QLabel* lng_author;
+    QLabel* Label2;
+    QLabel* lng_lng;
+    QGroupBox* GBlighting;
+    QLabel* lblLightc;
+    QSpinBox* SPlight_count;
+    QGroupBox* GBfog;
+    QLabel* lblfog_type;
+    QComboBox* ComboBoxEx1;
+    QGroupBox* GBother;
+    QPushButton* ok;
+    QPushButton* apply;
+    QPushButton* cansel;
+
+public slots:
+    void RadioButton1Click();
+    void RadioButton2Click();
+    void quality_trackChange();
+    void all_assoClick();
+    void LngListBoxClick();
+    // Returns false when the association could not be written (the rest was not applied).
+    bool applyClick();
+    void okClick();
+    void canselClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BuildGeneralPage();
+    void BuildLanguagePage();
+    void BuildEffectsPage();
+    void FormCreate();
+    void RelabelSelf();
+
+    ViewerState& state_;
+    UiPort& ui_;
+    QWidget* mainForm_;
+    AssociationTarget association_;
+    bool associationRequest_ = false;
+    bool languageChoice_ = false;
+};
+
+}  // namespace kestrel

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "viewer/windows/FadingDialog.h"
+
+class QPushButton;
+class QTableWidget;
+
+namespace kestrel {
+
+class UiPort;
+class ViewerState;
+
+// The texture replacement window: the model's texture paths by slot, edited in place, and Apply,
+// which reopens the model with the edited paths.
+class TfReplTex : public FadingDialog {
+    Q_OBJECT
+public:
+    // openModel opens a model file as the main window's opening command does.
+    using OpenModel = std::function<void(const std::string& path)>;
+    TfReplTex(ViewerState& state, UiPort& ui, OpenModel openModel, QWidget* parent = nullptr);
+
+    // The grid's rows: slot number and path.
+    int RowCount() const;
+    QString RowKey(int row) const;
+    QString RowValue(int row) const;
+    void SetRowValue(int row, const QString& path);
+    // The browse button of a row's Path cell.
+    QPushButton* BrowseButton(int row) const;
+
+    QTableWidget* VLEtex;
+    QPushButton* save;
+    QPushButton* apply;
+    QPushButton* cancel;
+
+public slots:
+    void applyClick();
+    void cancelClick();
+    void BrowseClick(int row);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormCreate();
+
+    ViewerState& state_;
+    UiPort& ui_;
+    OpenModel openModel_;
+};
+
+}  // namespace kestrel

@@ -1,0 +1,144 @@
+#include "viewer/windows/ModelInf.h"
+
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "WindowTestSupport.h"
+#include "viewer/windows/ModelReport.h"
+
+namespace kestrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+QStringList Items(const QListWidget* list) {
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
+    return items;
+}
+
+class ModelInfTest : public testing::ProgramFolderTest {
+protected:
+    void OpenModel(const fs::path& file, std::int32_t verts) {
+        state_->CurrentModelInfo.FileName = file.string();
+        state_->CurrentModelInfo.VertCount = verts;
+        state_->CurrentModelInfo.PolyCount = 0;
+    }
+    ModelFileFacts facts_;
+};
+
+TEST_F(ModelInfTest, ShowsTheOpenModel) {
+    const fs::path model = folder_ / "actor.ogf";
+    WriteFile(model, std::string(1234, 'x'));
+    OpenModel(model, 10);
+    state_->TextureNameList = {"act\\act_stalker", "act\\act_face"};
+    state_->BoneNameList = {"root"};
+    TfModelInf w(*state_, ui_, facts_);
+    EXPECT_EQ(w.lblvert->text(), "Total Vertexes: 10");
+    EXPECT_EQ(w.lblpoly->text(), "Polygons: 0");
+    EXPECT_EQ(w.lbltri->text(), "Triangles: 3");
+    EXPECT_EQ(Items(w.ListBoxTex), QStringList({"act\\act_stalker", "act\\act_face"}));
+    EXPECT_EQ(Items(w.ListBoxBones), QStringList({"root"}));
+    EXPECT_EQ(w.ListBoxAnims->count(), 0);
+    EXPECT_EQ(w.lblfile->text(), "actor.ogf");
+    EXPECT_EQ(w.lblsize->text(), "Size: 1234 byte");
+    const QFileInfo info(QString::fromStdString(model.string()));
+    EXPECT_EQ(w.lblmod->text(), "Last Modify: " + ShortDate(info.lastModified()));
+    EXPECT_EQ(w.lblacc->text(), "Last Access: " + ShortDate(info.lastRead()));
+    EXPECT_FALSE(ShortDate(info.lastModified()).isEmpty());
+    EXPECT_EQ(facts_.Size, 1234u);
+}
+
+TEST_F(ModelInfTest, SizeBeyondFourGiB) {
+    const fs::path model = folder_ / "huge.ogf";
+    WriteFile(model, "");
+    fs::resize_file(model, (std::uintmax_t{5} << 30) + 3);  // sparse: no disk space used
+    OpenModel(model, 0);
+    TfModelInf w(*state_, ui_, facts_);
+    EXPECT_EQ(w.lblsize->text(), "Size: 5368709123 byte");
+    EXPECT_NE(BuildModelReport(w.ReportData()).find("Size:        5368709123 byte\r\n"),
+              std::string::npos);
+}
+
+TEST_F(ModelInfTest, NoModelKeepsTheFactsOfTheLastSearch) {
+    facts_.Size = 77;
+    OpenModel("", 0);
+    TfModelInf w(*state_, ui_, facts_);
+    EXPECT_EQ(w.lblfile->text(), "");
+    EXPECT_EQ(w.lblsize->text(), "Size: 77 byte");
+    EXPECT_EQ(w.lblvert->text(), "Total Vertexes: 0");
+
+    ModelFileFacts fresh;
+    TfModelInf first(*state_, ui_, fresh);
+    EXPECT_EQ(first.lblsize->text(), "Size: 0 byte");
+    EXPECT_EQ(first.lblcreate->text(), "Create Date: ");
+}
+
+TEST_F(ModelInfTest, ASecondWindowShowsTheSecondModel) {
+    const fs::path a = folder_ / "a.ogf", b = folder_ / "b.ogf";
+    WriteFile(a, "aaaa");
+    WriteFile(b, "bbbbbbbb");
+    OpenModel(a, 3);
+    state_->MotionNameList = {"idle"};
+    { TfModelInf w(*state_, ui_, facts_); }
+    OpenModel(b, 6);
+    state_->MotionNameList = {"run", "walk"};
+    TfModelInf w(*state_, ui_, facts_);
+    EXPECT_EQ(w.lblfile->text(), "b.ogf");
+    EXPECT_EQ(w.lblsize->text(), "Size: 8 byte");
+    EXPECT_EQ(w.lbltri->text(), "Triangles: 2");
+    EXPECT_EQ(Items(w.ListBoxAnims), QStringList({"run", "walk"}));
+}
+
+TEST_F(ModelInfTest, SaveWritesTheReportWithTxtAppended) {
+    const fs::path model = folder_ / "m.ogf";
+    WriteFile(model, "12345");
+    OpenModel(model, 9);
+    state_->BoneNameList = {"root", "spine"};
+    TfModelInf w(*state_, ui_, facts_);
+    ui_.saveFileAnswers.push_back((folder_ / "report").string());
+    w.save_info->click();
+    EXPECT_EQ(ReadFile(folder_ / "report.txt"), BuildModelReport(w.ReportData()));
+    EXPECT_NE(ReadFile(folder_ / "report.txt").find("Bones:\r\n*******\r\nroot\r\nspine\r\n\r\n"),
+              std::string::npos);
+    EXPECT_TRUE(ui_.messages.empty());
+
+    ui_.saveFileAnswers.push_back((folder_ / "report.log").string());
+    w.save_info->click();
+    EXPECT_TRUE(fs::exists(folder_ / "report.log"));
+    EXPECT_FALSE(fs::exists(folder_ / "report.log.txt"));
+}
+
+TEST_F(ModelInfTest, CancelWritesNothingAndAFailureIsReported) {
+    OpenModel("", 0);
+    TfModelInf w(*state_, ui_, facts_);
+    w.save_info->click();  // no answer queued: the dialog is cancelled
+    EXPECT_TRUE(ui_.messages.empty());
+    ui_.saveFileAnswers.push_back((folder_ / "no-such-folder" / "r.txt").string());
+    w.show();
+    w.save_info->click();
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_EQ(ui_.messages[0].caption, "Kestrel");
+    EXPECT_EQ(ui_.messages[0].icon, MessageIcon::Error);
+    EXPECT_NE(ui_.messages[0].text.find("no-such-folder"), std::string::npos);
+    EXPECT_TRUE(w.isVisible());  // the window stays open
+}
+
+TEST_F(ModelInfTest, RelabelledFromTheLanguageFileWhenShown) {
+    state_->ViewerSettings.lng_file = "English.lng";
+    OpenModel("", 0);
+    TfModelInf w(*state_, ui_, facts_);
+    EXPECT_EQ(w.GBtex->title(), QString::fromUtf8("Текстуры:"));
+    w.show();
+    EXPECT_EQ(w.windowTitle(), "Model information");
+    EXPECT_EQ(w.GBtex->title(), "Textures:");
+    EXPECT_EQ(w.save_info->text(), "Save all information to a file");
+    EXPECT_EQ(w.lblvert->text(), "Total Vertexes: 0");  // templates are not relabelled
+    EXPECT_TRUE(ui_.messages.empty());
+}
+
+}  // namespace
+}  // namespace kestrel

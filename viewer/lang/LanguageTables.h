@@ -18,11 +18,17 @@ struct LanguageKey {
     TextProperty property;
 };
 
-// The keys of each window's section, in the order in which they are applied.
-std::span<const LanguageKey> MainFormKeys();
-std::span<const LanguageKey> OptionsKeys();
-std::span<const LanguageKey> TexViewKeys();
-std::span<const LanguageKey> ModelInfKeys();
-std::span<const LanguageKey> ReplTexKeys();
+// The windows that language files relabel.
+enum class LanguageWindow { MainForm, Options, TexView, ModelInf, ReplTex };
+inline constexpr LanguageWindow kLanguageWindows[] = {
+    LanguageWindow::MainForm, LanguageWindow::Options, LanguageWindow::TexView,
+    LanguageWindow::ModelInf, LanguageWindow::ReplTex};
+
+// A window's section of the language files and its keys in the order in which they are applied.
+struct LanguageSection {
+    std::string_view name;
+    std::span<const LanguageKey> keys;
+};
+LanguageSection SectionOf(LanguageWindow window);
 
 }  // namespace kestrel

@@ -14,7 +14,9 @@ namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-QString Decode(const std::string& value) { return QString::fromStdString(DisplayText(value)); }
+QString Decode(const std::string& value) {
+    return QString::fromStdString(DisplayText(value));
+}
 
 }  // namespace
 
@@ -53,9 +55,9 @@ QString Multilang::TranslateText(std::string_view section, std::string_view key,
     return value ? Decode(*value) : defaultText;
 }
 
-void Multilang::Apply(std::string_view section, std::span<const LanguageKey> keys,
-                      QWidget& window) {
+void Multilang::Apply(LanguageWindow which, QWidget& window) {
     if (!file_) return;
+    const auto [section, keys] = SectionOf(which);
     for (const LanguageKey& key : keys) {
         const auto current = ComponentText(window, key);
         if (!current) continue;  // the window has no such component
@@ -64,11 +66,21 @@ void Multilang::Apply(std::string_view section, std::span<const LanguageKey> key
     file_.reset();
 }
 
-void Multilang::ApplyMainFormLanguage(QWidget& w) { Apply("MainForm", MainFormKeys(), w); }
-void Multilang::ApplyOptionsLanguage(QWidget& w) { Apply("fOptions", OptionsKeys(), w); }
-void Multilang::ApplyTexViewLanguage(QWidget& w) { Apply("fTexView", TexViewKeys(), w); }
-void Multilang::ApplyModelInfLanguage(QWidget& w) { Apply("fModelInf", ModelInfKeys(), w); }
-void Multilang::ApplyReplTexLanguage(QWidget& w) { Apply("fReplTex", ReplTexKeys(), w); }
+void Multilang::ApplyMainFormLanguage(QWidget& w) {
+    Apply(LanguageWindow::MainForm, w);
+}
+void Multilang::ApplyOptionsLanguage(QWidget& w) {
+    Apply(LanguageWindow::Options, w);
+}
+void Multilang::ApplyTexViewLanguage(QWidget& w) {
+    Apply(LanguageWindow::TexView, w);
+}
+void Multilang::ApplyModelInfLanguage(QWidget& w) {
+    Apply(LanguageWindow::ModelInf, w);
+}
+void Multilang::ApplyReplTexLanguage(QWidget& w) {
+    Apply(LanguageWindow::ReplTex, w);
+}
 
 Multilang::Info Multilang::ReadInfo(std::string_view name) const {
     Info info;
@@ -81,23 +93,7 @@ Multilang::Info Multilang::ReadInfo(std::string_view name) const {
 
 void Relabel(Multilang& lang, std::string_view lngFile, LanguageWindow which, QWidget& window) {
     lang.OpenLanguageFile(lngFile);
-    switch (which) {
-        case LanguageWindow::MainForm:
-            lang.ApplyMainFormLanguage(window);
-            break;
-        case LanguageWindow::Options:
-            lang.ApplyOptionsLanguage(window);
-            break;
-        case LanguageWindow::TexView:
-            lang.ApplyTexViewLanguage(window);
-            break;
-        case LanguageWindow::ModelInf:
-            lang.ApplyModelInfLanguage(window);
-            break;
-        case LanguageWindow::ReplTex:
-            lang.ApplyReplTexLanguage(window);
-            break;
-    }
+    lang.Apply(which, window);
 }
 
 }  // namespace kestrel

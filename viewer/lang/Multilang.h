@@ -20,7 +20,7 @@ class UiPort;
 // open only from OpenLanguageFile to the end of the apply that follows it; the windows keep their
 // texts otherwise.
 class Multilang {
-public:
+  public:
     Multilang(std::filesystem::path programFolder, UiPort& ui);
 
     // Opens lng/<name>. A missing file is reported to the user; there is then no open file and the
@@ -40,6 +40,7 @@ public:
     void ApplyTexViewLanguage(QWidget& texView);
     void ApplyModelInfLanguage(QWidget& modelInf);
     void ApplyReplTexLanguage(QWidget& replTex);
+    void Apply(LanguageWindow which, QWidget& window);
 
     // The "info" fields of a language file without opening it for relabelling (the options
     // window's information fields): nullopt for a missing file or key.
@@ -51,9 +52,8 @@ public:
 
     std::filesystem::path LanguageFilePath(std::string_view name) const;
 
-private:
+  private:
     std::optional<ProfileFile> Load(std::string_view name) const;
-    void Apply(std::string_view section, std::span<const LanguageKey> keys, QWidget& window);
 
     std::filesystem::path programFolder_;
     UiPort& ui_;
@@ -61,7 +61,6 @@ private:
 };
 
 // The relabelling of one window: OpenLanguageFile(lng_file) followed by the window's apply.
-enum class LanguageWindow { MainForm, Options, TexView, ModelInf, ReplTex };
 void Relabel(Multilang& lang, std::string_view lngFile, LanguageWindow which, QWidget& window);
 
 }  // namespace kestrel

@@ -30,7 +30,7 @@ class FadingDialog : public QDialog {
     // Runs once when the window starts closing, before the fade.
     virtual void FormClose() {}
 
-private:
+  private:
     int fadeMs_ = 500;
     bool fading_ = false;
     QPropertyAnimation* animation_ = nullptr;

@@ -14,13 +14,14 @@
 #include "viewer/core/TextUtil.h"
 #include "viewer/core/UiPort.h"
 #include "viewer/core/ViewerState.h"
-#include "viewer/lang/Multilang.h"
 #include "viewer/windows/StandardError.h"
 
 namespace kestrel {
 namespace {
 
-QString ToText(std::string_view bytes) { return QString::fromStdString(DisplayText(bytes)); }
+QString ToText(std::string_view bytes) {
+    return QString::fromStdString(DisplayText(bytes));
+}
 
 QString Format(const char* templ, const QString& value) {
     return QString::fromUtf8(templ).replace(QLatin1String("%s"), value).replace("%d", value);
@@ -42,10 +43,17 @@ QListWidget* List(const char* name, QGroupBox* box) {
     return list;
 }
 
-QLabel* Label(const char* name, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    return label;
+// Labels one under another in a group box.
+QVBoxLayout* LabelColumn(QGroupBox* box,
+                         std::initializer_list<std::pair<QLabel**, const char*>> labels) {
+    auto* layout = new QVBoxLayout(box);
+    layout->setSpacing(0);
+    for (const auto& [label, name] : labels) {
+        *label = new QLabel(box);
+        (*label)->setObjectName(name);
+        layout->addWidget(*label);
+    }
+    return layout;
 }
 
 void Fill(QListWidget* list, const std::vector<std::string>& names) {
@@ -78,22 +86,20 @@ QString ShortDate(const QDateTime& date) {
 }
 
 TfModelInf::TfModelInf(ViewerState& state, UiPort& ui, ModelFileFacts& facts, QWidget* parent)
-    : FadingDialog(parent), state_(state), ui_(ui), facts_(facts) {
+    : ToolWindow(state, ui, LanguageWindow::ModelInf, parent), facts_(facts) {
     setObjectName("fModelInf");
     setWindowTitle(QString::fromUtf8("Информация о моделе"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
 
     GBfile = Group("GBfile", "Файл:", this);
-    lblfile = Label("lblfile", GBfile);
-    lblcreate = Label("lblcreate", GBfile);
-    lblmod = Label("lblmod", GBfile);
-    lblacc = Label("lblacc", GBfile);
-    lblsize = Label("lblsize", GBfile);
-    auto* fileLayout = new QVBoxLayout(GBfile);
-    fileLayout->setSpacing(0);
-    fileLayout->addWidget(lblfile);
-    fileLayout->addWidget(lblcreate);
-    fileLayout->addWidget(lblmod);
+    auto* fileLayout = LabelColumn(GBfile, {{&lblfile, "lblfile"},
+                                            {&lblcreate, "lblcreate"},
+                                            {&lblmod, "lblmod"},
+                                            {&lblacc, "lblacc"}});
+    // The size stands right of the access date, on the same line.
+    lblsize = new QLabel(GBfile);
+    lblsize->setObjectName("lblsize");
+    fileLayout->removeWidget(lblacc);
     auto* accRow = new QHBoxLayout;
     accRow->addWidget(lblacc);
     accRow->addStretch();
@@ -108,14 +114,7 @@ TfModelInf::TfModelInf(ViewerState& state, UiPort& ui, ModelFileFacts& facts, QW
     ListBoxAnims = List("ListBoxAnims", GBanims);
 
     GBother = Group("GBother", "Другое:", this);
-    lblvert = Label("lblvert", GBother);
-    lblpoly = Label("lblpoly", GBother);
-    lbltri = Label("lbltri", GBother);
-    auto* otherLayout = new QVBoxLayout(GBother);
-    otherLayout->setSpacing(0);
-    otherLayout->addWidget(lblvert);
-    otherLayout->addWidget(lblpoly);
-    otherLayout->addWidget(lbltri);
+    LabelColumn(GBother, {{&lblvert, "lblvert"}, {&lblpoly, "lblpoly"}, {&lbltri, "lbltri"}});
 
     save_info = new QPushButton(QString::fromUtf8("Сохранить всю информацию в файл"), this);
     save_info->setObjectName("save_info");
@@ -153,12 +152,6 @@ void TfModelInf::FormCreate() {
     lblmod->setText(Format("Last Modify: %s", ShortDate(facts_.ModifyDate)));
     lblacc->setText(Format("Last Access: %s", ShortDate(facts_.AccessDate)));
     lblsize->setText(Format("Size: %d byte", QString::number(facts_.Size)));
-}
-
-void TfModelInf::showEvent(QShowEvent* event) {
-    FadingDialog::showEvent(event);
-    Multilang lang(state_.ProgramFolder(), ui_);
-    Relabel(lang, state_.ViewerSettings.lng_file, LanguageWindow::ModelInf, *this);
 }
 
 ModelReportData TfModelInf::ReportData() const {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "viewer/windows/FadingDialog.h"
 #include "viewer/windows/ModelReport.h"
+#include "viewer/windows/ToolWindow.h"
 
 class QGroupBox;
 class QLabel;
@@ -35,9 +35,9 @@ QString ShortDate(const QDateTime& date);
 
 // The model information window: file facts, texture, bone and animation names and counts of the
 // model open when the window was made, and the report file.
-class TfModelInf : public FadingDialog {
+class TfModelInf : public ToolWindow {
     Q_OBJECT
-public:
+  public:
     TfModelInf(ViewerState& state, UiPort& ui, ModelFileFacts& facts, QWidget* parent = nullptr);
 
     // The report's contents as the window shows them now.
@@ -62,17 +62,12 @@ public:
     QPushButton* save_info;
     QPushButton* btOK;
 
-public slots:
+  public slots:
     void save_infoClick();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
+  private:
     void FormCreate();
 
-    ViewerState& state_;
-    UiPort& ui_;
     ModelFileFacts& facts_;
 };
 

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 // Binds an image for the length of a scope and then gives DevIL's default image back to the
 // model loader, which loads into it.
 class Bound {
-public:
+  public:
     explicit Bound(unsigned name) { ilBindImage(name); }
     ~Bound() { ilBindImage(0); }
     Bound(const Bound&) = delete;
@@ -50,8 +50,8 @@ fs::path SiblingName(const fs::path& target) {
 
 std::optional<ImageType> ImageTypeForFileName(std::string_view fileName) {
     const std::size_t slash = fileName.find_last_of("/\\");
-    const std::string_view name = slash == std::string_view::npos ? fileName
-                                                                  : fileName.substr(slash + 1);
+    const std::string_view name =
+        slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
     const std::size_t dot = name.rfind('.');
     if (dot == std::string_view::npos) return std::nullopt;
     std::string ext(name.substr(dot));

@@ -30,7 +30,7 @@ std::optional<ImageType> ImageTypeForFileName(std::string_view fileName);
 // One image decoded by DevIL, in a DevIL image of its own so that the model loader's current image
 // is left alone. Needs DevIL started (ilInit).
 class DevilImage {
-public:
+  public:
     DevilImage();
     ~DevilImage();
     DevilImage(const DevilImage&) = delete;
@@ -44,7 +44,7 @@ public:
     // been written completely (written beside it, then renamed over it).
     std::optional<std::string> Save(ImageType type, const std::string& path) const;
 
-private:
+  private:
     unsigned name_ = 0;
 };
 

@@ -16,15 +16,15 @@ class ViewerState;
 // (centred over the main window; the texture viewer at its saved bounds) and shows it modally.
 // Also relabels the main window from the current language file.
 class ToolWindows {
-public:
+  public:
     using OpenModel = std::function<void(const std::string& path)>;
     ToolWindows(ViewerState& state, UiPort& ui, QWidget& mainForm, OpenModel openModel);
 
-    void ShowAbout();         // N4
-    void ShowHotKeys();       // N5, tbHotKeys
-    void ShowOptions();       // N13, tbSettings
-    void ShowTextureViewer(); // N12
-    void ShowModelInfo();     // N19
+    void ShowAbout();            // N4
+    void ShowHotKeys();          // N5, tbHotKeys
+    void ShowOptions();          // N13, tbSettings
+    void ShowTextureViewer();    // N12
+    void ShowModelInfo();        // N19
     void ShowReplaceTextures();  // N20
 
     // OpenLanguageFile(lng_file) and the main window's apply: at start-up, and after the options
@@ -34,7 +34,7 @@ public:
     // Fade-out length of the windows opened from now on (0: they close at once).
     void setFadeDuration(int ms) { fadeMs_ = ms; }
 
-private:
+  private:
     template <class Window>
     void Run(Window& window, bool centre);
 

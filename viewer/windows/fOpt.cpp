@@ -45,7 +45,9 @@ QLabel* BoldLabel(const char* name, const char* text, QWidget* parent) {
     return label;
 }
 
-QString QualityText(int position) { return "Quality - " + QString::number(position) + "%"; }
+QString QualityText(int position) {
+    return "Quality - " + QString::number(position) + "%";
+}
 
 }  // namespace
 
@@ -65,7 +67,7 @@ void ColorButton::setColor(std::uint32_t color) {
 }
 
 TfOptions::TfOptions(ViewerState& state, UiPort& ui, QWidget* mainForm, QWidget* parent)
-    : FadingDialog(parent), state_(state), ui_(ui), mainForm_(mainForm) {
+    : ToolWindow(state, ui, LanguageWindow::Options, parent), mainForm_(mainForm) {
     setObjectName("fOptions");
     setWindowTitle(QString::fromUtf8("Дополнительные настройки"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint |
@@ -127,8 +129,8 @@ void TfOptions::BuildGeneralPage() {
     CBshow_place =
         Named(new QCheckBox(QString::fromUtf8("Отображать плоскость"), GB3D), "CBshow_place");
     CSplane = new ColorButton("CSplane", ui_, GB3D);
-    CBshow_axes = Named(new QCheckBox(QString::fromUtf8("Отображать координатные оси"), GB3D),
-                        "CBshow_axes");
+    CBshow_axes =
+        Named(new QCheckBox(QString::fromUtf8("Отображать координатные оси"), GB3D), "CBshow_axes");
     CSaxes = new ColorButton("CSaxes", ui_, GB3D);
     auto* scene = new QGridLayout(GB3D);
     scene->addWidget(CBshow_place, 0, 0);
@@ -141,7 +143,8 @@ void TfOptions::BuildGeneralPage() {
     all_asso = Named(
         new QPushButton(QString::fromUtf8("Ассоциировать .ogf-файлы с программой"), GroupBox4),
         "all_asso");
-    all_asso->setToolTip(QString::fromUtf8("Открывать .ogf-файлы двойным щелчком в этой программе"));
+    all_asso->setToolTip(
+        QString::fromUtf8("Открывать .ogf-файлы двойным щелчком в этой программе"));
     connect(all_asso, &QPushButton::clicked, this, &TfOptions::all_assoClick);
     (new QVBoxLayout(GroupBox4))->addWidget(all_asso);
 
@@ -234,23 +237,21 @@ void TfOptions::FormCreate() {
     CSaxes->setColor(s.axes_color);
 }
 
-void TfOptions::showEvent(QShowEvent* event) {
-    FadingDialog::showEvent(event);
-    RelabelSelf();
+void TfOptions::RadioButton1Click() {
+    quality_track->setEnabled(false);
 }
 
-void TfOptions::RelabelSelf() {
-    Multilang lang(state_.ProgramFolder(), ui_);
-    Relabel(lang, state_.ViewerSettings.lng_file, LanguageWindow::Options, *this);
+void TfOptions::RadioButton2Click() {
+    quality_track->setEnabled(true);
 }
 
-void TfOptions::RadioButton1Click() { quality_track->setEnabled(false); }
+void TfOptions::quality_trackChange() {
+    Label_qual->setText(QualityText(quality_track->value()));
+}
 
-void TfOptions::RadioButton2Click() { quality_track->setEnabled(true); }
-
-void TfOptions::quality_trackChange() { Label_qual->setText(QualityText(quality_track->value())); }
-
-void TfOptions::all_assoClick() { associationRequest_ = true; }
+void TfOptions::all_assoClick() {
+    associationRequest_ = true;
+}
 
 void TfOptions::LngListBoxClick() {
     const QListWidgetItem* item = LngListBox->currentItem();
@@ -298,6 +299,8 @@ void TfOptions::okClick() {
     if (applyClick()) accept();
 }
 
-void TfOptions::canselClick() { reject(); }
+void TfOptions::canselClick() {
+    reject();
+}
 
 }  // namespace kestrel

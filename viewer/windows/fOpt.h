@@ -1,10 +1,10 @@
 #pragma once
 
-#include <cstdint>
 #include <QPushButton>
+#include <cstdint>
 #include <functional>
 
-#include "viewer/windows/FadingDialog.h"
+#include "viewer/windows/ToolWindow.h"
 #include "viewer/windows/XdgAssociation.h"
 
 class QCheckBox;
@@ -25,21 +25,21 @@ class ViewerState;
 // A button that shows a colour and lets the user pick another one.
 class ColorButton : public QPushButton {
     Q_OBJECT
-public:
+  public:
     ColorButton(const char* name, UiPort& ui, QWidget* parent);
     std::uint32_t color() const { return color_; }  // 0x00BBGGRR
     void setColor(std::uint32_t color);
 
-private:
+  private:
     UiPort& ui_;
     std::uint32_t color_ = 0;
 };
 
 // The options window: screenshot format, plane and axes, lights, fog, language, and the .ogf
 // association. It edits ViewerSettings in memory only.
-class TfOptions : public FadingDialog {
+class TfOptions : public ToolWindow {
     Q_OBJECT
-public:
+  public:
     // mainForm, when given, is relabelled after a newly chosen language is applied.
     TfOptions(ViewerState& state, UiPort& ui, QWidget* mainForm = nullptr,
               QWidget* parent = nullptr);
@@ -86,7 +86,7 @@ public:
     QPushButton* apply;
     QPushButton* cansel;
 
-public slots:
+  public slots:
     void RadioButton1Click();
     void RadioButton2Click();
     void quality_trackChange();
@@ -97,18 +97,12 @@ public slots:
     void okClick();
     void canselClick();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
+  private:
     void BuildGeneralPage();
     void BuildLanguagePage();
     void BuildEffectsPage();
     void FormCreate();
-    void RelabelSelf();
 
-    ViewerState& state_;
-    UiPort& ui_;
     QWidget* mainForm_;
     AssociationTarget association_;
     bool associationRequest_ = false;

@@ -11,14 +11,13 @@
 #include "viewer/core/TextUtil.h"
 #include "viewer/core/UiPort.h"
 #include "viewer/core/ViewerState.h"
-#include "viewer/lang/Multilang.h"
 
 namespace kestrel {
 namespace {
 
 // The Path cell: the path, edited in place, and a button that picks a DDS file for it.
 class PathCell : public QWidget {
-public:
+  public:
     PathCell(const std::string& path, QWidget* parent)
         : QWidget(parent), original(path), shown(QString::fromStdString(DisplayText(path))) {
         edit = new QLineEdit(shown, this);
@@ -49,7 +48,7 @@ PathCell* CellAt(const QTableWidget* grid, int row) {
 }  // namespace
 
 TfReplTex::TfReplTex(ViewerState& state, UiPort& ui, OpenModel openModel, QWidget* parent)
-    : FadingDialog(parent), state_(state), ui_(ui), openModel_(std::move(openModel)) {
+    : ToolWindow(state, ui, LanguageWindow::ReplTex, parent), openModel_(std::move(openModel)) {
     setObjectName("fReplTex");
     setWindowTitle(QString::fromUtf8("Замена текстур"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
@@ -103,26 +102,30 @@ void TfReplTex::FormCreate() {
     }
 }
 
-int TfReplTex::RowCount() const { return VLEtex->rowCount(); }
+int TfReplTex::RowCount() const {
+    return VLEtex->rowCount();
+}
 
-QString TfReplTex::RowKey(int row) const { return VLEtex->item(row, 0)->text(); }
+QString TfReplTex::RowKey(int row) const {
+    return VLEtex->item(row, 0)->text();
+}
 
-QString TfReplTex::RowValue(int row) const { return CellAt(VLEtex, row)->edit->text(); }
+QString TfReplTex::RowValue(int row) const {
+    return CellAt(VLEtex, row)->edit->text();
+}
 
-void TfReplTex::SetRowValue(int row, const QString& path) { CellAt(VLEtex, row)->edit->setText(path); }
+void TfReplTex::SetRowValue(int row, const QString& path) {
+    CellAt(VLEtex, row)->edit->setText(path);
+}
 
-QPushButton* TfReplTex::BrowseButton(int row) const { return CellAt(VLEtex, row)->browse; }
+QPushButton* TfReplTex::BrowseButton(int row) const {
+    return CellAt(VLEtex, row)->browse;
+}
 
 void TfReplTex::BrowseClick(int row) {
     if (const auto path = ui_.AskOpenFile("", "DDS(*.dds)|*.dds")) {
         SetRowValue(row, QString::fromStdString(*path));
     }
-}
-
-void TfReplTex::showEvent(QShowEvent* event) {
-    FadingDialog::showEvent(event);
-    Multilang lang(state_.ProgramFolder(), ui_);
-    Relabel(lang, state_.ViewerSettings.lng_file, LanguageWindow::ReplTex, *this);
 }
 
 void TfReplTex::applyClick() {
@@ -141,6 +144,8 @@ void TfReplTex::applyClick() {
     if (openModel_) openModel_(state_.CurrentModelPath);
 }
 
-void TfReplTex::cancelClick() { reject(); }
+void TfReplTex::cancelClick() {
+    reject();
+}
 
 }  // namespace kestrel

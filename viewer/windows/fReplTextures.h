@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "viewer/windows/FadingDialog.h"
+#include "viewer/windows/ToolWindow.h"
 
 class QPushButton;
 class QTableWidget;
@@ -15,9 +15,9 @@ class ViewerState;
 
 // The texture replacement window: the model's texture paths by slot, edited in place, and Apply,
 // which reopens the model with the edited paths.
-class TfReplTex : public FadingDialog {
+class TfReplTex : public ToolWindow {
     Q_OBJECT
-public:
+  public:
     // openModel opens a model file as the main window's opening command does.
     using OpenModel = std::function<void(const std::string& path)>;
     TfReplTex(ViewerState& state, UiPort& ui, OpenModel openModel, QWidget* parent = nullptr);
@@ -35,19 +35,14 @@ public:
     QPushButton* apply;
     QPushButton* cancel;
 
-public slots:
+  public slots:
     void applyClick();
     void cancelClick();
     void BrowseClick(int row);
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
+  private:
     void FormCreate();
 
-    ViewerState& state_;
-    UiPort& ui_;
     OpenModel openModel_;
 };
 

@@ -19,7 +19,6 @@
 #include "viewer/core/TextUtil.h"
 #include "viewer/core/UiPort.h"
 #include "viewer/core/ViewerState.h"
-#include "viewer/lang/Multilang.h"
 #include "viewer/model/TextureLoading.h"
 #include "viewer/windows/StandardError.h"
 #include "viewer/windows/TexViewBounds.h"
@@ -60,10 +59,12 @@ DialogTitle::DialogTitle(const char* name, const QString& title, QObject* parent
     setObjectName(name);
 }
 
-QString PixelPositionText(int x, int y) { return QString::asprintf("Pixel:X=%3d |Y=%3d", x, y); }
+QString PixelPositionText(int x, int y) {
+    return QString::asprintf("Pixel:X=%3d |Y=%3d", x, y);
+}
 
 TfTexView::TfTexView(ViewerState& state, UiPort& ui, QWidget* parent)
-    : FadingDialog(parent), state_(state), ui_(ui) {
+    : ToolWindow(state, ui, LanguageWindow::TexView, parent) {
     setObjectName("fTexView");
     setWindowTitle("Texture Viewer");
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -125,8 +126,8 @@ TfTexView::TfTexView(ViewerState& state, UiPort& ui, QWidget* parent)
     }
 
     SaveDialog = new DialogTitle(
-        "SaveDialog",
-        QString::fromUtf8("Выберите формат и директорию для сохранения изображения"), this);
+        "SaveDialog", QString::fromUtf8("Выберите формат и директорию для сохранения изображения"),
+        this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -202,13 +203,7 @@ bool TfTexView::eventFilter(QObject* watched, QEvent* event) {
         const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
         panels_[0]->setText(PixelPositionText(at.x(), at.y()));
     }
-    return FadingDialog::eventFilter(watched, event);
-}
-
-void TfTexView::showEvent(QShowEvent* event) {
-    FadingDialog::showEvent(event);
-    Multilang lang(state_.ProgramFolder(), ui_);
-    Relabel(lang, state_.ViewerSettings.lng_file, LanguageWindow::TexView, *this);
+    return ToolWindow::eventFilter(watched, event);
 }
 
 void TfTexView::N2Click() {
@@ -218,10 +213,10 @@ void TfTexView::N2Click() {
     const std::string source =
         known ? files[std::size_t(textures_[std::size_t(tab)].slot)] : std::string();
     if (source.empty()) {
-        ui_.ShowMessage(kErrorCaption,
-                        "Не удалось найти исходный файл!\rtexture_temp_path index=" +
-                            std::to_string(tab),
-                        MessageIcon::Error);
+        ui_.ShowMessage(
+            kErrorCaption,
+            "Не удалось найти исходный файл!\rtexture_temp_path index=" + std::to_string(tab),
+            MessageIcon::Error);
         return;
     }
     const auto chosen = ui_.AskSaveFile(SaveDialog->title().toStdString(), kSaveFilter, "png");
@@ -247,7 +242,9 @@ void TfTexView::N2Click() {
     if (auto error = image.Save(*type, target)) ShowStandardError(ui_, *error);
 }
 
-void TfTexView::N4Click() { close(); }
+void TfTexView::N4Click() {
+    close();
+}
 
 void TfTexView::FormClose() {
     const QRect frame = frameGeometry();

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "viewer/windows/FadingDialog.h"
+#include "viewer/windows/ToolWindow.h"
 
 class QAction;
 class QLabel;
@@ -28,20 +28,20 @@ class ViewerState;
 class DialogTitle : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString title READ title WRITE setTitle)
-public:
+  public:
     DialogTitle(const char* name, const QString& title, QObject* parent);
     QString title() const { return title_; }
     void setTitle(const QString& title) { title_ = title; }
 
-private:
+  private:
     QString title_;
 };
 
 // The texture viewer: one tab per texture file the model loader was given, the picture at one
 // screen pixel per texture pixel, and conversion of the selected texture to other image formats.
-class TfTexView : public FadingDialog {
+class TfTexView : public ToolWindow {
     Q_OBJECT
-public:
+  public:
     TfTexView(ViewerState& state, UiPort& ui, QWidget* parent = nullptr);
 
     int ShownImageIndex() const { return shownIndex_; }
@@ -61,17 +61,16 @@ public:
     QStatusBar* StatusBar;
     DialogTitle* SaveDialog;
 
-public slots:
+  public slots:
     void TabControlChange();
     void N2Click();  // convert the selected texture
     void N4Click();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void FormClose() override;
 
-private:
+  private:
     struct Texture {
         int slot = 0;
         QImage image;  // null when the file could not be read
@@ -79,8 +78,6 @@ private:
     void FormCreate();
     void ShowImage(int tab);
 
-    ViewerState& state_;
-    UiPort& ui_;
     std::vector<Texture> textures_;
     int shownIndex_ = 0;
     std::array<QLabel*, 2> panels_{};

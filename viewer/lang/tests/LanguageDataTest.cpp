@@ -6,19 +6,14 @@
 #include <iterator>
 
 #include "viewer/core/ProfileFile.h"
+#include "viewer/core/TextUtil.h"
 #include "viewer/lang/LanguageList.h"
 #include "viewer/lang/LanguageTables.h"
-#include "viewer/core/TextUtil.h"
 
 namespace kestrel {
 namespace {
 
 const std::filesystem::path kLngFolder = KESTREL_LNG_SOURCE_DIR;
-
-struct Section {
-    const char* name;
-    std::span<const LanguageKey> keys;
-};
 
 TEST(LanguageData, ListNamesTheShippedFiles) {
     const auto list = ReadLanguageList(kLngFolder / "Files.cfg");
@@ -27,11 +22,6 @@ TEST(LanguageData, ListNamesTheShippedFiles) {
 }
 
 TEST(LanguageData, ShippedFilesHaveEveryKey) {
-    const Section sections[] = {{"MainForm", MainFormKeys()},
-                                {"fOptions", OptionsKeys()},
-                                {"fTexView", TexViewKeys()},
-                                {"fModelInf", ModelInfKeys()},
-                                {"fReplTex", ReplTexKeys()}};
     for (const char* file : {"Russian.lng", "English.lng"}) {
         std::ifstream in(kLngFolder / file, std::ios::binary);
         const std::string text{std::istreambuf_iterator<char>(in), {}};
@@ -40,7 +30,8 @@ TEST(LanguageData, ShippedFilesHaveEveryKey) {
         const ProfileFile lng = ProfileFile::FromText(text);
         EXPECT_TRUE(lng.Read("info", "author").has_value()) << file;
         EXPECT_TRUE(lng.Read("info", "lang").has_value()) << file;
-        for (const Section& s : sections) {
+        for (const LanguageWindow window : kLanguageWindows) {
+            const LanguageSection s = SectionOf(window);
             for (const LanguageKey& key : s.keys) {
                 const auto value = lng.Read(s.name, key.key);
                 ASSERT_TRUE(value.has_value()) << file << " [" << s.name << "] " << key.key;

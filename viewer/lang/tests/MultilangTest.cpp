@@ -1,5 +1,3 @@
-#include "viewer/lang/Multilang.h"
-
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -17,6 +15,7 @@
 #include <fstream>
 
 #include "viewer/core/testing/RecordingUiPort.h"
+#include "viewer/lang/Multilang.h"
 
 namespace kestrel {
 namespace {
@@ -25,7 +24,7 @@ namespace fs = std::filesystem;
 
 // A window with one control of each kind that language keys address.
 class SampleWindow : public QWidget {
-public:
+  public:
     SampleWindow() {
         setWindowTitle("Designed caption");
         auto* bar = new QMenuBar(this);
@@ -51,9 +50,9 @@ public:
         box->addItem(new QWidget, "first");
         box->addItem(section, QString::fromUtf8("Настройки"));
         auto* layout = new QVBoxLayout(this);
-        for (QWidget* w : {static_cast<QWidget*>(load), static_cast<QWidget*>(down),
-                           static_cast<QWidget*>(tex), static_cast<QWidget*>(tabs),
-                           static_cast<QWidget*>(box)})
+        for (QWidget* w :
+             {static_cast<QWidget*>(load), static_cast<QWidget*>(down), static_cast<QWidget*>(tex),
+              static_cast<QWidget*>(tabs), static_cast<QWidget*>(box)})
             layout->addWidget(w);
     }
     QString MenuFile() const { return findChild<QMenu*>("File1")->title(); }
@@ -67,7 +66,7 @@ public:
 };
 
 class MultilangTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         folder_ = dir_.path().toStdString();

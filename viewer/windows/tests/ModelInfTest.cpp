@@ -1,5 +1,3 @@
-#include "viewer/windows/ModelInf.h"
-
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -7,6 +5,7 @@
 #include <QPushButton>
 
 #include "WindowTestSupport.h"
+#include "viewer/windows/ModelInf.h"
 #include "viewer/windows/ModelReport.h"
 
 namespace kestrel {
@@ -21,7 +20,7 @@ QStringList Items(const QListWidget* list) {
 }
 
 class ModelInfTest : public testing::ProgramFolderTest {
-protected:
+  protected:
     void OpenModel(const fs::path& file, std::int32_t verts) {
         state_->CurrentModelInfo.FileName = file.string();
         state_->CurrentModelInfo.VertCount = verts;

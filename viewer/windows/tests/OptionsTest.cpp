@@ -1,5 +1,3 @@
-#include "viewer/windows/fOpt.h"
-
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,6 +11,7 @@
 #include <QTabWidget>
 
 #include "WindowTestSupport.h"
+#include "viewer/windows/fOpt.h"
 
 namespace kestrel {
 namespace {
@@ -21,7 +20,7 @@ namespace fs = std::filesystem;
 
 // Stands in for the main window: one menu that language files relabel.
 class FakeMainForm : public QWidget {
-public:
+  public:
     FakeMainForm() {
         auto* bar = new QMenuBar(this);
         file = bar->addMenu(QString::fromUtf8("Файл"));
@@ -31,7 +30,7 @@ public:
 };
 
 class OptionsTest : public testing::ProgramFolderTest {
-protected:
+  protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
         TViewerSettings& s = state_->ViewerSettings;
@@ -124,8 +123,8 @@ TEST_F(OptionsTest, FogTypeEntryAndFallback) {
         int index;
         std::int32_t applied;
     };
-    for (const Case& c : {Case{1, 0, 1}, Case{2, 1, 2}, Case{3, 2, 3}, Case{0, -1, 3},
-                          Case{9, -1, 3}}) {
+    for (const Case& c :
+         {Case{1, 0, 1}, Case{2, 1, 2}, Case{3, 2, 3}, Case{0, -1, 3}, Case{9, -1, 3}}) {
         state_->ViewerSettings.fog_type = c.stored;
         TfOptions w(*state_, ui_);
         EXPECT_EQ(w.ComboBoxEx1->currentIndex(), c.index) << c.stored;

@@ -1,5 +1,3 @@
-#include "viewer/windows/fTexViewer.h"
-
 #include <IL/il.h>
 
 #include <QLabel>
@@ -14,6 +12,7 @@
 #include "viewer/model/tests/gl/DdsTestFile.h"
 #include "viewer/windows/TexViewBounds.h"
 #include "viewer/windows/TextureImage.h"
+#include "viewer/windows/fTexViewer.h"
 
 namespace kestrel {
 namespace {
@@ -51,7 +50,7 @@ QImage ReadBack(const fs::path& path, ImageType type) {
 }
 
 class TexViewTest : public testing::ProgramFolderTest {
-protected:
+  protected:
     static void SetUpTestSuite() { InitImageLibrary(); }
 
     void SetUp() override {
@@ -253,12 +252,12 @@ TEST(TextureImageTypes, ExtensionTable) {
         std::optional<ImageType> type;
     };
     const Case cases[] = {
-        {"a.bmp", ImageType::Bmp}, {"a.dds", ImageType::Dds},  {"a.jpg", ImageType::Jpg},
-        {"a.pcx", ImageType::Pcx}, {"a.png", ImageType::Png},  {"a.pnm", ImageType::Pnm},
-        {"a.psd", ImageType::Psd}, {"a.raw", ImageType::Raw},  {"a.sgi", ImageType::Sgi},
-        {"a.tga", ImageType::Tga}, {"a.tif", ImageType::Tif},  {"a.PNG", ImageType::Png},
+        {"a.bmp", ImageType::Bmp},  {"a.dds", ImageType::Dds},  {"a.jpg", ImageType::Jpg},
+        {"a.pcx", ImageType::Pcx},  {"a.png", ImageType::Png},  {"a.pnm", ImageType::Pnm},
+        {"a.psd", ImageType::Psd},  {"a.raw", ImageType::Raw},  {"a.sgi", ImageType::Sgi},
+        {"a.tga", ImageType::Tga},  {"a.tif", ImageType::Tif},  {"a.PNG", ImageType::Png},
         {"a.jpeg", ImageType::Dds}, {"a.tiff", ImageType::Dds}, {"a.", ImageType::Dds},
-        {"/x.y/a", std::nullopt},  {"a", std::nullopt},
+        {"/x.y/a", std::nullopt},   {"a", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(ImageTypeForFileName(c.name), c.type) << c.name;
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
 #include <QTemporaryDir>
+#include <ostream>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,12 +14,15 @@
 #include "viewer/core/ViewerState.h"
 #include "viewer/core/testing/RecordingUiPort.h"
 
+// Readable test failures for Qt texts.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
 namespace kestrel::testing {
 
 // A program folder of its own for each test, with the shipped language files in lng/, a fresh
 // ViewerState on it and a recording UiPort.
 class ProgramFolderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         folder_ = dir_.path().toStdString();

@@ -1,0 +1,161 @@
+// The texture replacement window reopens the model with the edited paths: the picture changes
+// where the replaced texture is drawn and nowhere else.
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPushButton>
+#include <filesystem>
+#include <memory>
+
+#include "viewer/core/ViewerState.h"
+#include "viewer/core/testing/RecordingUiPort.h"
+#include "viewer/model/DevilTextureBackend.h"
+#include "viewer/model/ModelLoadContext.h"
+#include "viewer/model/TOGFModel.h"
+#include "viewer/model/tests/ModelTestSupport.h"
+#include "viewer/model/tests/gl/DdsTestFile.h"
+#include "viewer/model/tests/gl/OffscreenGl.h"
+#include "viewer/windows/fReplTextures.h"
+
+namespace kestrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kSize = 160;
+const std::string kSample = KESTREL_DIST_DIR "/samples/sample.ogf";
+const std::string kTextures = KESTREL_DIST_DIR "/samples/textures";
+
+// Opens a model the way the main window's opening command does, for what the window relies on:
+// the same path keeps the replaced paths, another path drops them.
+class ModelOpener {
+  public:
+    explicit ModelOpener(ViewerState& state) : state_(state) {}
+    void operator()(const std::string& path) {
+        if (path != state_.CurrentModelPath) state_.UseReplacedPaths = false;
+        ++opens;
+        ResetModelInfo(state_.CurrentModelInfo, state_.TextureNameList, state_.BoneNameList,
+                       state_.MotionNameList);
+        state_.CurrentModelInfo.FileName = path;
+        state_.LoadedTextureFiles.Clear();
+        state_.CurrentModelPath = path;
+        state_.CurrentModel = std::make_unique<TOGFModel>();
+        ModelLoadContext context{state_.CurrentModelInfo,
+                                 state_.TextureNameList,
+                                 state_.BoneNameList,
+                                 state_.MotionNameList,
+                                 state_.TexturePathTable,
+                                 state_.UseReplacedPaths,
+                                 state_.LoadedTextureFiles,
+                                 textures_,
+                                 loadUi_};
+        state_.CurrentModel->LoadFromFile(path, state_.ViewerSettings.textures, context);
+    }
+    int opens = 0;
+
+  private:
+    ViewerState& state_;
+    DevilTextureBackend textures_;
+    test::RecordingLoadUi loadUi_;
+};
+
+class ReplTexGl : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(gl_.ok()) << "no GL context";
+        ASSERT_TRUE(fs::exists(kSample)) << kSample;
+        InitImageLibrary();
+        state_.ViewerSettings.textures = kTextures;
+        state_.ViewerSettings.lng_file = "Russian.lng";
+        // A plain magenta picture to put in place of a texture.
+        std::vector<std::uint8_t> pixels;
+        for (int i = 0; i < 16 * 16; ++i) pixels.insert(pixels.end(), {255, 0, 255, 255});
+        test::WriteUncompressedDds(magenta_.string(), 16, 16, 4, pixels);
+        open_(kSample);
+        ASSERT_EQ(state_.CurrentModel->MaterialCount, 2);
+    }
+
+    QImage Render() {
+        glViewport(0, 0, kSize, kSize);
+        glClearColor(0.2f, 0.2f, 0.25f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glColor4f(1, 1, 1, 1);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(45.0, 1.0, 0.1, 100.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glTranslatef(0, -0.95f, -3.0f);
+        state_.CurrentModel->Draw();
+        glFinish();
+        return gl_.Read();
+    }
+    static int MagentaPixels(const QImage& image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.red() > 200 && c.green() < 60 && c.blue() > 200) ++n;
+            }
+        }
+        return n;
+    }
+
+    test::OffscreenGl gl_{kSize, kSize};
+    test::TempFolder folder_;
+    ViewerState state_{folder_.path()};
+    fs::path magenta_ = folder_.path() / "magenta.dds";
+    testing::RecordingUiPort ui_;
+    ModelOpener open_{state_};
+};
+
+TEST_F(ReplTexGl, ApplyReloadsTheModelWithTheReplacedTexture) {
+    const QImage before = Render();
+    EXPECT_EQ(MagentaPixels(before), 0);
+    const std::string bodyPath = state_.TexturePathTable[0];
+
+    TfReplTex w(state_, ui_, std::ref(open_));
+    ASSERT_EQ(w.RowCount(), 2);
+    EXPECT_EQ(w.RowKey(0), "0");
+    EXPECT_EQ(w.RowKey(1), "1");
+    EXPECT_EQ(w.RowValue(0).toStdString(), bodyPath);
+    ui_.openFileAnswers.push_back(magenta_.string());
+    w.BrowseButton(1)->click();  // the browse button puts the chosen file into the cell
+    EXPECT_EQ(w.RowValue(1).toStdString(), magenta_.string());
+    EXPECT_EQ(open_.opens, 1);
+
+    w.show();
+    w.apply->click();
+    EXPECT_EQ(open_.opens, 2);
+    EXPECT_TRUE(w.isVisible());  // Apply keeps the window open
+    EXPECT_TRUE(state_.UseReplacedPaths);
+    EXPECT_EQ(state_.TexturePathTable[0], bodyPath);
+    EXPECT_EQ(state_.TexturePathTable[1], magenta_.string());
+    EXPECT_EQ(state_.LoadedTextureFiles.Files[1], magenta_.string());
+    EXPECT_NE(state_.CurrentModel->Materials[1].Texture, 0u);
+    const QImage after = Render();
+    EXPECT_GT(MagentaPixels(after), 100) << "the head now shows the replaced texture";
+
+    // Applying again without changes reloads with the same paths and the same picture.
+    w.apply->click();
+    EXPECT_EQ(open_.opens, 3);
+    EXPECT_EQ(Render(), after);
+}
+
+TEST_F(ReplTexGl, RowsShowTheTableAsItWasWhenTheWindowOpened) {
+    state_.TexturePathTable[1].clear();
+    TfReplTex w(state_, ui_, std::ref(open_));
+    ASSERT_EQ(w.RowCount(), 1);  // empty slots have no row
+    EXPECT_EQ(w.RowKey(0), "0");
+    w.apply->click();
+    // Slot 1 has no row: it receives an empty path, and its texture fails to load.
+    EXPECT_EQ(state_.TexturePathTable[1], "");
+    EXPECT_EQ(state_.CurrentModel->Materials[1].Texture, 0u);
+    EXPECT_NE(state_.CurrentModel->Materials[0].Texture, 0u);
+}
+
+}  // namespace
+}  // namespace kestrel

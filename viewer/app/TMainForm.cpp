@@ -35,6 +35,7 @@
 #include "viewer/viewport/RenderPanel.h"
 #include "viewer/viewport/SceneGL.h"
 #include "viewer/windows/Unit1.h"
+#include "viewer/windows/ToolWindows.h"
 
 namespace kestrel {
 
@@ -88,6 +89,9 @@ TMainForm::TMainForm(ViewerState& state, TMainFormOptions options, QWidget* pare
         if (resetCamera_->isChecked()) ResetCamera1Click();
     };
     modelOpening_ = std::make_unique<ModelOpening>(state_, *this, *panelTextures_, hooks);
+    tools_ = std::make_unique<ToolWindows>(
+        state_, *this, *this, [this](const std::string& path) { OpenModelFile(path); });
+    tools_->setFadeDuration(options_.fadeOutMs);
 
     FormCreate();
 }
@@ -139,6 +143,8 @@ void TMainForm::FormCreate() {
     statusBar()->setVisible(nStatusBar_->isChecked());
 
     if (n28_->isChecked()) renderPanel_->WithContext([] { EnableSmoothing(); });
+
+    tools_->RelabelMainForm();
 
     SplitSettingsColors(state_.ViewerSettings);
     renderPanel_->WithContext([this] { SetClearColor(state_.ViewerSettings.bk_rgb); });
@@ -456,11 +462,23 @@ void TMainForm::FormDropFiles(const std::vector<std::string>& files) {
 
 // Commands that arrive with the model, camera, export, screenshot and tool-window layers: present
 // in the window, doing nothing yet.
-void TMainForm::N4Click() {}
-void TMainForm::N5Click() {}
-void TMainForm::N13Click() {}
-void TMainForm::N12Click() {}
-void TMainForm::N19Click() {}
-void TMainForm::N20Click() {}
+void TMainForm::N4Click() {
+    tools_->ShowAbout();
+}
+void TMainForm::N5Click() {
+    tools_->ShowHotKeys();
+}
+void TMainForm::N13Click() {
+    tools_->ShowOptions();
+}
+void TMainForm::N12Click() {
+    tools_->ShowTextureViewer();
+}
+void TMainForm::N19Click() {
+    tools_->ShowModelInfo();
+}
+void TMainForm::N20Click() {
+    tools_->ShowReplaceTextures();
+}
 
 }  // namespace kestrel

@@ -27,6 +27,7 @@ class CollapsibleSection;
 class IdleLoop;
 class PanelTextureBackend;
 class QtExportProgress;
+class ToolWindows;
 class RenderPanel;
 class SmdExport;
 class TTray;
@@ -178,6 +179,7 @@ class TMainForm : public QMainWindow, public UiPort {
     bool startFailed_ = false;
     bool keyboardLost_ = false;
     TTray* toTray_ = nullptr;
+    std::unique_ptr<ToolWindows> tools_;  // opens the tool windows, relabels this window
     bool closing_ = false;
 
     RenderPanel* renderPanel_ = nullptr;

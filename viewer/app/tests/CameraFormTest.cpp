@@ -36,6 +36,7 @@ class CameraForm : public ::testing::Test {
   protected:
     void SetUp() override {
         tmp_.Write("config.cfg", "[settings]\ntextures=/t/\n");
+        std::filesystem::copy(KESTREL_LNG_SOURCE_DIR, folder_ / "lng");  // start-up relabels
         state_ = std::make_unique<ViewerState>(folder_);
         TMainFormOptions options;
         options.dialogs = &ui_;

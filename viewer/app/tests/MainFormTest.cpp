@@ -36,6 +36,8 @@ class MainForm : public ::testing::Test {
                    std::to_string(::getpid()));
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_ / "bin");
+        // The shipped language files: start-up relabels the window from lng/Russian.lng.
+        std::filesystem::copy(KESTREL_LNG_SOURCE_DIR, folder_ / "lng");
     }
     void TearDown() override { std::filesystem::remove_all(folder_); }
 

@@ -39,6 +39,7 @@ class ModelOpeningForm : public ::testing::Test {
         fs::remove_all(program_);
         fs::create_directories(program_ / "bin");
         fs::create_directories(program_ / "My Models");
+        fs::copy(KESTREL_LNG_SOURCE_DIR, program_ / "lng");  // start-up relabels from lng/
         // The picture holds the model alone: no axes, no grid.
         std::ofstream(program_ / "config.cfg")
             << "[settings]\ntextures=" << (kSamples / "textures").string()

@@ -72,6 +72,7 @@ class SmdExportForm : public ::testing::Test {
   protected:
     void SetUp() override {
         fs::create_directories(program_ / "bin");
+        fs::copy(KESTREL_LNG_SOURCE_DIR, program_ / "lng");  // start-up relabels from lng/
         fs::create_directories(destination_);
         fs::copy_file(RIGBRIDGE_EXE, SmdExport::ConverterPath(program_));
         fs::create_directories(model_.parent_path());

@@ -34,8 +34,8 @@ TEST(LanguageData, ShippedFilesHaveEveryKey) {
             const LanguageSection s = SectionOf(window);
             for (const LanguageKey& key : s.keys) {
                 const auto value = lng.Read(s.name, key.key);
-                ASSERT_TRUE(value.has_value()) << file << " [" << s.name << "] " << key.key;
-                EXPECT_FALSE(value->empty()) << file << " [" << s.name << "] " << key.key;
+                // Present in every file; an empty value stands for an empty designed text.
+                EXPECT_TRUE(value.has_value()) << file << " [" << s.name << "] " << key.key;
             }
         }
     }

@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <memory>
 
+#include "viewer/core/ModelOpening.h"
 #include "viewer/core/ViewerState.h"
 #include "viewer/core/testing/RecordingUiPort.h"
 #include "viewer/model/DevilTextureBackend.h"
-#include "viewer/model/ModelLoadContext.h"
 #include "viewer/model/TOGFModel.h"
 #include "viewer/model/tests/ModelTestSupport.h"
 #include "viewer/model/tests/gl/DdsTestFile.h"
@@ -28,37 +28,19 @@ constexpr int kSize = 160;
 const std::string kSample = KESTREL_DIST_DIR "/samples/sample.ogf";
 const std::string kTextures = KESTREL_DIST_DIR "/samples/textures";
 
-// Opens a model the way the main window's opening command does, for what the window relies on:
-// the same path keeps the replaced paths, another path drops them.
+// The viewer's opening procedure, counting its uses.
 class ModelOpener {
   public:
-    explicit ModelOpener(ViewerState& state) : state_(state) {}
+    ModelOpener(ViewerState& state, UiPort& ui) : opening_(state, ui, textures_) {}
     void operator()(const std::string& path) {
-        if (path != state_.CurrentModelPath) state_.UseReplacedPaths = false;
         ++opens;
-        ResetModelInfo(state_.CurrentModelInfo, state_.TextureNameList, state_.BoneNameList,
-                       state_.MotionNameList);
-        state_.CurrentModelInfo.FileName = path;
-        state_.LoadedTextureFiles.Clear();
-        state_.CurrentModelPath = path;
-        state_.CurrentModel = std::make_unique<TOGFModel>();
-        ModelLoadContext context{state_.CurrentModelInfo,
-                                 state_.TextureNameList,
-                                 state_.BoneNameList,
-                                 state_.MotionNameList,
-                                 state_.TexturePathTable,
-                                 state_.UseReplacedPaths,
-                                 state_.LoadedTextureFiles,
-                                 textures_,
-                                 loadUi_};
-        state_.CurrentModel->LoadFromFile(path, state_.ViewerSettings.textures, context);
+        opening_.OpenModelFile(path);
     }
     int opens = 0;
 
   private:
-    ViewerState& state_;
     DevilTextureBackend textures_;
-    test::RecordingLoadUi loadUi_;
+    ModelOpening opening_;
 };
 
 class ReplTexGl : public ::testing::Test {
@@ -109,7 +91,7 @@ class ReplTexGl : public ::testing::Test {
     ViewerState state_{folder_.path()};
     fs::path magenta_ = folder_.path() / "magenta.dds";
     testing::RecordingUiPort ui_;
-    ModelOpener open_{state_};
+    ModelOpener open_{state_, ui_};
 };
 
 TEST_F(ReplTexGl, ApplyReloadsTheModelWithTheReplacedTexture) {
@@ -143,6 +125,14 @@ TEST_F(ReplTexGl, ApplyReloadsTheModelWithTheReplacedTexture) {
     w.apply->click();
     EXPECT_EQ(open_.opens, 3);
     EXPECT_EQ(Render(), after);
+
+    // Another model composes its texture paths afresh.
+    const fs::path other = folder_.path() / "other.ogf";
+    fs::copy_file(kSample, other);
+    open_(other.string());
+    EXPECT_FALSE(state_.UseReplacedPaths);
+    EXPECT_NE(state_.TexturePathTable[1], magenta_.string());
+    EXPECT_EQ(MagentaPixels(Render()), 0);
 }
 
 TEST_F(ReplTexGl, RowsShowTheTableAsItWasWhenTheWindowOpened) {

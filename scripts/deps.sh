@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev libqt6opengl6-dev libgl-dev libglu1-mesa-dev
     libdevil-dev libjpeg-dev
     xvfb xauth xdg-utils shared-mime-info locales
-    hyperfine time
+    hyperfine time ccache
 )
 if [ "${KESTREL_WITH_FUZZ:-0}" = 1 ]; then
     packages+=(clang libclang-rt-14-dev)

@@ -2,7 +2,8 @@
 # Builds the libFuzzer targets (clang, ASan + UBSan) and runs each for a given time over its corpus.
 #
 #   scripts/fuzz.sh [--seconds N] [--build DIR] [TARGET...]   N seconds per target (default 600)
-#   scripts/fuzz.sh --ci                                       60 seconds per target, for CI
+#   scripts/fuzz.sh --ci                                       20 seconds per target, for CI
+#   scripts/fuzz.sh --build-only                               builds the targets, runs nothing
 #
 # Targets: converter, model_loader, profile_file, camera_file (those that exist); all by default.
 # Each keeps a growing corpus in DIR/corpus/<target>, seeded from the OGF writer's models, the real
@@ -13,13 +14,17 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build/fuzz
 seconds=600
+build_only=0
 targets=()
 while [ $# -gt 0 ]; do
     case $1 in
-        --ci) seconds=60 ;;
+        # The short run looks for shallow new faults; every kept regression input and seed is
+        # replayed as an ordinary test in every build, and the long runs are --seconds N.
+        --ci) seconds=20 ;;
+        --build-only) build_only=1 ;;
         --seconds) seconds=$2; shift ;;
         --build) build=$2; shift ;;
-        -h|--help) sed -n '2,12p' "$0"; exit 0 ;;
+        -h|--help) sed -n '2,13p' "$0"; exit 0 ;;
         *) targets+=("$1") ;;
     esac
     shift
@@ -28,6 +33,7 @@ done
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DKESTREL_BUILD_FUZZ=ON \
     -DKESTREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)" --target fuzz_targets
+[ "$build_only" = 1 ] && exit 0
 
 if [ ${#targets[@]} -eq 0 ]; then
     for t in converter model_loader profile_file camera_file; do

@@ -1,31 +1,59 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs the whole suite twice: a normal build and a build
-# with AddressSanitizer and UndefinedBehaviorSanitizer. GL tests need an X server, so ctest runs
-# under xvfb-run.
+# Installs what is missing, then checks everything in one pass:
+#   1. one build with AddressSanitizer and UndefinedBehaviorSanitizer, optimised as a release is
+#      and with warnings as errors, and the whole suite in it (tests that need a display start an
+#      X server of their own: tests/support/own-display.sh);
+#   2. the log library's thread tests under ThreadSanitizer (scripts/tsan.sh);
+#   3. a short run of every fuzz target (scripts/fuzz.sh --ci; longer runs: --seconds N).
+# At the end it prints how long each stage took. KESTREL_SKIP_FUZZ=1 leaves out stage 3.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/deps.sh"
 
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
-xctest() {
-    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$(nproc)" "$@"
+timings=()
+started=$(date +%s)
+report() {
+    local status=$?
+    echo
+    echo "Stage times:"
+    for line in "${timings[@]}"; do echo "  $line"; done
+    echo "  $(printf '%-44s %5ss' "total" $(($(date +%s) - started)))"
+    [ "$status" -eq 0 ] && echo "All tests passed." || echo "FAILED (exit $status)" >&2
+}
+trap report EXIT
+# stage NAME COMMAND...: runs the command and records its wall time.
+stage() {
+    local name=$1 begin
+    shift
+    begin=$(date +%s)
+    echo "== $name"
+    "$@"
+    timings+=("$(printf '%-44s %5ss' "$name" $(($(date +%s) - begin)))")
 }
 
-bash "$root/scripts/build.sh" "$root/build/test" -DKESTREL_WERROR=ON
-xctest --test-dir "$root/build/test"
+suite() {
+    local build=$1
+    ctest --test-dir "$build" --output-on-failure -j"$(nproc)" -LE gl
+    # LeakSanitizer's exit-time scan can crash on the GL driver's worker threads, so the GL tests
+    # run with AddressSanitizer and UBSan but without the leak scan; every other test keeps it.
+    ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 \
+        ctest --test-dir "$build" --output-on-failure -j"$(nproc)" -L gl
+}
 
-bash "$root/scripts/build.sh" "$root/build/asan" -DKESTREL_WERROR=ON -DKESTREL_SANITIZE=ON \
-    -DCMAKE_BUILD_TYPE=Debug
-xctest --test-dir "$root/build/asan" -LE gl
-# LeakSanitizer's exit-time scan can crash on the GL driver's worker threads, so the GL tests run
-# with AddressSanitizer and UBSan but without the leak scan; every other test keeps it.
-ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 xctest --test-dir "$root/build/asan" -L gl
-if [ -f "$root/scripts/fuzz.sh" ] && [ "${KESTREL_SKIP_FUZZ:-0}" != 1 ]; then
-    KESTREL_WITH_FUZZ=1 bash "$root/scripts/deps.sh"
-    bash "$root/scripts/fuzz.sh" --ci
+with_fuzz=1
+[ "${KESTREL_SKIP_FUZZ:-0}" = 1 ] && with_fuzz=0
+stage "packages" env KESTREL_WITH_FUZZ=$with_fuzz bash "$root/scripts/deps.sh"
+stage "build (ASan + UBSan, optimised, -Werror)" bash "$root/scripts/build.sh" "$root/build/test" \
+    -DKESTREL_WERROR=ON -DKESTREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+stage "suite (ASan + UBSan)" suite "$root/build/test"
+if [ -f "$root/scripts/tsan.sh" ]; then
+    stage "log library threads (TSan)" bash "$root/scripts/tsan.sh" "$root/build/tsan"
 fi
-echo "All tests passed."
+if [ "$with_fuzz" = 1 ]; then
+    stage "fuzz build (clang, ASan + UBSan)" bash "$root/scripts/fuzz.sh" --build-only
+    stage "fuzz short run" bash "$root/scripts/fuzz.sh" --ci
+fi

@@ -34,8 +34,8 @@
 #include "viewer/viewport/IdleLoop.h"
 #include "viewer/viewport/RenderPanel.h"
 #include "viewer/viewport/SceneGL.h"
-#include "viewer/windows/Unit1.h"
 #include "viewer/windows/ToolWindows.h"
+#include "viewer/windows/Unit1.h"
 
 namespace kestrel {
 
@@ -235,6 +235,10 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     fade->setEndValue(0.0);
     connect(fade, &QPropertyAnimation::finished, this, &QWidget::close);
     fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+bool TMainForm::IdlePassesRunning() const {
+    return idleLoop_ != nullptr && idleLoop_->Running();
 }
 
 void TMainForm::changeEvent(QEvent* event) {

@@ -58,6 +58,8 @@ class TMainForm : public QMainWindow, public UiPort {
     RenderPanel* Panel() const { return renderPanel_; }
     TPowerTimer& RenderTimer() { return renderTimer_; }
     const FrameRateCounter& FrameRate() const { return frameRate_; }
+    // The idle passes that draw the frames are running (not while hidden, minimised or inactive).
+    bool IdlePassesRunning() const;
     // The keyboard could not be set up: the message has been shown and the program ends at once.
     bool StartFailed() const { return startFailed_; }
     KeyboardState& Keyboard() { return keyboard_; }

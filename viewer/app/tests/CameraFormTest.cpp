@@ -24,6 +24,7 @@
 #include "viewer/core/CameraFile.h"
 #include "viewer/core/ViewerState.h"
 #include "viewer/core/testing/RecordingUiPort.h"
+#include "viewer/core/testing/WaitLimit.h"
 #include "viewer/model/TOGFModel.h"
 #include "viewer/model/tests/ModelTestSupport.h"
 #include "viewer/viewport/RenderPanel.h"
@@ -44,14 +45,18 @@ class CameraForm : public ::testing::Test {
         options.decimalSeparator = '.';
         form_ = std::make_unique<TMainForm>(*state_, options);
         form_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get(), testing::kWaitLimitMs))
+            << "the main window was not shown within " << testing::kWaitLimitMs << " ms";
         testing::KeepGlDriverLoaded();
     }
-    // Makes the main window the active one (keyboard shortcuts and focus need it).
+    // Makes the main window the active one (keyboard shortcuts and focus need it). The test runs on
+    // an X server of its own, so no other process's window can take the activation back.
     void Activate() {
         QApplication::setActiveWindow(form_.get());
         form_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get(), testing::kWaitLimitMs))
+            << "the main window did not become the active window within " << testing::kWaitLimitMs
+            << " ms";
     }
     void TearDown() override {
         form_.reset();

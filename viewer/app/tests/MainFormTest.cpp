@@ -21,6 +21,7 @@
 #include "viewer/core/ProfileFile.h"
 #include "viewer/core/ViewerState.h"
 #include "viewer/core/testing/RecordingUiPort.h"
+#include "viewer/core/testing/WaitLimit.h"
 #include "viewer/viewport/RenderPanel.h"
 #include "viewer/viewport/tests/support/GlDriver.h"
 
@@ -32,8 +33,8 @@ class MainForm : public ::testing::Test {
     void SetUp() override {
         folder_ = std::filesystem::temp_directory_path() /
                   ("kestrel_mainform_" +
-                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-                   std::to_string(::getpid()));
+                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                   "_" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_ / "bin");
         // The shipped language files: start-up relabels the window from lng/Russian.lng.
@@ -51,7 +52,8 @@ class MainForm : public ::testing::Test {
         options.decimalSeparator = '.';
         auto form = std::make_unique<TMainForm>(state, options);
         form->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get(), 20000));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get(), testing::kWaitLimitMs))
+            << "the main window was not shown";
         testing::KeepGlDriverLoaded();
         return form;
     }
@@ -361,21 +363,24 @@ TEST_F(MainForm, IdlePassesDrawFramesWhileTheWindowIsShown) {
     auto form = Open(state);
     state.ModelLoaded = true;
     state.CameraState.Zoom = 1.0f;
-    QElapsedTimer clock;
-    clock.start();
-    while (!form->windowTitle().startsWith("Kestrel - [FPS=") && clock.elapsed() < 5000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    EXPECT_TRUE(form->windowTitle().startsWith("Kestrel - [FPS="))
-        << form->windowTitle().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->windowTitle().startsWith("Kestrel - [FPS="); },
+                                testing::kWaitLimitMs))
+        << "the title never showed the frame rate: " << form->windowTitle().toStdString();
     EXPECT_TRUE(form->RenderTimer().MayRender());
     EXPECT_EQ(form->RenderTimer().FPS(), 100);
 
+    EXPECT_TRUE(form->IdlePassesRunning());
     form->showMinimized();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form->IdlePassesRunning(); }, testing::kWaitLimitMs))
+        << "the idle passes did not stop when the window was minimised";
+    // A frame the last pass asked for before the window went down may still be drawn.
     QApplication::processEvents();
+    QApplication::sendPostedEvents();
     const std::int64_t counted = form->FrameRate().FpsFrameCount;
     const float measured = form->FrameRate().MeasuredFPS;
-    QTest::qWait(100);
+    // Without passes nothing asks for another frame.
+    for (int round = 0; round < 10; ++round) QApplication::processEvents();
+    EXPECT_FALSE(form->IdlePassesRunning());
     EXPECT_EQ(form->FrameRate().FpsFrameCount, counted) << "no frames while minimised";
     EXPECT_EQ(form->FrameRate().MeasuredFPS, measured);
 }

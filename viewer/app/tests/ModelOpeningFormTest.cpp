@@ -16,6 +16,7 @@
 #include "viewer/app/TMainForm.h"
 #include "viewer/core/ViewerState.h"
 #include "viewer/core/testing/RecordingUiPort.h"
+#include "viewer/core/testing/WaitLimit.h"
 #include "viewer/model/TOGFModel.h"
 #include "viewer/model/tests/gl/ImageCompare.h"
 #include "viewer/viewport/RenderPanel.h"
@@ -63,7 +64,8 @@ class ModelOpeningForm : public ::testing::Test {
         form_ = std::make_unique<TMainForm>(state_, options);
         if (panel.isValid()) form_->Panel()->setFixedSize(panel);
         form_->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form_.get(), testing::kWaitLimitMs))
+            << "the main window was not shown";
         testing::KeepGlDriverLoaded();
         return *form_;
     }
@@ -84,7 +86,8 @@ TEST_F(ModelOpeningForm, AModelNamedOnTheCommandLineOpensTexturedOnceTheViewport
     const std::string path = Model("a.ogf");
     const std::size_t space = path.find(' ');
     TMainForm& form = Open({path.substr(0, space), path.substr(space + 1)});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state_.ModelLoaded; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state_.ModelLoaded; }, testing::kWaitLimitMs))
+        << "the model named on the command line was not loaded";
 
     EXPECT_EQ(state_.CurrentModelPath, path);
     EXPECT_EQ(form.StatusText(0), "Model: a.ogf");
@@ -102,7 +105,8 @@ TEST_F(ModelOpeningForm, AModelNamedOnTheCommandLineOpensTexturedOnceTheViewport
 
 TEST_F(ModelOpeningForm, TheSampleThroughTheProgramsFrameMatchesItsBaseline) {
     TMainForm& form = Open({Model("a.ogf")}, QSize(240, 240));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state_.ModelLoaded; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state_.ModelLoaded; }, testing::kWaitLimitMs))
+        << "the model named on the command line was not loaded";
     state_.CameraState.Zoom = 5.0f;  // as "def Camera" leaves it
     const QImage picture = form.Panel()->grabFramebuffer();
     ASSERT_EQ(picture.size(), QSize(240, 240));

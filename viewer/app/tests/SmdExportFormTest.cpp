@@ -22,6 +22,7 @@
 #include "viewer/core/ViewerState.h"
 #include "viewer/core/testing/RecordingUiPort.h"
 #include "viewer/core/testing/TempFolder.h"
+#include "viewer/core/testing/WaitLimit.h"
 #include "viewer/viewport/tests/support/GlDriver.h"
 
 namespace kestrel {
@@ -86,7 +87,8 @@ class SmdExportForm : public ::testing::Test {
         options.fadeOutMs = 0;
         auto form = std::make_unique<TMainForm>(state, options);
         form->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get(), testing::kWaitLimitMs))
+            << "the main window was not shown";
         testing::KeepGlDriverLoaded();
         return form;
     }

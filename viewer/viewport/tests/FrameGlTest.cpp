@@ -12,6 +12,7 @@
 
 #include "viewer/core/SettingsFile.h"
 #include "viewer/core/ViewerState.h"
+#include "viewer/core/testing/WaitLimit.h"
 #include "viewer/viewport/RenderFrame.h"
 #include "viewer/viewport/RenderPanel.h"
 #include "viewer/viewport/SceneGL.h"
@@ -55,7 +56,8 @@ class FrameGl : public ::testing::Test {
         };
         panel_.resize(300, 300);
         panel_.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel_, 20000));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel_, testing::kWaitLimitMs))
+            << "the GL panel was not shown";
         ASSERT_TRUE(panel_.isValid());
         testing::KeepGlDriverLoaded();
     }

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "viewer/core/testing/WaitLimit.h"
 #include "viewer/windows/HotKeyf.h"
 #include "viewer/windows/Unit1.h"
 
@@ -42,7 +43,8 @@ TEST(SmallWindows, OkClosesTheWindow) {
         QPushButton* ok = w->findChild<QPushButton*>("Button1");
         ASSERT_NE(ok, nullptr);
         QTest::mouseClick(ok, Qt::LeftButton);
-        EXPECT_TRUE(QTest::qWaitFor([w] { return !w->isVisible(); }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([w] { return !w->isVisible(); }, testing::kWaitLimitMs))
+            << "the window did not close";
         EXPECT_EQ(w->result(), QDialog::Accepted);
     }
 }
@@ -54,7 +56,8 @@ TEST(SmallWindows, FadeHidesAfterItsDuration) {
     w.accept();
     EXPECT_TRUE(w.isFading());
     EXPECT_TRUE(w.isVisible());
-    EXPECT_TRUE(QTest::qWaitFor([&w] { return !w.isVisible(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&w] { return !w.isVisible(); }, testing::kWaitLimitMs))
+        << "the fading window was not hidden";
     EXPECT_FALSE(w.isFading());
     EXPECT_DOUBLE_EQ(w.windowOpacity(), 1.0);  // ready to be shown again
 }

@@ -1,5 +1,5 @@
-// Entry of the window tests that draw with GL: they need a display (xvfb-run in CI), except for
-// listing the tests.
+// Entry of the window tests that draw with GL: they need a display (an X server of its own per
+// test: tests/support/own-display.sh), except for listing the tests.
 #include <gtest/gtest.h>
 
 #include <QApplication>

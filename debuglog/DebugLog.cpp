@@ -45,6 +45,11 @@ std::string ascii_lower(std::string_view text) {
 }  // namespace
 
 void DebugLog::init(std::string_view name) {
+    const std::lock_guard lock(mutex_);
+    init_locked(name);
+}
+
+void DebugLog::init_locked(std::string_view name) {
     initialized_ = false;
     name_ = name.empty() ? kDefaultName : name;
     if (name_.find('\0') != std::string::npos) {
@@ -59,8 +64,9 @@ void DebugLog::init(std::string_view name) {
 }
 
 void DebugLog::append(std::string_view message, std::string_view tag) {
+    const std::lock_guard lock(mutex_);
     if (!initialized_) {
-        init({});
+        init_locked({});
         if (!initialized_) {
             return;
         }
@@ -76,8 +82,16 @@ void DebugLog::append(std::string_view message, std::string_view tag) {
 }
 
 void DebugLog::fail(const char* reason) noexcept {
+    const std::lock_guard lock(mutex_);
     // Short reasons fit in the string's own buffer, so this does not allocate.
     last_error_ = reason;
+}
+
+const char* DebugLog::last_error_for_this_thread() {
+    const std::lock_guard lock(mutex_);
+    std::string& copy = error_copies_[std::this_thread::get_id()];
+    copy = last_error_;
+    return copy.c_str();
 }
 
 bool DebugLog::write(const char* mode, const char* action, std::string_view bytes) {
@@ -88,7 +102,10 @@ bool DebugLog::write(const char* mode, const char* action, std::string_view byte
                       "\": " + std::strerror(errno);
         return false;
     }
-    bool written = std::fseek(file, 0, SEEK_END) == 0 &&
+    // Unbuffered, the complete line reaches the file in one write rather than in buffer-sized
+    // pieces.
+    bool written = std::setvbuf(file, nullptr, _IONBF, 0) == 0 &&
+                   std::fseek(file, 0, SEEK_END) == 0 &&
                    std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     int error = errno;
     // Closing flushes the buffer, so a full disk may show only here.

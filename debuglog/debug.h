@@ -43,7 +43,11 @@
  *
  * Threads
  * -------
- * The library holds one set of state and no lock: callers with several threads serialise calls.
+ * Every export may be called from any thread at any time. The library holds one set of state
+ * (the log's name, whether it is started, the last error) behind one lock: each call sees and
+ * leaves it whole, and each line reaches the file whole, in a single write, so lines of several
+ * threads follow one another and never mix. The lines of one thread keep their order. The last
+ * error is the library's, not the thread's: it tells how the last call of any thread ended.
  *
  * Calling convention
  * ------------------
@@ -82,8 +86,10 @@ DEBUG_EXPORT void DEBUG_CALL debug_init(const char* name);
 /* Appends `message` marked by `tag` (both length-prefixed, either may be null or empty). */
 DEBUG_EXPORT void DEBUG_CALL todebug(const char* message, const char* tag);
 
-/* The reason the last debug_init or todebug call failed, or "" when it succeeded. A plain
- * zero-terminated string owned by the library, valid until the next call into the library. */
+/* The reason the last debug_init or todebug call (of any thread) failed, or "" when it
+ * succeeded. A plain zero-terminated string owned by the library and copied for the calling
+ * thread: it stays valid and unchanged until the same thread calls debug_last_error again, or
+ * the library is unloaded, whatever other threads call meanwhile. */
 DEBUG_EXPORT const char* DEBUG_CALL debug_last_error(void);
 
 /* The exports' types, for callers that look them up by name. */

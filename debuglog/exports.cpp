@@ -42,7 +42,12 @@ DEBUG_EXPORT void DEBUG_CALL todebug(const char* message, const char* tag) {
 }
 
 DEBUG_EXPORT const char* DEBUG_CALL debug_last_error(void) {
-    return g_log.last_error().c_str();
+    try {
+        return g_log.last_error_for_this_thread();
+    } catch (...) {
+        // No copy could be made; a literal is valid for as long as the library is loaded.
+        return "out of memory";
+    }
 }
 
 }  // extern "C"

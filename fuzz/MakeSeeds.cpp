@@ -121,6 +121,11 @@ int main(int argc, char** argv) {
         Buffer two = record.bytes();
         two.insert(two.end(), record.bytes().begin(), record.bytes().end());
         SaveFile(root / "camera" / "two_records.dat", two);
+        ByteWriter unusable;
+        for (float f : {0.5f, 1.0f, 2e6f, 0.0f, 2.0f, 10.0f, -0.25f, 1e-3f, 7.0f, 0.0f, 1.0f}) {
+            unusable.f32(f);
+        }
+        SaveFile(root / "camera" / "unusable.dat", unusable.bytes());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "fuzz_seeds: %s\n", e.what());
         return 1;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <stdexcept>
+#include <string>
 
 #include "viewer/core/CameraState.h"
 
@@ -20,16 +21,36 @@ using TCameraRecord = std::array<std::byte, kCameraRecordSize>;
 
 TCameraRecord EncodeCameraRecord(const TCameraState& camera);
 // The camera of the first record, or nullopt when the bytes hold less than one whole record.
-// Any 44 bytes are a record (a value that is not a number is taken as it is).
+// Any 44 bytes decode (a value that is not a number is taken as it is); whether the camera is
+// usable is UnusableCameraValue's question.
 std::optional<TCameraState> ParseCameraFile(std::span<const std::byte> bytes);
+
+// Beyond this distance from 0 a camera value puts the model out of sight or the view matrix out
+// of float range; no camera the viewer's own controls make comes near it.
+inline constexpr float kCameraValueLimit = 1e6f;
+// The first value of the camera, in the file's field order, that is not a finite number within
+// +-kCameraValueLimit, as "Name = value"; nullopt when every value is usable.
+std::optional<std::string> UnusableCameraValue(const TCameraState& camera);
 
 // Data/cam/cam_pos.dat below the program folder.
 std::filesystem::path CameraFilePath(const std::filesystem::path& programFolder);
 
-// The camera file could not be written, or could not be opened or read.
+// Why the camera position file failed.
+enum class CameraFileProblem {
+    CannotWrite,    // the file or its folder could not be written
+    CannotRead,     // the file could not be opened or read
+    UnusableValue,  // the record holds a value that is not a number or is beyond the limit
+};
+
+// The camera file failed; what() is the message for the user, naming the file.
 class CameraFileError : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    CameraFileError(CameraFileProblem problem, const std::string& message)
+        : std::runtime_error(message), problem_(problem) {}
+    CameraFileProblem problem() const noexcept { return problem_; }
+
+  private:
+    CameraFileProblem problem_;
 };
 
 // Replaces the file with one record of the camera; makes the file's folder when it is missing.
@@ -37,9 +58,9 @@ class CameraFileError : public std::runtime_error {
 void SaveCameraFile(const std::filesystem::path& file, const TCameraState& camera);
 
 // Puts the file's first record into the camera. A missing file or one shorter than a record
-// changes nothing and gives false. The file is opened for reading and writing, as it always has
-// been; a file that cannot be opened so, or cannot be read, throws CameraFileError and leaves the
-// camera as it was.
+// changes nothing and gives false. The file is only read, so a read-only file loads. A file that
+// cannot be opened or read (CannotRead), or whose record holds an unusable value
+// (UnusableValue), throws CameraFileError and leaves the camera as it was.
 bool LoadCameraFile(const std::filesystem::path& file, TCameraState& camera);
 
 }  // namespace kestrel

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "viewer/core/LinkTarget.h"
 #include "viewer/core/TextUtil.h"
 
 namespace kestrel {
@@ -137,7 +138,12 @@ std::string ProfileFile::Text() const {
 
 void ProfileFile::Save(const std::filesystem::path& path) const {
     const std::string failure = "Unable to write to " + path.string();
-    std::filesystem::path temp = path;
+    // A settings file kept elsewhere behind a link stays there: the rename replaces the file the
+    // link leads to, not the link.
+    std::error_code resolving;
+    const std::filesystem::path target = FinalLinkTarget(path, resolving);
+    if (resolving) throw ProfileWriteError(failure + ": " + resolving.message());
+    std::filesystem::path temp = target;
     temp += ".tmp";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
@@ -152,7 +158,7 @@ void ProfileFile::Save(const std::filesystem::path& path) const {
         }
     }
     std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
+    std::filesystem::rename(temp, target, ec);
     if (ec) {
         std::error_code ignored;
         std::filesystem::remove(temp, ignored);

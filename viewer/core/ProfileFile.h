@@ -41,7 +41,9 @@ class ProfileFile {
 
     std::string Text() const;
     // Writes the whole file through a temporary file in the same folder and a rename, so the
-    // old file stays intact until the new one is complete. Throws ProfileWriteError.
+    // old file stays intact until the new one is complete. When `path` is a symbolic link (or a
+    // chain of them) the file it leads to is written, and the link stays. Throws
+    // ProfileWriteError.
     void Save(const std::filesystem::path& path) const;
 
   private:

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "viewer/app/ClipboardCopy.h"
 #include "viewer/app/TMainForm.h"
@@ -201,6 +202,24 @@ TEST_F(CameraForm, CameraPositionIsSavedAndLoadedAndFailuresShowOneMessage) {
     EXPECT_EQ(ui_.messages[0].icon, MessageIcon::Error);
     EXPECT_NE(ui_.messages[1].text.find("cam_pos.dat"), std::string::npos);
     EXPECT_EQ(std::memcmp(&Camera(), &saved, sizeof saved), 0);
+}
+
+TEST_F(CameraForm, CameraFileWithAnUnusableValueShowsOneMessageAndKeepsTheCamera) {
+    TCameraState inFile;
+    inFile.Zoom = 3;
+    inFile.PanX = std::numeric_limits<float>::quiet_NaN();
+    SaveCameraFile(CameraFilePath(folder_), inFile);
+    Camera().Zoom = 2.5f;
+    Camera().ObjectTurnY = -30;
+    const TCameraState before = Camera();
+
+    Find<QAction>("N26")->trigger();
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_EQ(ui_.messages[0].caption, "Kestrel");
+    EXPECT_EQ(ui_.messages[0].icon, MessageIcon::Error);
+    EXPECT_NE(ui_.messages[0].text.find("cam_pos.dat"), std::string::npos) << ui_.messages[0].text;
+    EXPECT_NE(ui_.messages[0].text.find("PanX = nan"), std::string::npos) << ui_.messages[0].text;
+    EXPECT_EQ(std::memcmp(&Camera(), &before, sizeof before), 0);
 }
 
 // The pixels of the viewport's part of a screenshot that are not the background colour.

@@ -1,12 +1,17 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "viewer/core/CameraFile.h"
@@ -35,6 +40,15 @@ TCameraState Distinct() {
     c.RightDragDY = 4.0f;
     c.LeftDragDX = 5.0f;
     c.LeftDragDY = 6.0f;
+    return c;
+}
+
+// A camera that loads: every value finite and within the limit, still only kept by a bit-exact
+// copy.
+TCameraState Usable() {
+    TCameraState c = Distinct();
+    c.CameraYaw = kCameraValueLimit;
+    c.CameraPitch = -kCameraValueLimit;
     return c;
 }
 
@@ -103,12 +117,12 @@ class CameraFile : public ::testing::Test {
 TEST_F(CameraFile, SaveMakesTheFolderAndLoadRestoresEveryValueBitForBit) {
     EXPECT_EQ(file(), folder_ / "Data" / "cam" / "cam_pos.dat");
     ASSERT_FALSE(std::filesystem::exists(folder_ / "Data"));
-    SaveCameraFile(file(), Distinct());
+    SaveCameraFile(file(), Usable());
     EXPECT_EQ(std::filesystem::file_size(file()), 44u);
     TCameraState loaded;
     loaded.Zoom = 99;
     EXPECT_TRUE(LoadCameraFile(file(), loaded));
-    EXPECT_TRUE(SameBits(loaded, Distinct()));
+    EXPECT_TRUE(SameBits(loaded, Usable()));
 
     // Saving again replaces the record rather than appending to it.
     TCameraState second;
@@ -164,6 +178,7 @@ TEST_F(CameraFile, FailuresAreTypedAndChangeNothing) {
         SaveCameraFile(file(), Distinct());
         FAIL() << "saved under a file";
     } catch (const CameraFileError& e) {
+        EXPECT_EQ(e.problem(), CameraFileProblem::CannotWrite);
         EXPECT_NE(std::string(e.what()).find("cam_pos.dat"), std::string::npos) << e.what();
     }
     std::filesystem::remove(folder_ / "Data");
@@ -172,10 +187,125 @@ TEST_F(CameraFile, FailuresAreTypedAndChangeNothing) {
     std::filesystem::create_directories(file());
     TCameraState camera;
     camera.Zoom = 7;
-    EXPECT_THROW(LoadCameraFile(file(), camera), CameraFileError);
+    try {
+        LoadCameraFile(file(), camera);
+        FAIL() << "loaded a folder";
+    } catch (const CameraFileError& e) {
+        EXPECT_EQ(e.problem(), CameraFileProblem::CannotRead);
+    }
     EXPECT_THROW(SaveCameraFile(file(), Distinct()), CameraFileError);
     EXPECT_EQ(camera.Zoom, 7);
     EXPECT_TRUE(std::filesystem::is_directory(file()));
+}
+
+TEST_F(CameraFile, RecordWithAnUnusableValueIsRefusedAndTheCameraStaysAsItWas) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const float justOver = std::nextafter(kCameraValueLimit, kInf);
+    const struct {
+        float TCameraState::*field;
+        float value;
+        const char* named;  // nullptr: the record loads
+    } cases[] = {
+        {&TCameraState::Zoom, std::numeric_limits<float>::quiet_NaN(), "Zoom = nan"},
+        {&TCameraState::ObjectTurnY, std::bit_cast<float>(0xFFC12345u), "ObjectTurnY = -nan"},
+        {&TCameraState::CameraYaw, kInf, "CameraYaw = inf"},
+        {&TCameraState::LeftDragDY, -kInf, "LeftDragDY = -inf"},
+        {&TCameraState::PanX, justOver, "PanX = 1000000.06"},
+        {&TCameraState::PanZ, -2e6f, "PanZ = -2e+06"},
+        {&TCameraState::CameraLift, std::numeric_limits<float>::max(),
+         "CameraLift = 3.4028235e+38"},
+        {&TCameraState::CameraPitch, kCameraValueLimit, nullptr},
+        {&TCameraState::RightDragDX, -kCameraValueLimit, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named ? c.named : "at the limit");
+        TCameraState inFile = Usable();
+        inFile.*c.field = c.value;
+        Write(Bytes(EncodeCameraRecord(inFile)));
+        TCameraState camera = Distinct();
+        if (c.named == nullptr) {
+            EXPECT_TRUE(LoadCameraFile(file(), camera));
+            EXPECT_TRUE(SameBits(camera, inFile));
+            continue;
+        }
+        try {
+            LoadCameraFile(file(), camera);
+            ADD_FAILURE() << "the record was taken";
+        } catch (const CameraFileError& e) {
+            EXPECT_EQ(e.problem(), CameraFileProblem::UnusableValue);
+            const std::string text = e.what();
+            EXPECT_NE(text.find(file().string()), std::string::npos) << text;
+            EXPECT_NE(text.find(c.named), std::string::npos) << text;
+        }
+        EXPECT_TRUE(SameBits(camera, Distinct()));
+    }
+}
+
+// Whether a file can be opened for writing, checked by the system itself.
+bool Writable(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_RDWR);
+    if (fd >= 0) ::close(fd);
+    return fd >= 0;
+}
+
+TEST_F(CameraFile, FileWithoutWriteRightsLoads) {
+    SaveCameraFile(file(), Usable());
+    std::filesystem::permissions(file(), std::filesystem::perms::owner_read |
+                                             std::filesystem::perms::group_read |
+                                             std::filesystem::perms::others_read);
+    if (::geteuid() != 0) {
+        ASSERT_FALSE(Writable(file())) << "the file is still writable after chmod 0444";
+        TCameraState camera;
+        EXPECT_TRUE(LoadCameraFile(file(), camera));
+        EXPECT_TRUE(SameBits(camera, Usable()));
+        return;
+    }
+    // The super-user may write any file, whatever its mode. A child process that gives up the
+    // super-user's rights meets the mode as anyone else does; it reports by its exit status.
+    for (const auto& folder : {folder_, folder_ / "Data", file().parent_path()}) {
+        std::filesystem::permissions(
+            folder, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                        std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                        std::filesystem::perms::others_exec);
+    }
+    enum : int { kLoaded = 0, kNoUser = 10, kStillWritable, kNotLoaded, kWrongCamera, kThrew };
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(kNoUser);
+        if (Writable(file())) ::_exit(kStillWritable);
+        try {
+            TCameraState camera;
+            if (!LoadCameraFile(file(), camera)) ::_exit(kNotLoaded);
+            ::_exit(SameBits(camera, Usable()) ? kLoaded : kWrongCamera);
+        } catch (...) {
+            ::_exit(kThrew);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+    if (WEXITSTATUS(status) == kNoUser) {
+        GTEST_SKIP() << "running as the super-user, which may not give up its rights here";
+    }
+    const auto outcome = [](int code) -> std::string {
+        switch (code) {
+            case kLoaded:
+                return "loaded";
+            case kStillWritable:
+                return "the file was writable without rights";
+            case kNotLoaded:
+                return "nothing loaded";
+            case kWrongCamera:
+                return "another camera loaded";
+            case kThrew:
+                return "the load failed";
+            default:
+                return "exit status " + std::to_string(code);
+        }
+    };
+    EXPECT_EQ(outcome(WEXITSTATUS(status)), outcome(kLoaded));
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "viewer/core/ProfileFile.h"
 
@@ -87,6 +91,106 @@ TEST_F(ProfileFileOnDisk, FailedSaveNamesTheFileAndKeepsTheOldOne) {
     writer.WriteString("s", "k", "v1");
     writer.WriteString("s", "k2", "v2");
     EXPECT_EQ(ProfileFile::Load(dir_ / "other.cfg").Text(), "[s]\nk=v1\nk2=v2\n");
+}
+
+// The names of a folder's entries, sorted.
+std::vector<std::string> Entries(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The settings file is work/config.cfg; links may lead into the sibling folder store/.
+TEST_F(ProfileFileOnDisk, SaveThroughALinkWritesTheFileItLeadsToAndKeepsTheLink) {
+    using Names = std::vector<std::string>;
+    const struct {
+        const char* name;
+        // Links made in work/, the settings file first; "STORE/" stands for store's absolute path.
+        std::vector<std::pair<std::string, std::string>> links;
+        std::string target;  // below dir_
+        bool targetExists;
+        Names work;  // what each folder holds afterwards: no temporary file, no replaced link
+        Names store;
+    } cases[] = {
+        {"link to a file beside it",
+         {{"config.cfg", "real.cfg"}},
+         "work/real.cfg",
+         true,
+         {"config.cfg", "real.cfg"},
+         {}},
+        {"relative link into another folder",
+         {{"config.cfg", "../store/real.cfg"}},
+         "store/real.cfg",
+         true,
+         {"config.cfg"},
+         {"real.cfg"}},
+        {"chain of two links",
+         {{"config.cfg", "middle.cfg"}, {"middle.cfg", "STORE/real.cfg"}},
+         "store/real.cfg",
+         true,
+         {"config.cfg", "middle.cfg"},
+         {"real.cfg"}},
+        {"dangling link",
+         {{"config.cfg", "../store/new.cfg"}},
+         "store/new.cfg",
+         false,
+         {"config.cfg"},
+         {"new.cfg"}},
+    };
+    const auto work = dir_ / "work";
+    const auto store = dir_ / "store";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(work);
+        std::filesystem::remove_all(store);
+        std::filesystem::create_directories(work);
+        std::filesystem::create_directories(store);
+        const auto target = dir_ / c.target;
+        if (c.targetExists) std::ofstream(target, std::ios::binary) << "[s]\nold=1\n";
+        for (const auto& [link, holds] : c.links) {
+            const std::filesystem::path to = holds.starts_with("STORE/")
+                                                 ? store / holds.substr(6)
+                                                 : std::filesystem::path(holds);
+            std::filesystem::create_symlink(to, work / link);
+        }
+        const auto path = work / "config.cfg";
+
+        ProfileFile f = ProfileFile::Load(path);
+        f.WriteString("s", "new", "2");
+        f.Save(path);
+
+        for (const auto& [link, holds] : c.links) {
+            EXPECT_TRUE(std::filesystem::is_symlink(work / link)) << link;
+        }
+        EXPECT_EQ(std::filesystem::read_symlink(path), c.links.front().second);
+        EXPECT_EQ(ReadText(target), c.targetExists ? "[s]\nold=1\nnew=2\n" : "[s]\nnew=2\n");
+        EXPECT_EQ(Entries(work), c.work);
+        EXPECT_EQ(Entries(store), c.store);
+    }
+}
+
+TEST_F(ProfileFileOnDisk, LinksInALoopAreAWriteErrorThatChangesNothing) {
+    std::filesystem::create_symlink("b.cfg", dir_ / "a.cfg");
+    std::filesystem::create_symlink("a.cfg", dir_ / "b.cfg");
+    ProfileFile f;
+    f.WriteString("s", "k", "v");
+    try {
+        f.Save(dir_ / "a.cfg");
+        FAIL() << "saved through a loop of links";
+    } catch (const ProfileWriteError& e) {
+        EXPECT_NE(std::string(e.what()).find("a.cfg"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Entries(dir_), (std::vector<std::string>{"a.cfg", "b.cfg"}));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "a.cfg"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "b.cfg"));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then checks everything in one pass:
 #   1. one build with AddressSanitizer and UndefinedBehaviorSanitizer, optimised as a release is
-#      and with warnings as errors, and the whole suite in it (tests that need a display start an
+#      and with warnings as errors (the test programs themselves unoptimised, which halves the
+#      build), and the whole suite in it (tests that need a display start an
 #      X server of their own: tests/support/own-display.sh);
 #   2. the log library's thread tests under ThreadSanitizer (scripts/tsan.sh);
 #   3. a short run of every fuzz target (scripts/fuzz.sh --ci; longer runs: --seconds N).
@@ -48,7 +49,8 @@ with_fuzz=1
 [ "${KESTREL_SKIP_FUZZ:-0}" = 1 ] && with_fuzz=0
 stage "packages" env KESTREL_WITH_FUZZ=$with_fuzz bash "$root/scripts/deps.sh"
 stage "build (ASan + UBSan, optimised, -Werror)" bash "$root/scripts/build.sh" "$root/build/test" \
-    -DKESTREL_WERROR=ON -DKESTREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    -DKESTREL_WERROR=ON -DKESTREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DKESTREL_QUICK_TEST_BUILD=ON
 stage "suite (ASan + UBSan)" suite "$root/build/test"
 if [ -f "$root/scripts/tsan.sh" ]; then
     stage "log library threads (TSan)" bash "$root/scripts/tsan.sh" "$root/build/tsan"

@@ -49,6 +49,7 @@ std::vector<std::pair<std::string, std::string>> TextureSeeds() {
         out.emplace_back(n + "_4x4.dds", full(Compressed(code, 4, 4)));
         out.emplace_back(n + "_5x3.dds", full(Compressed(code, 5, 3)));
         out.emplace_back(n + "_16x8_mips.dds", full(mips(Compressed(code, 16, 8), 5)));
+        out.emplace_back(n + "_cube_8x8.dds", full(cube(Compressed(code, 8, 8))));
         out.emplace_back(n + "_cube_8x8_mips.dds", full(cube(mips(Compressed(code, 8, 8), 4))));
         DdsSpec linear = Compressed(code, 8, 8);
         linear.flags |= dds::flag::kLinearSize;

@@ -55,9 +55,11 @@ bool MasksFit(std::span<const std::byte> head, std::uint32_t bits) {
     return true;
 }
 
-// The pixel format, or why it is refused. Only block-compressed DXT1/3/5 and plain masks of
-// 8 to 32 bits (RGB) or 8 and 16 bits (luminance, luminance with alpha) are let through: the
-// decoder's other paths (3Dc, RXGB, float formats) are where its buffer faults were found.
+// The pixel format, or why it is refused. Only block-compressed DXT1/3/5, luminance of 8 bits
+// (16 with alpha) and RGB masks of 16 or 24 bits without alpha or 32 bits are let through: the
+// decoder's other paths (3Dc, RXGB, float formats) are where its buffer faults were found, and it
+// expands RGB pixels by reading 4 bytes at each, past the end of its buffer of 8-bit pixels and of
+// 16 and 24-bit pixels with alpha.
 std::optional<DdsRefusal> ReadFormat(std::span<const std::byte> head, DdsImageInfo& image) {
     const std::uint32_t flags = U32(head, dds::offset::kPfFlags);
     const std::uint32_t bits = U32(head, dds::offset::kPfBitCount);
@@ -86,7 +88,7 @@ std::optional<DdsRefusal> ReadFormat(std::span<const std::byte> head, DdsImageIn
             if (MasksFit(head, bits)) return std::nullopt;
         }
     } else if (flags & dds::pf::kRgb) {
-        if ((bits == 8 || bits == 16 || bits == 24 || bits == 32) && MasksFit(head, bits)) {
+        if ((bits == 32 || (!alpha && (bits == 16 || bits == 24))) && MasksFit(head, bits)) {
             image.format = DdsPixelFormat::kRgb;
             image.bitsPerPixel = bits;
             return std::nullopt;
@@ -166,11 +168,16 @@ DdsCheck CheckDdsHeader(std::span<const std::byte> head, std::uint64_t fileSize,
         }
         image.faces = 6;
     }
+    const std::uint32_t stated = U32(head, offset::kMipMapCount);
+    if (image.faces == 6 && stated > 1) {
+        // The decoder loses the mip levels of a cube map's faces on every load.
+        return Refuse(DdsRefusalKind::kCubeMapMipLevels,
+                      "кубическая карта с уровнями детализации (" + to_string(stated) + ")");
+    }
 
     if (auto refusal = ReadFormat(head, image)) return DdsCheck{std::move(refusal), {}};
 
     // Halving the larger side down to 1 gives floor(log2) + 1 levels; a count of 0 means one.
-    const std::uint32_t stated = U32(head, offset::kMipMapCount);
     const std::uint32_t allowed = std::bit_width(std::max(image.width, image.height));
     image.mipLevels = std::max<std::uint32_t>(stated, 1);
     if (image.mipLevels > allowed) {

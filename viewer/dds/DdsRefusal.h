@@ -15,6 +15,7 @@ enum class DdsRefusalKind {
     kTooLarge,            // a side above the cap
     kTooManyMipLevels,    // more mip levels than halving the larger side allows
     kIncompleteCubeMap,   // a cube map that does not have all six faces
+    kCubeMapMipLevels,    // a cube map with mip levels (the decoder leaks them)
     kVolume,              // a volume texture (depth above 1)
     kUnsupportedFormat,   // a pixel format outside those the decoder is known to handle
     kStatedSizeMismatch,  // the header's size of the top level disagrees with its dimensions

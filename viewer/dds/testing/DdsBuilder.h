@@ -44,7 +44,7 @@ inline DdsSpec Compressed(std::uint32_t fourCC, std::uint32_t width, std::uint32
 }
 
 // An uncompressed texture: 8 or 16-bit luminance (16 with alpha), or RGB of 8 to 32 bits (32 with
-// alpha), with no data yet.
+// alpha), with no data yet. (8-bit RGB is here for the gate to refuse.)
 inline DdsSpec Uncompressed(std::uint32_t bits, std::uint32_t width, std::uint32_t height,
                             bool luminance = false) {
     DdsSpec s;

@@ -42,7 +42,6 @@ TEST(DdsGate, AcceptsTheListedFormatsWithEnoughData) {
         {"DXT1 1x1", Compressed(kDxt1, 1, 1), 8, 1, 1},
         {"L8 3x2", Uncompressed(8, 3, 2, true), 6, 1, 1},
         {"L8A8 3x2", Uncompressed(16, 3, 2, true), 12, 1, 1},
-        {"RGB332 3x2", Uncompressed(8, 3, 2), 6, 1, 1},
         {"RGB565 3x2", Uncompressed(16, 3, 2), 12, 1, 1},
         {"RGB888 3x2", Uncompressed(24, 3, 2), 18, 1, 1},
         {"ARGB8888 3x2", Uncompressed(32, 3, 2), 24, 1, 1},
@@ -58,6 +57,21 @@ TEST(DdsGate, AcceptsTheListedFormatsWithEnoughData) {
         {"full cube map", With(Compressed(kDxt5, 4, 4),
                                [](DdsSpec& s) { s.caps2 = 0x200 | 0xFC00; }),
          6 * 16, 1, 6},
+        {"full cube map, mip count 1", With(Uncompressed(24, 2, 2),
+                                            [](DdsSpec& s) {
+                                                s.caps2 = 0x200 | 0xFC00;
+                                                s.mipCount = 1;
+                                            }),
+         6 * 12, 1, 6},
+        {"ABGR8888 masks", With(Uncompressed(32, 2, 2),
+                                [](DdsSpec& s) { s.masks = {0xFF, 0xFF00, 0xFF0000, 0xFF000000}; }),
+         16, 1, 1},
+        {"XRGB8888 without alpha", With(Uncompressed(32, 2, 2),
+                                        [](DdsSpec& s) {
+                                            s.pfFlags = pf::kRgb;
+                                            s.masks[3] = 0;
+                                        }),
+         16, 1, 1},
         {"depth 1 is flat", With(Compressed(kDxt1, 4, 4), [](DdsSpec& s) { s.depth = 1; }), 8, 1,
          1},
         {"linear size that matches", With(Compressed(kDxt1, 8, 8),
@@ -126,6 +140,31 @@ TEST(DdsGate, RefusesEachClassWithItsReason) {
                                   [](DdsSpec& s) { s.mipCount = 0xFFFFFFFF; }),
          DdsRefusalKind::kTooManyMipLevels,
          "4294967295 уровней детализации, а размер 4x4 допускает не больше 3"},
+        {"cube map with mip levels", file(Compressed(kDxt1, 8, 8), 6 * 48,
+                                          [](DdsSpec& s) {
+                                              s.caps2 = 0x200 | 0xFC00;
+                                              s.mipCount = 4;
+                                          }),
+         DdsRefusalKind::kCubeMapMipLevels, "кубическая карта с уровнями детализации (4)"},
+        {"8-bit RGB: read 4 bytes at a time past the end", file(Uncompressed(8, 4, 4), 16,
+                                                                [](DdsSpec&) {}),
+         DdsRefusalKind::kUnsupportedFormat,
+         "неподдерживаемый формат без сжатия (флаги 0x00000040, 8 бит на пиксель)"},
+        {"ARGB1555", file(Uncompressed(16, 4, 4), 32,
+                          [](DdsSpec& s) {
+                              s.pfFlags |= pf::kAlphaPixels;
+                              s.masks = {0x7C00, 0x03E0, 0x001F, 0x8000};
+                          }),
+         DdsRefusalKind::kUnsupportedFormat,
+         "неподдерживаемый формат без сжатия (флаги 0x00000041, 16 бит на пиксель)"},
+        {"24-bit RGB with alpha", file(Uncompressed(24, 4, 4), 48,
+                                       [](DdsSpec& s) { s.pfFlags |= pf::kAlphaPixels; }),
+         DdsRefusalKind::kUnsupportedFormat,
+         "неподдерживаемый формат без сжатия (флаги 0x00000041, 24 бит на пиксель)"},
+        {"8-bit luminance with alpha", file(Uncompressed(8, 4, 4, true), 16,
+                                            [](DdsSpec& s) { s.pfFlags |= pf::kAlphaPixels; }),
+         DdsRefusalKind::kUnsupportedFormat,
+         "неподдерживаемый формат без сжатия (флаги 0x00020001, 8 бит на пиксель)"},
         {"cube map of five faces", file(Compressed(kDxt1, 4, 4), 48,
                                         [](DdsSpec& s) { s.caps2 = 0x200 | 0x7C00; }),
          DdsRefusalKind::kIncompleteCubeMap, "кубическая карта с 5 гранями из шести"},

@@ -56,7 +56,7 @@ bool MasksFit(std::span<const std::byte> head, std::uint32_t bits) {
 }
 
 // The pixel format, or why it is refused. Only block-compressed DXT1/3/5, luminance of 8 bits
-// (16 with alpha) and RGB masks of 16 or 24 bits without alpha or 32 bits are let through: the
+// (16 with alpha, in the usual byte order) and RGB masks of 16 or 24 bits without alpha or 32 bits are let through: the
 // decoder's other paths (3Dc, RXGB, float formats) are where its buffer faults were found, and it
 // expands RGB pixels by reading 4 bytes at each, past the end of its buffer of 8-bit pixels and of
 // 16 and 24-bit pixels with alpha.
@@ -82,10 +82,15 @@ std::optional<DdsRefusal> ReadFormat(std::span<const std::byte> head, DdsImageIn
     }
     const bool alpha = (flags & dds::pf::kAlphaPixels) != 0;
     if (flags & dds::pf::kLuminance) {
-        if ((bits == 8 && !alpha) || (bits == 16 && alpha)) {
+        // Only the plain layouts: with other masks the decoder reads past its buffer.
+        const bool plain = U32(head, dds::offset::kPfRedMask) == 0xFF &&
+                           U32(head, dds::offset::kPfGreenMask) == 0 &&
+                           U32(head, dds::offset::kPfBlueMask) == 0 &&
+                           U32(head, dds::offset::kPfAlphaMask) == (alpha ? 0xFF00u : 0u);
+        if (plain && ((bits == 8 && !alpha) || (bits == 16 && alpha))) {
             image.format = DdsPixelFormat::kLuminance;
             image.bitsPerPixel = bits;
-            if (MasksFit(head, bits)) return std::nullopt;
+            return std::nullopt;
         }
     } else if (flags & dds::pf::kRgb) {
         if ((bits == 32 || (!alpha && (bits == 16 || bits == 24))) && MasksFit(head, bits)) {
@@ -209,6 +214,13 @@ DdsCheck CheckDdsHeader(std::span<const std::byte> head, std::uint64_t fileSize,
     std::uint64_t data = 0;
     for (std::uint32_t level = 0; level < image.mipLevels; ++level) data += DdsLevelBytes(image, level);
     image.bytesNeeded = image.dataOffset + data * image.faces;
+    // The decoder takes the file's length as 32 bits, and a length of 0 as no bound at all.
+    if (image.bytesNeeded > kDdsMaxFileBytes) {
+        return Refuse(DdsRefusalKind::kTooLarge, "текстура занимает " +
+                                                     to_string(image.bytesNeeded) +
+                                                     " байт, больше допустимого " +
+                                                     to_string(kDdsMaxFileBytes));
+    }
     if (fileSize < image.bytesNeeded) {
         return Refuse(DdsRefusalKind::kTruncated,
                       "данных " + to_string(fileSize - std::min(fileSize, image.dataOffset)) +

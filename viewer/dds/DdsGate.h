@@ -12,6 +12,9 @@ namespace kestrel {
 // The largest texture side the viewer accepts from a file, whatever GL would allow.
 inline constexpr std::uint32_t kDdsMaxSide = 16384;
 
+// The most bytes a texture's file may need: the image library reads a length of 32 bits.
+inline constexpr std::uint64_t kDdsMaxFileBytes = 0xFFFFFFFFu;
+
 enum class DdsPixelFormat { kDxt1, kDxt3, kDxt5, kLuminance, kRgb };
 
 // What the gate read from an accepted header.
@@ -37,7 +40,7 @@ struct DdsCheck {
 // image library is known to decode without reading or writing outside its buffers or leaking:
 // one 2D image (or a full cube map without mip levels) of a listed format, sides from 1 to `maxSide` (itself capped at
 // kDdsMaxSide), a mip count the sides allow, and a file long enough for every level of every
-// face (sizes in 64 bits). `head` needs to hold the header and, for "DX10", its extension.
+// face (sizes in 64 bits), which needs no more than kDdsMaxFileBytes. `head` needs to hold the header and, for "DX10", its extension.
 DdsCheck CheckDdsHeader(std::span<const std::byte> head, std::uint64_t fileSize,
                         std::uint32_t maxSide);
 

@@ -12,7 +12,7 @@ enum class DdsRefusalKind {
     kHeaderSize,          // the header's own size field is not 124
     kPixelFormatSize,     // the pixel format's size field is not 32
     kZeroSize,            // width or height 0
-    kTooLarge,            // a side above the cap
+    kTooLarge,            // a side above the cap, or more bytes than the decoder can take
     kTooManyMipLevels,    // more mip levels than halving the larger side allows
     kIncompleteCubeMap,   // a cube map that does not have all six faces
     kCubeMapMipLevels,    // a cube map with mip levels (the decoder leaks them)

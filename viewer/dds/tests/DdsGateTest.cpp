@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <span>
 #include <string>
 
@@ -161,6 +164,10 @@ TEST(DdsGate, RefusesEachClassWithItsReason) {
                                        [](DdsSpec& s) { s.pfFlags |= pf::kAlphaPixels; }),
          DdsRefusalKind::kUnsupportedFormat,
          "неподдерживаемый формат без сжатия (флаги 0x00000041, 24 бит на пиксель)"},
+        {"luminance with alpha in other masks", file(Uncompressed(16, 4, 4, true), 32,
+                                                     [](DdsSpec& s) { s.masks = {0xFF, 0, 0x80, 0xF}; }),
+         DdsRefusalKind::kUnsupportedFormat,
+         "неподдерживаемый формат без сжатия (флаги 0x00020001, 16 бит на пиксель)"},
         {"8-bit luminance with alpha", file(Uncompressed(8, 4, 4, true), 16,
                                             [](DdsSpec& s) { s.pfFlags |= pf::kAlphaPixels; }),
          DdsRefusalKind::kUnsupportedFormat,
@@ -275,6 +282,36 @@ TEST(DdsGate, TheHeaderAloneDecidesAgainstTheFileSize) {
     const DdsCheck enough = CheckDdsHeader(Bytes(head), 128 + 357913968, kDdsMaxSide);
     ASSERT_TRUE(enough.accepted());
     EXPECT_EQ(enough.image.bytesNeeded, 128u + 357913968u);
+}
+
+TEST(DdsGate, RefusesWhatNeedsMoreThan32BitsOfFileLength) {
+    // A full cube map of 16384 x 16384 RGBA: 6 GiB, past what the decoder's 32-bit length holds.
+    DdsSpec s = Uncompressed(32, 16384, 16384);
+    s.caps2 = 0x200 | 0xFC00;
+    const std::string head = DdsFile(s);
+    const std::uint64_t needed = 128 + 6ull * 16384 * 16384 * 4;
+    const DdsCheck check = CheckDdsHeader(Bytes(head), needed, kDdsMaxSide);
+    ASSERT_FALSE(check.accepted());
+    EXPECT_EQ(check.refusal->kind, DdsRefusalKind::kTooLarge);
+    EXPECT_EQ(check.refusal->reason,
+              "текстура занимает 6442451072 байт, больше допустимого 4294967295");
+
+    // One face of it fits.
+    s.caps2 = 0;
+    const std::string flat = DdsFile(s);
+    EXPECT_TRUE(CheckDdsHeader(Bytes(flat), 128 + 16384ull * 16384 * 4, kDdsMaxSide).accepted());
+}
+
+TEST(DdsGate, RefusesEveryInputThatOnceReachedAFaultInTheDecoder) {
+    int inputs = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(KESTREL_DDS_REGRESSIONS)) {
+        if (entry.path().filename().string().starts_with(".")) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_FALSE(Check(bytes).accepted()) << entry.path().filename();
+        ++inputs;
+    }
+    EXPECT_GT(inputs, 0) << "no kept inputs found in " << KESTREL_DDS_REGRESSIONS;
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // fuzz_texture_seeds OUT: writes the seeds of the DDS texture target into OUT/textures: every
-// format the gate lets through, with and without mip levels and as cube maps, and the headers it exists to refuse (other formats, cube maps with
-// faces missing, volumes, huge and wrapping sizes, lying mip counts and sizes, cut data), so that
-// mutation starts on both sides of each of its lines.
+// format the gate lets through, with and without mip levels and as cube maps, and the headers it
+// exists to refuse (other formats, cube maps with faces missing, volumes, huge and wrapping sizes,
+// lying mip counts and sizes, cut data), so that mutation starts on both sides of each of its
+// lines.
 
 #include <cstdio>
 #include <exception>
@@ -24,9 +25,9 @@ std::vector<std::pair<std::string, std::string>> TextureSeeds() {
     // The spec with exactly the data its header asks for (capped for refused headers).
     auto full = [](DdsSpec s) {
         const std::string head = DdsFile(s);
-        const DdsCheck check = CheckDdsHeader(std::as_bytes(std::span(head.data(), head.size())),
-                                              std::numeric_limits<std::uint64_t>::max(),
-                                              kDdsMaxSide);
+        const DdsCheck check =
+            CheckDdsHeader(std::as_bytes(std::span(head.data(), head.size())),
+                           std::numeric_limits<std::uint64_t>::max(), kDdsMaxSide);
         s.dataBytes = check.accepted() ? check.image.bytesNeeded - check.image.dataOffset : 4096;
         return DdsFile(s);
     };
@@ -60,12 +61,13 @@ std::vector<std::pair<std::string, std::string>> TextureSeeds() {
         const char* name;
         std::uint32_t bits;
         bool luminance;
-    } plain[] = {{"l8", 8, true},       {"l8a8", 16, true},     {"rgb332", 8, false},
-                 {"rgb565", 16, false}, {"rgb888", 24, false},  {"argb8888", 32, false}};
+    } plain[] = {{"l8", 8, true},       {"l8a8", 16, true},    {"rgb332", 8, false},
+                 {"rgb565", 16, false}, {"rgb888", 24, false}, {"argb8888", 32, false}};
     for (const auto& p : plain) {
         const std::string n = p.name;
         out.emplace_back(n + "_3x5.dds", full(Uncompressed(p.bits, 3, 5, p.luminance)));
-        out.emplace_back(n + "_8x4_mips.dds", full(mips(Uncompressed(p.bits, 8, 4, p.luminance), 4)));
+        out.emplace_back(n + "_8x4_mips.dds",
+                         full(mips(Uncompressed(p.bits, 8, 4, p.luminance), 4)));
         out.emplace_back(n + "_cube_4x4.dds", full(cube(Uncompressed(p.bits, 4, 4, p.luminance))));
     }
     {
@@ -79,10 +81,10 @@ std::vector<std::pair<std::string, std::string>> TextureSeeds() {
     }
 
     // Refused by the gate: the classes DevIL's decoder is known to mishandle.
-    for (const std::uint32_t code : {dds::FourCC('R', 'X', 'G', 'B'), dds::FourCC('A', 'T', 'I', '1'),
-                                     dds::FourCC('A', 'T', 'I', '2'), dds::FourCC('D', 'X', 'T', '2'),
-                                     dds::FourCC('D', 'X', 'T', '4'), 36u, 111u, 112u, 113u, 114u,
-                                     115u, 116u, dds::kDx10}) {
+    for (const std::uint32_t code :
+         {dds::FourCC('R', 'X', 'G', 'B'), dds::FourCC('A', 'T', 'I', '1'),
+          dds::FourCC('A', 'T', 'I', '2'), dds::FourCC('D', 'X', 'T', '2'),
+          dds::FourCC('D', 'X', 'T', '4'), 36u, 111u, 112u, 113u, 114u, 115u, 116u, dds::kDx10}) {
         out.emplace_back("format_" + std::to_string(code) + ".dds", full(Compressed(code, 8, 8)));
         DdsSpec volume = Compressed(code, 8, 8);
         volume.depth = 0x10000;

@@ -56,25 +56,31 @@ bool MasksFit(std::span<const std::byte> head, std::uint32_t bits) {
 }
 
 // The pixel format, or why it is refused. Only block-compressed DXT1/3/5, luminance of 8 bits
-// (16 with alpha, in the usual byte order) and RGB masks of 16 or 24 bits without alpha or 32 bits are let through: the
-// decoder's other paths (3Dc, RXGB, float formats) are where its buffer faults were found, and it
-// expands RGB pixels by reading 4 bytes at each, past the end of its buffer of 8-bit pixels and of
-// 16 and 24-bit pixels with alpha.
+// (16 with alpha, in the usual byte order) and RGB masks of 16 or 24 bits without alpha or 32 bits
+// are let through: the decoder's other paths (3Dc, RXGB, float formats) are where its buffer faults
+// were found, and it expands RGB pixels by reading 4 bytes at each, past the end of its buffer of
+// 8-bit pixels and of 16 and 24-bit pixels with alpha.
 std::optional<DdsRefusal> ReadFormat(std::span<const std::byte> head, DdsImageInfo& image) {
     const std::uint32_t flags = U32(head, dds::offset::kPfFlags);
     const std::uint32_t bits = U32(head, dds::offset::kPfBitCount);
     if (flags & dds::pf::kFourCC) {
         const std::uint32_t code = U32(head, dds::offset::kPfFourCC);
         switch (code) {
-            case dds::kDxt1: image.format = DdsPixelFormat::kDxt1; return std::nullopt;
-            case dds::kDxt3: image.format = DdsPixelFormat::kDxt3; return std::nullopt;
-            case dds::kDxt5: image.format = DdsPixelFormat::kDxt5; return std::nullopt;
+            case dds::kDxt1:
+                image.format = DdsPixelFormat::kDxt1;
+                return std::nullopt;
+            case dds::kDxt3:
+                image.format = DdsPixelFormat::kDxt3;
+                return std::nullopt;
+            case dds::kDxt5:
+                image.format = DdsPixelFormat::kDxt5;
+                return std::nullopt;
             case dds::kDx10:
                 return DdsRefusal{DdsRefusalKind::kUnsupportedFormat,
                                   "неподдерживаемый формат DX10 (DXGI " +
                                       to_string(U32(head, dds::offset::kDxgiFormat)) +
-                                      ", массив из " + to_string(U32(head, dds::offset::kArraySize)) +
-                                      ")"};
+                                      ", массив из " +
+                                      to_string(U32(head, dds::offset::kArraySize)) + ")"};
             default:
                 return DdsRefusal{DdsRefusalKind::kUnsupportedFormat,
                                   "неподдерживаемый формат " + FourCCText(code)};
@@ -127,9 +133,9 @@ DdsCheck CheckDdsHeader(std::span<const std::byte> head, std::uint64_t fileSize,
     using namespace dds;
     const std::uint64_t available = std::min<std::uint64_t>(head.size(), fileSize);
     auto tooShort = [&](std::uint32_t needed) {
-        return Refuse(DdsRefusalKind::kShorterThanHeader,
-                      "файл короче заголовка (" + to_string(available) + " байт из " +
-                          to_string(needed) + ")");
+        return Refuse(DdsRefusalKind::kShorterThanHeader, "файл короче заголовка (" +
+                                                              to_string(available) + " байт из " +
+                                                              to_string(needed) + ")");
     };
     if (available < 4) return tooShort(kHeaderEnd);
     if (U32(head, offset::kMagic) != kMagic) {
@@ -144,15 +150,16 @@ DdsCheck CheckDdsHeader(std::span<const std::byte> head, std::uint64_t fileSize,
         return Refuse(DdsRefusalKind::kPixelFormatSize,
                       "размер описания формата " + to_string(size) + " вместо 32");
     }
-    const bool extended = (U32(head, offset::kPfFlags) & pf::kFourCC) != 0 &&
-                          U32(head, offset::kPfFourCC) == kDx10;
+    const bool extended =
+        (U32(head, offset::kPfFlags) & pf::kFourCC) != 0 && U32(head, offset::kPfFourCC) == kDx10;
     if (extended && available < kExtendedHeaderEnd) return tooShort(kExtendedHeaderEnd);
 
     DdsImageInfo image;
     image.width = U32(head, offset::kWidth);
     image.height = U32(head, offset::kHeight);
     if (image.width == 0 || image.height == 0) {
-        return Refuse(DdsRefusalKind::kZeroSize, "нулевой размер " + Size(image.width, image.height));
+        return Refuse(DdsRefusalKind::kZeroSize,
+                      "нулевой размер " + Size(image.width, image.height));
     }
     const std::uint32_t cap = std::min(maxSide, kDdsMaxSide);
     if (image.width > cap || image.height > cap) {
@@ -163,10 +170,12 @@ DdsCheck CheckDdsHeader(std::span<const std::byte> head, std::uint64_t fileSize,
     const std::uint32_t caps2 = U32(head, offset::kCaps2);
     const std::uint32_t depth = U32(head, offset::kDepth);
     if ((caps2 & caps2::kVolume) || depth > 1) {
-        return Refuse(DdsRefusalKind::kVolume, "объёмная текстура (глубина " + to_string(depth) + ")");
+        return Refuse(DdsRefusalKind::kVolume,
+                      "объёмная текстура (глубина " + to_string(depth) + ")");
     }
     if (caps2 & (caps2::kCubeMap | caps2::kAllFaces)) {
-        if ((caps2 & (caps2::kCubeMap | caps2::kAllFaces)) != (caps2::kCubeMap | caps2::kAllFaces)) {
+        if ((caps2 & (caps2::kCubeMap | caps2::kAllFaces)) !=
+            (caps2::kCubeMap | caps2::kAllFaces)) {
             const int faces = std::popcount(caps2 & caps2::kAllFaces);
             return Refuse(DdsRefusalKind::kIncompleteCubeMap,
                           "кубическая карта с " + to_string(faces) + " гранями из шести");
@@ -212,14 +221,14 @@ DdsCheck CheckDdsHeader(std::span<const std::byte> head, std::uint64_t fileSize,
 
     image.dataOffset = extended ? kExtendedHeaderEnd : kHeaderEnd;
     std::uint64_t data = 0;
-    for (std::uint32_t level = 0; level < image.mipLevels; ++level) data += DdsLevelBytes(image, level);
+    for (std::uint32_t level = 0; level < image.mipLevels; ++level)
+        data += DdsLevelBytes(image, level);
     image.bytesNeeded = image.dataOffset + data * image.faces;
     // The decoder takes the file's length as 32 bits, and a length of 0 as no bound at all.
     if (image.bytesNeeded > kDdsMaxFileBytes) {
-        return Refuse(DdsRefusalKind::kTooLarge, "текстура занимает " +
-                                                     to_string(image.bytesNeeded) +
-                                                     " байт, больше допустимого " +
-                                                     to_string(kDdsMaxFileBytes));
+        return Refuse(DdsRefusalKind::kTooLarge,
+                      "текстура занимает " + to_string(image.bytesNeeded) +
+                          " байт, больше допустимого " + to_string(kDdsMaxFileBytes));
     }
     if (fileSize < image.bytesNeeded) {
         return Refuse(DdsRefusalKind::kTruncated,

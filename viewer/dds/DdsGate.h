@@ -38,9 +38,10 @@ struct DdsCheck {
 
 // Reads a DDS header from the first bytes of a file of `fileSize` bytes and accepts only what the
 // image library is known to decode without reading or writing outside its buffers or leaking:
-// one 2D image (or a full cube map without mip levels) of a listed format, sides from 1 to `maxSide` (itself capped at
-// kDdsMaxSide), a mip count the sides allow, and a file long enough for every level of every
-// face (sizes in 64 bits), which needs no more than kDdsMaxFileBytes. `head` needs to hold the header and, for "DX10", its extension.
+// one 2D image (or a full cube map without mip levels) of a listed format, sides from 1 to
+// `maxSide` (itself capped at kDdsMaxSide), a mip count the sides allow, and a file long enough for
+// every level of every face (sizes in 64 bits), which needs no more than kDdsMaxFileBytes. `head`
+// needs to hold the header and, for "DX10", its extension.
 DdsCheck CheckDdsHeader(std::span<const std::byte> head, std::uint64_t fileSize,
                         std::uint32_t maxSide);
 

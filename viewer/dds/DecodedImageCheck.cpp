@@ -4,7 +4,8 @@
 
 namespace kestrel {
 
-std::optional<DdsRefusal> CheckDecodedImage(const DecodedImage& decoded, const DdsImageInfo& gated) {
+std::optional<DdsRefusal> CheckDecodedImage(const DecodedImage& decoded,
+                                            const DdsImageInfo& gated) {
     const bool sidesMatch = decoded.width == std::int64_t{gated.width} &&
                             decoded.height == std::int64_t{gated.height} && decoded.depth == 1;
     const bool pixelSizeKnown = decoded.bytesPerPixel >= 1 && decoded.bytesPerPixel <= 16;

@@ -61,8 +61,8 @@ std::uint32_t DevilTextureBackend::MakeTexture() {
     GLint alignment = 4;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gluBuild2DMipmaps(GL_TEXTURE_2D, static_cast<GLint>(image->format), image->width,
-                      image->height, image->format, GL_UNSIGNED_BYTE, image->pixels);
+    gluBuild2DMipmaps(GL_TEXTURE_2D, static_cast<GLint>(image->format), image->width, image->height,
+                      image->format, GL_UNSIGNED_BYTE, image->pixels);
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
     return texture;
 }

@@ -103,10 +103,10 @@ TextureLoadResult LoadTexture(const std::string& path, std::uint32_t& texture,
     } else {
         result = context.Textures.LoadImage(file, dds.bytes, dds.check.image);
     }
-    context.Ui.AppendTextureStatus(
-        (result.refusal ? DdsRefusalMessage(FileNamePart(file), *result.refusal)
-                        : FileNamePart(file)) +
-        " ");
+    context.Ui.AppendTextureStatus((result.refusal
+                                        ? DdsRefusalMessage(FileNamePart(file), *result.refusal)
+                                        : FileNamePart(file)) +
+                                   " ");
     context.LoadedTextureFiles.Add(file);
     if (!found.empty()) context.Ui.SetCommandEnabled("N12", true);
     if (!result.loaded()) return result;

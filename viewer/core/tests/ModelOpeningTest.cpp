@@ -167,7 +167,8 @@ TEST_F(ModelOpeningTest, AnOpeningStartsFromFreshStatisticsAndTables) {
 TEST_F(ModelOpeningTest, AHostileTextureLeavesTheModelOpenUntexturedWithTheReasonInTheStatusBar) {
     // 1431655766 x 3 x 3 bytes wraps to 6 bytes in 32 bits: the size that once reached GL.
     namespace dt = dds::testing;
-    files.Write("textures/t/skin.dds", dt::DdsFile(dt::WithData(dt::Uncompressed(24, 1431655766, 3), 6)));
+    files.Write("textures/t/skin.dds",
+                dt::DdsFile(dt::WithData(dt::Uncompressed(24, 1431655766, 3), 6)));
     const std::string path = Model("m/a.ogf");
     opening.OpenModelFile(path);
 

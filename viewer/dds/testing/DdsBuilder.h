@@ -57,9 +57,15 @@ inline DdsSpec Uncompressed(std::uint32_t bits, std::uint32_t width, std::uint32
         return s;
     }
     switch (bits) {
-        case 8: s.masks = {0xE0, 0x1C, 0x03, 0}; break;
-        case 16: s.masks = {0xF800, 0x07E0, 0x001F, 0}; break;
-        case 24: s.masks = {0xFF0000, 0xFF00, 0xFF, 0}; break;
+        case 8:
+            s.masks = {0xE0, 0x1C, 0x03, 0};
+            break;
+        case 16:
+            s.masks = {0xF800, 0x07E0, 0x001F, 0};
+            break;
+        case 24:
+            s.masks = {0xFF0000, 0xFF00, 0xFF, 0};
+            break;
         default:
             s.masks = {0xFF0000, 0xFF00, 0xFF, 0xFF000000};
             s.pfFlags |= pf::kAlphaPixels;

@@ -16,7 +16,8 @@ using namespace dds::testing;
 class DdsFileTest : public ::testing::Test {
   protected:
     DdsFileTest() {
-        folder_ = fs::temp_directory_path() / ("kestrel-dds-" + std::to_string(std::random_device{}()));
+        folder_ =
+            fs::temp_directory_path() / ("kestrel-dds-" + std::to_string(std::random_device{}()));
         fs::create_directories(folder_);
     }
     ~DdsFileTest() override {
@@ -56,8 +57,8 @@ TEST_F(DdsFileTest, SmallFilesAndRefusalsCarryNoBytes) {
 }
 
 TEST_F(DdsFileTest, MissingFilesAndFoldersAreUnreadableNotRefused) {
-    for (const std::string& path : {(folder_ / "none.dds").string(), folder_.string(),
-                                    std::string()}) {
+    for (const std::string& path :
+         {(folder_ / "none.dds").string(), folder_.string(), std::string()}) {
         const GatedDds read = ReadGatedDds(path, kDdsMaxSide);
         EXPECT_FALSE(read.readable) << path;
         EXPECT_FALSE(read.accepted()) << path;

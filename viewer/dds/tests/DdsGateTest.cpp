@@ -48,40 +48,42 @@ TEST(DdsGate, AcceptsTheListedFormatsWithEnoughData) {
         {"RGB565 3x2", Uncompressed(16, 3, 2), 12, 1, 1},
         {"RGB888 3x2", Uncompressed(24, 3, 2), 18, 1, 1},
         {"ARGB8888 3x2", Uncompressed(32, 3, 2), 24, 1, 1},
-        {"DXT1 8x8, 4 levels: 8x8, 4x4, 2x2, 1x1", With(Compressed(kDxt1, 8, 8),
-                                                        [](DdsSpec& s) { s.mipCount = 4; }),
-         32 + 8 + 8 + 8, 4, 1},
-        {"RGB888 4x1, 3 levels: 4x1, 2x1, 1x1", With(Uncompressed(24, 4, 1),
-                                                     [](DdsSpec& s) { s.mipCount = 3; }),
-         12 + 6 + 3, 3, 1},
-        {"mip count 1 is the top level", With(Compressed(kDxt1, 4, 4),
-                                              [](DdsSpec& s) { s.mipCount = 1; }),
-         8, 1, 1},
-        {"full cube map", With(Compressed(kDxt5, 4, 4),
-                               [](DdsSpec& s) { s.caps2 = 0x200 | 0xFC00; }),
-         6 * 16, 1, 6},
-        {"full cube map, mip count 1", With(Uncompressed(24, 2, 2),
-                                            [](DdsSpec& s) {
-                                                s.caps2 = 0x200 | 0xFC00;
-                                                s.mipCount = 1;
-                                            }),
+        {"DXT1 8x8, 4 levels: 8x8, 4x4, 2x2, 1x1",
+         With(Compressed(kDxt1, 8, 8), [](DdsSpec& s) { s.mipCount = 4; }), 32 + 8 + 8 + 8, 4, 1},
+        {"RGB888 4x1, 3 levels: 4x1, 2x1, 1x1",
+         With(Uncompressed(24, 4, 1), [](DdsSpec& s) { s.mipCount = 3; }), 12 + 6 + 3, 3, 1},
+        {"mip count 1 is the top level",
+         With(Compressed(kDxt1, 4, 4), [](DdsSpec& s) { s.mipCount = 1; }), 8, 1, 1},
+        {"full cube map",
+         With(Compressed(kDxt5, 4, 4), [](DdsSpec& s) { s.caps2 = 0x200 | 0xFC00; }), 6 * 16, 1, 6},
+        {"full cube map, mip count 1",
+         With(Uncompressed(24, 2, 2),
+              [](DdsSpec& s) {
+                  s.caps2 = 0x200 | 0xFC00;
+                  s.mipCount = 1;
+              }),
          6 * 12, 1, 6},
-        {"ABGR8888 masks", With(Uncompressed(32, 2, 2),
-                                [](DdsSpec& s) { s.masks = {0xFF, 0xFF00, 0xFF0000, 0xFF000000}; }),
+        {"ABGR8888 masks",
+         With(Uncompressed(32, 2, 2),
+              [](DdsSpec& s) {
+                  s.masks = {0xFF, 0xFF00, 0xFF0000, 0xFF000000};
+              }),
          16, 1, 1},
-        {"XRGB8888 without alpha", With(Uncompressed(32, 2, 2),
-                                        [](DdsSpec& s) {
-                                            s.pfFlags = pf::kRgb;
-                                            s.masks[3] = 0;
-                                        }),
+        {"XRGB8888 without alpha",
+         With(Uncompressed(32, 2, 2),
+              [](DdsSpec& s) {
+                  s.pfFlags = pf::kRgb;
+                  s.masks[3] = 0;
+              }),
          16, 1, 1},
         {"depth 1 is flat", With(Compressed(kDxt1, 4, 4), [](DdsSpec& s) { s.depth = 1; }), 8, 1,
          1},
-        {"linear size that matches", With(Compressed(kDxt1, 8, 8),
-                                          [](DdsSpec& s) {
-                                              s.flags |= dds::flag::kLinearSize;
-                                              s.pitchOrLinearSize = 32;
-                                          }),
+        {"linear size that matches",
+         With(Compressed(kDxt1, 8, 8),
+              [](DdsSpec& s) {
+                  s.flags |= dds::flag::kLinearSize;
+                  s.pitchOrLinearSize = 32;
+              }),
          32, 1, 1},
         {"largest side", Compressed(kDxt1, 16384, 4), 4096 * 8, 1, 1},
     };
@@ -121,77 +123,82 @@ TEST(DdsGate, RefusesEachClassWithItsReason) {
         {"PNG named .dds", "\x89PNG\r\n\x1a\n", DdsRefusalKind::kNotDds, "это не текстура DDS"},
         {"header size", file(Compressed(kDxt1, 4, 4), 8, [](DdsSpec& s) { s.headerSize = 128; }),
          DdsRefusalKind::kHeaderSize, "размер заголовка 128 вместо 124"},
-        {"pixel format size", file(Compressed(kDxt1, 4, 4), 8,
-                                   [](DdsSpec& s) { s.pixelFormatSize = 0; }),
+        {"pixel format size",
+         file(Compressed(kDxt1, 4, 4), 8, [](DdsSpec& s) { s.pixelFormatSize = 0; }),
          DdsRefusalKind::kPixelFormatSize, "размер описания формата 0 вместо 32"},
-        {"zero width", file(Compressed(kDxt1, 0, 4), 8, [](DdsSpec&) {}),
-         DdsRefusalKind::kZeroSize, "нулевой размер 0x4"},
-        {"zero height", file(Uncompressed(24, 4, 0), 8, [](DdsSpec&) {}),
-         DdsRefusalKind::kZeroSize, "нулевой размер 4x0"},
+        {"zero width", file(Compressed(kDxt1, 0, 4), 8, [](DdsSpec&) {}), DdsRefusalKind::kZeroSize,
+         "нулевой размер 0x4"},
+        {"zero height", file(Uncompressed(24, 4, 0), 8, [](DdsSpec&) {}), DdsRefusalKind::kZeroSize,
+         "нулевой размер 4x0"},
         {"width x height wraps 32 bits", file(Uncompressed(24, 1431655766, 3), 6, [](DdsSpec&) {}),
          DdsRefusalKind::kTooLarge, "размер 1431655766x3 больше допустимого 16384"},
-        {"tall", file(Compressed(kDxt1, 4, 16385), 8, [](DdsSpec&) {}),
-         DdsRefusalKind::kTooLarge, "размер 4x16385 больше допустимого 16384"},
-        {"mip count past 1x1", file(Compressed(kDxt1, 8, 8), 64,
-                                    [](DdsSpec& s) { s.mipCount = 5; }),
+        {"tall", file(Compressed(kDxt1, 4, 16385), 8, [](DdsSpec&) {}), DdsRefusalKind::kTooLarge,
+         "размер 4x16385 больше допустимого 16384"},
+        {"mip count past 1x1",
+         file(Compressed(kDxt1, 8, 8), 64, [](DdsSpec& s) { s.mipCount = 5; }),
          DdsRefusalKind::kTooManyMipLevels,
          "5 уровней детализации, а размер 8x8 допускает не больше 4"},
-        {"mip count of a 1x1", file(Compressed(kDxt1, 1, 1), 16, [](DdsSpec& s) { s.mipCount = 2; }),
+        {"mip count of a 1x1",
+         file(Compressed(kDxt1, 1, 1), 16, [](DdsSpec& s) { s.mipCount = 2; }),
          DdsRefusalKind::kTooManyMipLevels,
          "2 уровней детализации, а размер 1x1 допускает не больше 1"},
-        {"mip count 2^32-1", file(Compressed(kDxt1, 4, 4), 8,
-                                  [](DdsSpec& s) { s.mipCount = 0xFFFFFFFF; }),
+        {"mip count 2^32-1",
+         file(Compressed(kDxt1, 4, 4), 8, [](DdsSpec& s) { s.mipCount = 0xFFFFFFFF; }),
          DdsRefusalKind::kTooManyMipLevels,
          "4294967295 уровней детализации, а размер 4x4 допускает не больше 3"},
-        {"cube map with mip levels", file(Compressed(kDxt1, 8, 8), 6 * 48,
-                                          [](DdsSpec& s) {
-                                              s.caps2 = 0x200 | 0xFC00;
-                                              s.mipCount = 4;
-                                          }),
+        {"cube map with mip levels",
+         file(Compressed(kDxt1, 8, 8), 6 * 48,
+              [](DdsSpec& s) {
+                  s.caps2 = 0x200 | 0xFC00;
+                  s.mipCount = 4;
+              }),
          DdsRefusalKind::kCubeMapMipLevels, "кубическая карта с уровнями детализации (4)"},
-        {"8-bit RGB: read 4 bytes at a time past the end", file(Uncompressed(8, 4, 4), 16,
-                                                                [](DdsSpec&) {}),
-         DdsRefusalKind::kUnsupportedFormat,
+        {"8-bit RGB: read 4 bytes at a time past the end",
+         file(Uncompressed(8, 4, 4), 16, [](DdsSpec&) {}), DdsRefusalKind::kUnsupportedFormat,
          "неподдерживаемый формат без сжатия (флаги 0x00000040, 8 бит на пиксель)"},
-        {"ARGB1555", file(Uncompressed(16, 4, 4), 32,
-                          [](DdsSpec& s) {
-                              s.pfFlags |= pf::kAlphaPixels;
-                              s.masks = {0x7C00, 0x03E0, 0x001F, 0x8000};
-                          }),
+        {"ARGB1555",
+         file(Uncompressed(16, 4, 4), 32,
+              [](DdsSpec& s) {
+                  s.pfFlags |= pf::kAlphaPixels;
+                  s.masks = {0x7C00, 0x03E0, 0x001F, 0x8000};
+              }),
          DdsRefusalKind::kUnsupportedFormat,
          "неподдерживаемый формат без сжатия (флаги 0x00000041, 16 бит на пиксель)"},
-        {"24-bit RGB with alpha", file(Uncompressed(24, 4, 4), 48,
-                                       [](DdsSpec& s) { s.pfFlags |= pf::kAlphaPixels; }),
+        {"24-bit RGB with alpha",
+         file(Uncompressed(24, 4, 4), 48, [](DdsSpec& s) { s.pfFlags |= pf::kAlphaPixels; }),
          DdsRefusalKind::kUnsupportedFormat,
          "неподдерживаемый формат без сжатия (флаги 0x00000041, 24 бит на пиксель)"},
-        {"luminance with alpha in other masks", file(Uncompressed(16, 4, 4, true), 32,
-                                                     [](DdsSpec& s) { s.masks = {0xFF, 0, 0x80, 0xF}; }),
+        {"luminance with alpha in other masks",
+         file(Uncompressed(16, 4, 4, true), 32,
+              [](DdsSpec& s) {
+                  s.masks = {0xFF, 0, 0x80, 0xF};
+              }),
          DdsRefusalKind::kUnsupportedFormat,
          "неподдерживаемый формат без сжатия (флаги 0x00020001, 16 бит на пиксель)"},
-        {"8-bit luminance with alpha", file(Uncompressed(8, 4, 4, true), 16,
-                                            [](DdsSpec& s) { s.pfFlags |= pf::kAlphaPixels; }),
+        {"8-bit luminance with alpha",
+         file(Uncompressed(8, 4, 4, true), 16, [](DdsSpec& s) { s.pfFlags |= pf::kAlphaPixels; }),
          DdsRefusalKind::kUnsupportedFormat,
          "неподдерживаемый формат без сжатия (флаги 0x00020001, 8 бит на пиксель)"},
-        {"cube map of five faces", file(Compressed(kDxt1, 4, 4), 48,
-                                        [](DdsSpec& s) { s.caps2 = 0x200 | 0x7C00; }),
+        {"cube map of five faces",
+         file(Compressed(kDxt1, 4, 4), 48, [](DdsSpec& s) { s.caps2 = 0x200 | 0x7C00; }),
          DdsRefusalKind::kIncompleteCubeMap, "кубическая карта с 5 гранями из шести"},
-        {"cube map without the cube flag", file(Compressed(kDxt1, 4, 4), 48,
-                                                [](DdsSpec& s) { s.caps2 = 0xFC00; }),
+        {"cube map without the cube flag",
+         file(Compressed(kDxt1, 4, 4), 48, [](DdsSpec& s) { s.caps2 = 0xFC00; }),
          DdsRefusalKind::kIncompleteCubeMap, "кубическая карта с 6 гранями из шести"},
-        {"cube flag, no faces", file(Compressed(kDxt1, 4, 4), 48,
-                                     [](DdsSpec& s) { s.caps2 = 0x200; }),
+        {"cube flag, no faces",
+         file(Compressed(kDxt1, 4, 4), 48, [](DdsSpec& s) { s.caps2 = 0x200; }),
          DdsRefusalKind::kIncompleteCubeMap, "кубическая карта с 0 гранями из шести"},
-        {"volume", file(Compressed(kDxt1, 4, 4), 64,
-                        [](DdsSpec& s) {
-                            s.caps2 = 0x200000;
-                            s.depth = 8;
-                        }),
+        {"volume",
+         file(Compressed(kDxt1, 4, 4), 64,
+              [](DdsSpec& s) {
+                  s.caps2 = 0x200000;
+                  s.depth = 8;
+              }),
          DdsRefusalKind::kVolume, "объёмная текстура (глубина 8)"},
-        {"depth without the volume flag", file(Uncompressed(32, 4, 4), 64 * 4,
-                                               [](DdsSpec& s) { s.depth = 4; }),
+        {"depth without the volume flag",
+         file(Uncompressed(32, 4, 4), 64 * 4, [](DdsSpec& s) { s.depth = 4; }),
          DdsRefusalKind::kVolume, "объёмная текстура (глубина 4)"},
-        {"huge depth", file(Compressed(kDxt1, 4, 4), 8,
-                            [](DdsSpec& s) { s.depth = 0x40000000; }),
+        {"huge depth", file(Compressed(kDxt1, 4, 4), 8, [](DdsSpec& s) { s.depth = 0x40000000; }),
          DdsRefusalKind::kVolume, "объёмная текстура (глубина 1073741824)"},
         {"RXGB", file(Compressed(dds::FourCC('R', 'X', 'G', 'B'), 4, 4), 16, [](DdsSpec&) {}),
          DdsRefusalKind::kUnsupportedFormat, "неподдерживаемый формат \"RXGB\""},
@@ -206,45 +213,48 @@ TEST(DdsGate, RefusesEachClassWithItsReason) {
         {"12-bit RGB", file(Uncompressed(24, 4, 4), 48, [](DdsSpec& s) { s.bitCount = 12; }),
          DdsRefusalKind::kUnsupportedFormat,
          "неподдерживаемый формат без сжатия (флаги 0x00000040, 12 бит на пиксель)"},
-        {"mask past the pixel", file(Uncompressed(16, 4, 4), 32,
-                                     [](DdsSpec& s) { s.masks[0] = 0x10000; }),
+        {"mask past the pixel",
+         file(Uncompressed(16, 4, 4), 32, [](DdsSpec& s) { s.masks[0] = 0x10000; }),
          DdsRefusalKind::kUnsupportedFormat,
          "неподдерживаемый формат без сжатия (флаги 0x00000040, 16 бит на пиксель)"},
         {"no format flags", file(Uncompressed(32, 4, 4), 64, [](DdsSpec& s) { s.pfFlags = 0; }),
          DdsRefusalKind::kUnsupportedFormat,
          "неподдерживаемый формат без сжатия (флаги 0x00000000, 32 бит на пиксель)"},
-        {"24-bit luminance", file(Uncompressed(24, 4, 4), 48,
-                                  [](DdsSpec& s) { s.pfFlags = pf::kLuminance; }),
+        {"24-bit luminance",
+         file(Uncompressed(24, 4, 4), 48, [](DdsSpec& s) { s.pfFlags = pf::kLuminance; }),
          DdsRefusalKind::kUnsupportedFormat,
          "неподдерживаемый формат без сжатия (флаги 0x00020000, 24 бит на пиксель)"},
-        {"linear size smaller than the level", file(Compressed(kDxt1, 8, 8), 32,
-                                                    [](DdsSpec& s) {
-                                                        s.flags |= dds::flag::kLinearSize;
-                                                        s.pitchOrLinearSize = 8;
-                                                    }),
+        {"linear size smaller than the level",
+         file(Compressed(kDxt1, 8, 8), 32,
+              [](DdsSpec& s) {
+                  s.flags |= dds::flag::kLinearSize;
+                  s.pitchOrLinearSize = 8;
+              }),
          DdsRefusalKind::kStatedSizeMismatch,
          "размер верхнего уровня в заголовке 8 байт, а по размерам 32"},
-        {"linear size of 3.5 GB", file(Compressed(kDxt1, 8, 8), 32,
-                                       [](DdsSpec& s) {
-                                           s.flags |= dds::flag::kLinearSize;
-                                           s.pitchOrLinearSize = 3500000000u;
-                                       }),
+        {"linear size of 3.5 GB",
+         file(Compressed(kDxt1, 8, 8), 32,
+              [](DdsSpec& s) {
+                  s.flags |= dds::flag::kLinearSize;
+                  s.pitchOrLinearSize = 3500000000u;
+              }),
          DdsRefusalKind::kStatedSizeMismatch,
          "размер верхнего уровня в заголовке 3500000000 байт, а по размерам 32"},
-        {"compressed with a pitch", file(Compressed(kDxt1, 8, 8), 32,
-                                         [](DdsSpec& s) {
-                                             s.flags |= dds::flag::kPitch;
-                                             s.pitchOrLinearSize = 16;
-                                         }),
+        {"compressed with a pitch",
+         file(Compressed(kDxt1, 8, 8), 32,
+              [](DdsSpec& s) {
+                  s.flags |= dds::flag::kPitch;
+                  s.pitchOrLinearSize = 16;
+              }),
          DdsRefusalKind::kStatedSizeMismatch,
          "у сжатой текстуры указан шаг строки 16 вместо размера уровня 32"},
         {"height beyond the data", file(Uncompressed(24, 4, 4000), 48, [](DdsSpec&) {}),
          DdsRefusalKind::kTruncated, "данных 48 байт, а нужно 48000"},
-        {"lying mip count within the sides", file(Compressed(kDxt1, 16, 16), 128,
-                                                  [](DdsSpec& s) { s.mipCount = 5; }),
+        {"lying mip count within the sides",
+         file(Compressed(kDxt1, 16, 16), 128, [](DdsSpec& s) { s.mipCount = 5; }),
          DdsRefusalKind::kTruncated, "данных 128 байт, а нужно 184"},
-        {"cube map of one face's data", file(Compressed(kDxt1, 4, 4), 8,
-                                             [](DdsSpec& s) { s.caps2 = 0x200 | 0xFC00; }),
+        {"cube map of one face's data",
+         file(Compressed(kDxt1, 4, 4), 8, [](DdsSpec& s) { s.caps2 = 0x200 | 0xFC00; }),
          DdsRefusalKind::kTruncated, "данных 8 байт, а нужно 48"},
     };
     for (const Case& c : cases) {

@@ -23,8 +23,8 @@ class FakeTextureBackend final : public TextureBackend {
     }
     std::uint32_t MakeTexture() override { return nextTexture++; }
 
-    std::vector<std::string> loaded;  // paths handed to the decoder, in order
-    std::vector<std::uint32_t> widths;  // the gate's width for each
+    std::vector<std::string> loaded;             // paths handed to the decoder, in order
+    std::vector<std::uint32_t> widths;           // the gate's width for each
     std::map<std::string, std::int32_t> errors;  // path -> error code to report
     std::uint32_t nextTexture = 100;
     std::uint32_t maxSide = kDdsMaxSide;

@@ -144,8 +144,8 @@ TEST(LoadTexture, ARefusedFileNeverReachesTheDecoderAndTheStatusSaysWhy) {
         EXPECT_FALSE(result.loaded());
         EXPECT_TRUE(s.textures.loaded.empty()) << c.name << " reached the decoder";
         EXPECT_EQ(texture, 7u);
-        EXPECT_EQ(s.ui.texturePanel, "Текстура " + c.name + " отклонена: " +
-                                         result.refusal->reason + " ");
+        EXPECT_EQ(s.ui.texturePanel,
+                  "Текстура " + c.name + " отклонена: " + result.refusal->reason + " ");
         EXPECT_NE(result.refusal->reason.find(c.reasonPart), std::string::npos)
             << result.refusal->reason;
         EXPECT_EQ(s.loadedFiles.Files[0], file) << "listed, so the texture viewer can say why";

@@ -20,7 +20,8 @@ inline void WriteUncompressedDds(const std::string& path, std::uint32_t width, s
     spec.pitchOrLinearSize = width * bytesPerPixel;
     std::string out = dds::testing::DdsFile(spec);
     out.append(pixels.begin(), pixels.end());
-    std::ofstream(path, std::ios::binary).write(out.data(), static_cast<std::streamsize>(out.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(out.data(), static_cast<std::streamsize>(out.size()));
 }
 
 }  // namespace kestrel::test

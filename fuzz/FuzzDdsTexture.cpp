@@ -8,9 +8,11 @@
 
 #include <IL/il.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "fuzz/FuzzCheck.h"
@@ -32,6 +34,27 @@ ILuint Image() {
 }
 
 volatile std::uint8_t sink;
+
+// DevIL is not instrumented, so libFuzzer cannot tell its paths apart. Each outcome of a decode
+// (format, levels, faces, what DevIL made of it, or its error) calls a different one of these, so
+// that inputs reaching a new outcome are kept and mutated further.
+template <std::size_t N>
+void Outcome() {
+    sink = static_cast<std::uint8_t>(N);
+}
+template <std::size_t... N>
+constexpr std::array<void (*)(), sizeof...(N)> Outcomes(std::index_sequence<N...>) {
+    return {&Outcome<N>...};
+}
+constexpr auto kOutcomes = Outcomes(std::make_index_sequence<256>());
+
+void Mark(const kestrel::DdsImageInfo& image, std::uint32_t result) {
+    std::uint32_t key = static_cast<std::uint32_t>(image.format);
+    key = key * 31 + image.bitsPerPixel;
+    key = key * 31 + (image.mipLevels > 1 ? 1 : 0) + (image.faces == 6 ? 2 : 0);
+    key = key * 31 + result;
+    kOutcomes[(key ^ (key >> 8)) % kOutcomes.size()]();
+}
 
 void Touch(const std::uint8_t* bytes, std::size_t size) {
     std::uint8_t sum = 0;
@@ -58,8 +81,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // them lands in the allocation's redzone.
     const std::vector<std::byte> vouched(bytes.begin(), bytes.begin() + image.bytesNeeded);
     const kestrel::TextureLoadResult result = kestrel::DecodeGatedDds(vouched, image);
-    if (!result.loaded()) return 0;
+    if (!result.loaded()) {
+        Mark(image, static_cast<std::uint32_t>(result.error) + (result.refusal ? 1000 : 0));
+        return 0;
+    }
     const kestrel::DecodedImage decoded = kestrel::CurrentDecodedImage();
+    Mark(image,
+         static_cast<std::uint32_t>(decoded.bytesPerPixel * 64 + ilGetInteger(IL_IMAGE_TYPE) % 64));
     FUZZ_CHECK(decoded.width == image.width && decoded.height == image.height);
 
     // The texture viewer's picture.

@@ -5,9 +5,10 @@
 #   scripts/fuzz.sh --ci                                       20 seconds per target, for CI
 #   scripts/fuzz.sh --build-only                               builds the targets, runs nothing
 #
-# Targets: converter, model_loader, profile_file, camera_file (those that exist); all by default.
-# Each keeps a growing corpus in DIR/corpus/<target>, seeded from the OGF writer's models, the real
-# files in tests/data/realdata and the kept regression inputs. A finding (crash, sanitizer report,
+# Targets: converter, model_loader, profile_file, camera_file, dds_texture (those that exist); all
+# by default. Each keeps a growing corpus in DIR/corpus/<target>, seeded from the OGF writer's
+# models and the real files in tests/data/realdata (the DDS target from hand-made headers and the
+# sample model's textures), and the kept regression inputs. A finding (crash, sanitizer report,
 # leak, timeout, out-of-memory or broken promise) is written to DIR/findings/<target>/ and makes the
 # script exit non-zero; keep it in fuzz/regressions/<target>/ once it is fixed.
 set -euo pipefail
@@ -36,7 +37,7 @@ cmake --build "$build" -j"$(nproc)" --target fuzz_targets
 [ "$build_only" = 1 ] && exit 0
 
 if [ ${#targets[@]} -eq 0 ]; then
-    for t in converter model_loader profile_file camera_file; do
+    for t in converter model_loader profile_file camera_file dds_texture; do
         [ -x "$build/fuzz/$t" ] && targets+=("$t")
     done
 fi
@@ -56,6 +57,8 @@ for t in "${targets[@]}"; do
             dict=(-dict="$root/fuzz/ogf.dict") ;;
         profile_file) inputs=("$seeds/profiles" "$root/data/lng"); dict=(-dict="$root/fuzz/profile.dict") ;;
         camera_file) inputs=("$seeds/camera"); dict=() ;;
+        dds_texture) inputs=("$seeds/textures" "$build/Kestrel/samples/textures")
+            dict=(-dict="$root/fuzz/dds.dict") ;;
         *) echo "fuzz.sh: unknown target $t" >&2; exit 2 ;;
     esac
     corpus=$build/corpus/$t

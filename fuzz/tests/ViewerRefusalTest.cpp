@@ -22,7 +22,10 @@ using namespace ogf::test;
 
 class NoTextures final : public kestrel::TextureBackend {
   public:
-    std::int32_t LoadImage(const std::string&) override { return 0x050A; }
+    kestrel::TextureLoadResult LoadImage(const std::string&, std::span<const std::byte>,
+                                         const kestrel::DdsImageInfo&) override {
+        return {0x050A, {}};  // could not open
+    }
     std::uint32_t MakeTexture() override { return 0; }
 };
 

@@ -11,7 +11,15 @@ class PanelTextureBackend final : public TextureBackend {
   public:
     explicit PanelTextureBackend(RenderPanel& panel) : panel_(panel) {}
 
-    std::int32_t LoadImage(const std::string& path) override { return devil_.LoadImage(path); }
+    // GL's limit once the viewport's context exists; the gate's own cap before that.
+    std::uint32_t MaxTextureSide() override {
+        panel_.WithContext([&] { devil_.SetMaxTextureSide(CurrentGlMaxTextureSide()); });
+        return devil_.MaxTextureSide();
+    }
+    TextureLoadResult LoadImage(const std::string& path, std::span<const std::byte> bytes,
+                                const DdsImageInfo& gated) override {
+        return devil_.LoadImage(path, bytes, gated);
+    }
     std::uint32_t MakeTexture() override {
         std::uint32_t texture = 0;
         panel_.WithContext([&] { texture = devil_.MakeTexture(); });

@@ -5,16 +5,11 @@
 #include <IL/il.h>
 #include <IL/ilu.h>
 
+#include <algorithm>
+
+#include "viewer/model/DevilDds.h"
+
 namespace kestrel {
-
-namespace {
-
-void DrainImageErrors() {
-    while (ilGetError() != IL_NO_ERROR) {
-    }
-}
-
-}  // namespace
 
 void InitImageLibrary() {
     ilInit();
@@ -36,33 +31,22 @@ std::uint32_t TextureFormatFor(int bytesPerPixel) {
     }
 }
 
-std::int32_t DevilTextureBackend::LoadImage(const std::string& path) {
-    DrainImageErrors();
-    const ILboolean loaded = ilLoad(IL_DDS, path.c_str());
-    ILenum error = ilGetError();
-    DrainImageErrors();
-    if (!loaded && error == IL_NO_ERROR) error = IL_COULD_NOT_OPEN_FILE;
-    return loaded ? 0 : static_cast<std::int32_t>(error);
+std::uint32_t CurrentGlMaxTextureSide() {
+    GLint side = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
+    return side > 0 ? std::min<std::uint32_t>(static_cast<std::uint32_t>(side), kDdsMaxSide)
+                    : kDdsMaxSide;
+}
+
+TextureLoadResult DevilTextureBackend::LoadImage(const std::string&,
+                                                 std::span<const std::byte> bytes,
+                                                 const DdsImageInfo& gated) {
+    return DecodeGatedDds(bytes, gated);
 }
 
 std::uint32_t DevilTextureBackend::MakeTexture() {
-    iluFlipImage();
-    // The format is chosen from the bytes per pixel, which only says what a pixel holds when
-    // every channel is one byte; palette images are expanded for the same reason.
-    if (ilGetInteger(IL_IMAGE_TYPE) != IL_UNSIGNED_BYTE ||
-        ilGetInteger(IL_IMAGE_FORMAT) == IL_COLOUR_INDEX) {
-        const ILint format = ilGetInteger(IL_IMAGE_FORMAT);
-        ilConvertImage(format == IL_COLOUR_INDEX ? IL_RGBA : static_cast<ILenum>(format),
-                       IL_UNSIGNED_BYTE);
-    }
-    const GLsizei width = ilGetInteger(IL_IMAGE_WIDTH);
-    const GLsizei height = ilGetInteger(IL_IMAGE_HEIGHT);
-    GLenum format = TextureFormatFor(ilGetInteger(IL_IMAGE_BYTES_PER_PIXEL));
-    if (format == 0) {
-        ilConvertImage(IL_RGBA, IL_UNSIGNED_BYTE);
-        format = GL_RGBA;
-    }
-    DrainImageErrors();
+    const std::optional<UploadImage> image = PrepareCurrentImageForUpload();
+    if (!image) return 0;
 
     GLuint texture = 0;
     glGenTextures(1, &texture);
@@ -77,8 +61,8 @@ std::uint32_t DevilTextureBackend::MakeTexture() {
     GLint alignment = 4;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gluBuild2DMipmaps(GL_TEXTURE_2D, static_cast<GLint>(format), width, height, format,
-                      GL_UNSIGNED_BYTE, ilGetData());
+    gluBuild2DMipmaps(GL_TEXTURE_2D, static_cast<GLint>(image->format), image->width, image->height,
+                      image->format, GL_UNSIGNED_BYTE, image->pixels);
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
     return texture;
 }

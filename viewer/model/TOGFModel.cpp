@@ -62,7 +62,7 @@ void TOGFModel::LoadFromFile(const std::string& path, const std::string& texture
             context.TexturePathTable[k] = texturePath;
         }
         std::uint32_t texture = 0;
-        material.Texture = LoadTexture(texturePath, texture, context) == 0 ? texture : 0;
+        material.Texture = LoadTexture(texturePath, texture, context).loaded() ? texture : 0;
 
         material.VertexCount = static_cast<std::int32_t>(mesh.Vertices.size());
         material.Vertices = std::move(mesh.Vertices);

@@ -5,11 +5,16 @@
 #include <system_error>
 #include <vector>
 
+#include "viewer/dds/DdsFile.h"
+
 namespace kestrel {
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// The image library's code for a file it cannot open, given for a texture file that cannot be read.
+constexpr std::int32_t kCouldNotOpenFile = 0x050A;
 
 constexpr char kNativeSeparator = static_cast<char>(fs::path::preferred_separator);
 
@@ -83,20 +88,31 @@ std::string FindTextureFile(const std::string& path) {
     return fs::is_regular_file(base, ec) ? base.string() : std::string();
 }
 
-std::int32_t LoadTexture(const std::string& path, std::uint32_t& texture,
-                         ModelLoadContext& context) {
+TextureLoadResult LoadTexture(const std::string& path, std::uint32_t& texture,
+                              ModelLoadContext& context) {
     const std::string native = NativeSeparators(path);
     const std::string found = FindTextureFile(native);
     const std::string& file = found.empty() ? native : found;
 
-    const std::int32_t error = context.Textures.LoadImage(file);
-    context.Ui.AppendTextureStatus(FileNamePart(file) + " ");
+    const GatedDds dds = ReadGatedDds(file, context.Textures.MaxTextureSide());
+    TextureLoadResult result;
+    if (!dds.readable) {
+        result.error = kCouldNotOpenFile;
+    } else if (!dds.check.accepted()) {
+        result.refusal = dds.check.refusal;
+    } else {
+        result = context.Textures.LoadImage(file, dds.bytes, dds.check.image);
+    }
+    context.Ui.AppendTextureStatus((result.refusal
+                                        ? DdsRefusalMessage(FileNamePart(file), *result.refusal)
+                                        : FileNamePart(file)) +
+                                   " ");
     context.LoadedTextureFiles.Add(file);
     if (!found.empty()) context.Ui.SetCommandEnabled("N12", true);
-    if (error != 0) return error;
+    if (!result.loaded()) return result;
 
     texture = context.Textures.MakeTexture();
-    return 0;
+    return result;
 }
 
 }  // namespace kestrel

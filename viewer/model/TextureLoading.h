@@ -22,10 +22,13 @@ std::string FindTextureFile(const std::string& path);
 // The part of a path after its last "\", "/" or ":".
 std::string FileNamePart(const std::string& path);
 
-// Loads one texture file and makes its GL texture. Reports the file in status panel 1 and in
-// LoadedTextureFiles whether or not it loads, and enables N12 when the file exists. Returns 0 and
-// sets `texture` on success; otherwise the image library's error code, `texture` untouched.
-std::int32_t LoadTexture(const std::string& path, std::uint32_t& texture,
-                         ModelLoadContext& context);
+// Loads one texture file and makes its GL texture. The file is read once and passed through the
+// DDS gate (with the backend's largest side) before the image library sees it. Reports the file
+// in status panel 1 (for a refused texture, the refusal message in its place) and in
+// LoadedTextureFiles whether or not it loads, and enables N12 when the file exists. Sets
+// `texture` only when the result is loaded(); a file that cannot be read gives
+// IL_COULD_NOT_OPEN_FILE.
+TextureLoadResult LoadTexture(const std::string& path, std::uint32_t& texture,
+                              ModelLoadContext& context);
 
 }  // namespace kestrel

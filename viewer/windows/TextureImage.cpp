@@ -8,6 +8,8 @@
 #include <random>
 #include <system_error>
 
+#include "viewer/dds/DdsFile.h"
+#include "viewer/model/DevilDds.h"
 #include "viewer/model/TextureLoading.h"
 
 namespace kestrel {
@@ -82,12 +84,19 @@ DevilImage::~DevilImage() {
 }
 
 std::optional<std::string> DevilImage::LoadDds(const std::string& path) {
+    auto unreadable = [&](ILenum error) {
+        const char* text = iluErrorString(error);
+        return "Не удалось прочитать текстуру " + path + " (" +
+               std::string(text != nullptr ? text : "unknown error") + ")";
+    };
+    // The window shows the picture without GL, so only the gate's own cap applies.
+    const GatedDds dds = ReadGatedDds(path, kDdsMaxSide);
+    if (!dds.readable) return unreadable(IL_COULD_NOT_OPEN_FILE);
+    if (!dds.check.accepted()) return DdsRefusalMessage(path, *dds.check.refusal);
     Bound bound(name_);
-    while (ilGetError() != IL_NO_ERROR) {
-    }
-    if (ilLoad(IL_DDS, path.c_str()) == IL_FALSE) {
-        return "Не удалось прочитать текстуру " + path + " (" + DevilReason() + ")";
-    }
+    const TextureLoadResult result = DecodeGatedDds(dds.bytes, dds.check.image);
+    if (result.refusal) return DdsRefusalMessage(path, *result.refusal);
+    if (result.error != 0) return unreadable(static_cast<ILenum>(result.error));
     return std::nullopt;
 }
 

@@ -36,7 +36,9 @@ class DevilImage {
     DevilImage(const DevilImage&) = delete;
     DevilImage& operator=(const DevilImage&) = delete;
 
-    // Loads a DDS file; on failure the returned text names the file and DevIL's reason.
+    // Loads a DDS file through the DDS gate, decoding exactly the bytes it checked (as DDS,
+    // whatever the file is called). On failure the returned text names the file and the reason:
+    // the gate's refusal, or DevIL's.
     std::optional<std::string> LoadDds(const std::string& path);
     // The picture, top row first, without its alpha channel (as a bitmap copy would show it).
     QImage ToQImage() const;

@@ -152,9 +152,13 @@ void TfTexView::FormCreate() {
     for (int slot = 0; slot < int(files.size()); ++slot) {
         const std::string& path = files[std::size_t(slot)];
         if (path.empty()) continue;
-        Texture texture{slot, {}};
+        Texture texture{slot, {}, {}};
         DevilImage decoded;
-        if (!decoded.LoadDds(TextureFileOnDisk(path))) texture.image = decoded.ToQImage();
+        if (auto error = decoded.LoadDds(TextureFileOnDisk(path))) {
+            texture.error = std::move(*error);
+        } else {
+            texture.image = decoded.ToQImage();
+        }
         textures_.push_back(std::move(texture));
         const QSignalBlocker quiet(TabControl);
         TabControl->addTab(QString::fromStdString(DisplayText(FileNamePart(path))));
@@ -172,8 +176,11 @@ void TfTexView::ShowImage(int tab) {
     }
     const QImage& image = textures_[std::size_t(tab)].image;
     if (image.isNull()) {
+        // The reason, as the gate or the image library gave it, names the file and what is wrong.
+        const std::string& error = textures_[std::size_t(tab)].error;
         Image->setPixmap({});
-        Image->setText(QString::fromUtf8("Не удалось прочитать текстуру"));
+        Image->setText(QString::fromStdString(
+            DisplayText(error.empty() ? std::string("Не удалось прочитать текстуру") : error)));
         Image->adjustSize();
         panels_[1]->clear();
         return;

@@ -73,7 +73,8 @@ class TfTexView : public ToolWindow {
   private:
     struct Texture {
         int slot = 0;
-        QImage image;  // null when the file could not be read
+        QImage image;       // null when the file could not be read or was refused
+        std::string error;  // why, when the image is null
     };
     void FormCreate();
     void ShowImage(int tab);

@@ -8,6 +8,7 @@
 #include "viewer/core/ModelOpening.h"
 #include "viewer/core/ViewerState.h"
 #include "viewer/core/testing/RecordingUiPort.h"
+#include "viewer/dds/testing/DdsBuilder.h"
 #include "viewer/model/TOGFModel.h"
 #include "viewer/model/tests/ModelTestSupport.h"
 
@@ -163,9 +164,38 @@ TEST_F(ModelOpeningTest, AnOpeningStartsFromFreshStatisticsAndTables) {
     EXPECT_EQ(ui.StatusText(1), "skin.dds ");
 }
 
+TEST_F(ModelOpeningTest, AHostileTextureLeavesTheModelOpenUntexturedWithTheReasonInTheStatusBar) {
+    // 1431655766 x 3 x 3 bytes wraps to 6 bytes in 32 bits: the size that once reached GL.
+    namespace dt = dds::testing;
+    files.Write("textures/t/skin.dds",
+                dt::DdsFile(dt::WithData(dt::Uncompressed(24, 1431655766, 3), 6)));
+    const std::string path = Model("m/a.ogf");
+    opening.OpenModelFile(path);
+
+    EXPECT_TRUE(state.ModelLoaded);
+    ASSERT_NE(state.CurrentModel, nullptr);
+    ASSERT_EQ(state.CurrentModel->MaterialCount, 1);
+    EXPECT_EQ(state.CurrentModel->Materials[0].Texture, 0u);
+    EXPECT_EQ(state.CurrentModel->Materials[0].IndexCount, 3) << "the mesh is still drawn";
+    EXPECT_TRUE(textures.loaded.empty()) << "the decoder never saw the file";
+    EXPECT_EQ(ui.StatusText(0), "Model: a.ogf");
+    EXPECT_EQ(ui.StatusText(1),
+              "Текстура skin.dds отклонена: размер 1431655766x3 больше допустимого 16384 ");
+    EXPECT_TRUE(ui.messages.empty()) << "no dialog stops the user";
+    for (const char* c : {"N1", "refresh_model", "N16", "N17", "N19", "N20", "N12"}) {
+        EXPECT_TRUE(ui.IsCommandEnabled(c)) << c;
+    }
+
+    // The next opening with a good texture in its place shows it again.
+    files.Write("textures/t/skin.dds", test::TinyDds());
+    opening.Reload();
+    EXPECT_EQ(state.CurrentModel->Materials[0].Texture, 100u);
+    EXPECT_EQ(ui.StatusText(1), "skin.dds ");
+}
+
 TEST_F(ModelOpeningTest, ReplacedTexturesSurviveAReloadButNotAnotherFile) {
     const std::string a = Model("m/a.ogf"), b = Model("m/b.ogf");
-    const std::string replaced = Model("elsewhere/new.dds", ot::Buffer(4));
+    const std::string replaced = files.Write("elsewhere/new.dds", test::TinyDds());
     opening.OpenModelFile(a);
     state.TexturePathTable[0] = replaced;
     state.UseReplacedPaths = true;

@@ -46,8 +46,8 @@ class ModelLoad : public ::testing::Test {
 };
 
 TEST_F(ModelLoad, FillsMeshesNamesCountsAndTextureTables) {
-    const std::string body = tmp.Write("textures/sample/body.dds");
-    const std::string head = tmp.Write("textures/sample/head.dds");
+    const std::string body = tmp.Write("textures/sample/body.dds", test::TinyDds());
+    const std::string head = tmp.Write("textures/sample/head.dds", test::TinyDds());
     ot::ModelSpec spec = ot::MakeSampleModel();
     Load(Save(spec));
 
@@ -78,7 +78,7 @@ TEST_F(ModelLoad, FillsMeshesNamesCountsAndTextureTables) {
 }
 
 TEST_F(ModelLoad, AMissingTextureLeavesTheMeshWithTextureZero) {
-    tmp.Write("textures/a.dds");
+    tmp.Write("textures/a.dds", test::TinyDds());
     Load(Save(Model({Quad("a"), Quad("missing")})));
     ASSERT_EQ(model.MaterialCount, 2);
     EXPECT_EQ(model.Materials[0].Texture, 100u);
@@ -89,7 +89,7 @@ TEST_F(ModelLoad, AMissingTextureLeavesTheMeshWithTextureZero) {
 }
 
 TEST_F(ModelLoad, ReplacedPathsComeFromTheTableAndAddNoTextureNames) {
-    const std::string other = tmp.Write("elsewhere/other.dds");
+    const std::string other = tmp.Write("elsewhere/other.dds", test::TinyDds());
     s.useReplacedPaths = true;
     s.paths[0] = other;  // slot 1 stays empty
     Load(Save(Model({Quad("a"), Quad("b")})));

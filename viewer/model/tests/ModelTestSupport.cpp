@@ -4,6 +4,8 @@
 #include <random>
 #include <stdexcept>
 
+#include "viewer/dds/testing/DdsBuilder.h"
+
 namespace kestrel::test {
 
 TempFolder::TempFolder() {
@@ -26,6 +28,10 @@ std::string TempFolder::Write(const std::string& relative, const std::string& co
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << content;
     return file.string();
+}
+
+std::string TinyDds() {
+    return dds::testing::DdsFile(dds::testing::WithData(dds::testing::Uncompressed(24, 4, 4), 48));
 }
 
 }  // namespace kestrel::test

@@ -9,22 +9,29 @@
 
 namespace kestrel::test {
 
-// Stands in for DevIL and GL: an image "loads" when its file exists (or when the test says so),
-// and each texture made gets the next name from 100 on.
+// Stands in for DevIL and GL: every texture the gate lets through "loads" (unless the test says
+// otherwise), and each texture made gets the next name from 100 on.
 class FakeTextureBackend final : public TextureBackend {
   public:
-    std::int32_t LoadImage(const std::string& path) override {
+    std::uint32_t MaxTextureSide() override { return maxSide; }
+    TextureLoadResult LoadImage(const std::string& path, std::span<const std::byte>,
+                                const DdsImageInfo& gated) override {
         loaded.push_back(path);
-        if (auto forced = errors.find(path); forced != errors.end()) return forced->second;
-        std::error_code ec;
-        return std::filesystem::is_regular_file(path, ec) ? 0 : 0x050A;  // could not open file
+        widths.push_back(gated.width);
+        if (auto forced = errors.find(path); forced != errors.end()) return {forced->second, {}};
+        return {};
     }
     std::uint32_t MakeTexture() override { return nextTexture++; }
 
-    std::vector<std::string> loaded;
+    std::vector<std::string> loaded;             // paths handed to the decoder, in order
+    std::vector<std::uint32_t> widths;           // the gate's width for each
     std::map<std::string, std::int32_t> errors;  // path -> error code to report
     std::uint32_t nextTexture = 100;
+    std::uint32_t maxSide = kDdsMaxSide;
 };
+
+// A small DDS texture that the gate accepts: 4 x 4 pixels of 24-bit RGB, one mip level.
+std::string TinyDds();
 
 // Records what a load reports to the main window.
 class RecordingLoadUi final : public ModelLoadUi {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ModelTestSupport.h"
+#include "viewer/dds/testing/DdsBuilder.h"
 #include "viewer/model/TextureLoading.h"
 
 namespace kestrel {
@@ -64,12 +65,12 @@ TEST(FindTextureFile, PrefersTheExactNameAndOtherwiseTheFirstInByteOrder) {
 
 TEST(LoadTexture, ALoadedFileIsListedAndGivesATexture) {
     TempFolder tmp;
-    const std::string file = tmp.Write("wpn/gun1.dds");
+    const std::string file = tmp.Write("wpn/gun1.dds", test::TinyDds());
     LoadState s;
     auto ctx = s.Context();
     std::uint32_t texture = 0;
 
-    EXPECT_EQ(LoadTexture(file, texture, ctx), 0);
+    EXPECT_TRUE(LoadTexture(file, texture, ctx).loaded());
     EXPECT_EQ(texture, 100u);
     EXPECT_EQ(s.ui.texturePanel, "gun1.dds ");
     EXPECT_EQ(s.loadedFiles.Count, 1);
@@ -84,7 +85,8 @@ TEST(LoadTexture, AMissingFileIsStillListedButLeavesTheTextureAndN12Alone) {
     auto ctx = s.Context();
     std::uint32_t texture = 7;
 
-    EXPECT_EQ(LoadTexture(missing, texture, ctx), 0x050A);
+    EXPECT_EQ(LoadTexture(missing, texture, ctx).error, 0x050A);
+    EXPECT_TRUE(s.textures.loaded.empty());
     EXPECT_EQ(texture, 7u);
     EXPECT_EQ(s.ui.texturePanel, "none.dds ");
     EXPECT_EQ(s.loadedFiles.Count, 1);
@@ -93,28 +95,76 @@ TEST(LoadTexture, AMissingFileIsStillListedButLeavesTheTextureAndN12Alone) {
 
 TEST(LoadTexture, AFileThatExistsButDoesNotDecodeStillEnablesN12) {
     TempFolder tmp;
-    const std::string file = tmp.Write("bad.dds", "not an image");
+    const std::string file = tmp.Write("bad.dds", test::TinyDds());
     LoadState s;
     s.textures.errors[file] = 0x0508;  // invalid file header
     auto ctx = s.Context();
     std::uint32_t texture = 0;
 
-    EXPECT_EQ(LoadTexture(file, texture, ctx), 0x0508);
+    EXPECT_EQ(LoadTexture(file, texture, ctx).error, 0x0508);
     EXPECT_EQ(texture, 0u);
     EXPECT_TRUE(s.ui.commands.at("N12"));
 }
 
 TEST(LoadTexture, BackslashesAndLetterCaseAreResolvedBeforeLoading) {
     TempFolder tmp;
-    const std::string file = tmp.Write("Act/Body.dds");
+    const std::string file = tmp.Write("Act/Body.dds", test::TinyDds());
     LoadState s;
     auto ctx = s.Context();
     std::uint32_t texture = 0;
 
-    EXPECT_EQ(LoadTexture(tmp.path().string() + "/act\\body.dds", texture, ctx), 0);
+    EXPECT_TRUE(LoadTexture(tmp.path().string() + "/act\\body.dds", texture, ctx).loaded());
     ASSERT_EQ(s.textures.loaded.size(), 1u);
     EXPECT_EQ(s.textures.loaded[0], file);
     EXPECT_EQ(s.ui.texturePanel, "Body.dds ");
+}
+
+TEST(LoadTexture, ARefusedFileNeverReachesTheDecoderAndTheStatusSaysWhy) {
+    struct Case {
+        std::string name, content;
+        DdsRefusalKind kind;
+        std::string reasonPart;
+    };
+    const Case cases[] = {
+        {"png.dds", "\x89PNG\r\n\x1a\n", DdsRefusalKind::kNotDds, "это не текстура DDS"},
+        {"wide.dds", dds::testing::DdsFile(dds::testing::Uncompressed(24, 1431655766, 3)),
+         DdsRefusalKind::kTooLarge, "1431655766x3"},
+        {"short.dds", test::TinyDds().substr(0, 150), DdsRefusalKind::kTruncated, "нужно 48"},
+    };
+    for (const Case& c : cases) {
+        TempFolder tmp;
+        const std::string file = tmp.Write("t/" + c.name, c.content);
+        LoadState s;
+        auto ctx = s.Context();
+        std::uint32_t texture = 7;
+
+        const TextureLoadResult result = LoadTexture(file, texture, ctx);
+        ASSERT_TRUE(result.refusal.has_value()) << c.name;
+        EXPECT_EQ(result.refusal->kind, c.kind) << c.name;
+        EXPECT_FALSE(result.loaded());
+        EXPECT_TRUE(s.textures.loaded.empty()) << c.name << " reached the decoder";
+        EXPECT_EQ(texture, 7u);
+        EXPECT_EQ(s.ui.texturePanel,
+                  "Текстура " + c.name + " отклонена: " + result.refusal->reason + " ");
+        EXPECT_NE(result.refusal->reason.find(c.reasonPart), std::string::npos)
+            << result.refusal->reason;
+        EXPECT_EQ(s.loadedFiles.Files[0], file) << "listed, so the texture viewer can say why";
+        EXPECT_TRUE(s.ui.commands.at("N12"));
+    }
+}
+
+TEST(LoadTexture, TheBackendsLargestSideCapsTheGate) {
+    TempFolder tmp;
+    const std::string file = tmp.Write("t.dds", test::TinyDds());  // 4 x 4
+    for (const std::uint32_t side : {3u, 4u}) {
+        LoadState s;
+        s.textures.maxSide = side;
+        auto ctx = s.Context();
+        std::uint32_t texture = 0;
+        const TextureLoadResult result = LoadTexture(file, texture, ctx);
+        EXPECT_EQ(result.loaded(), side == 4) << side;
+        EXPECT_EQ(result.refusal.has_value(), side == 3) << side;
+    }
 }
 
 TEST(LoadedTextureFiles, KeepsElevenEntriesAtMost) {

@@ -101,18 +101,44 @@ TEST_F(TexViewTest, PointerPositionText) {
     EXPECT_EQ(w.StatusPanel(0), "Pixel:X=  5 |Y=  7");
 }
 
-TEST_F(TexViewTest, UnreadableTextureGetsATabWithAShortText) {
+TEST_F(TexViewTest, UnreadableOrRefusedTextureGetsATabThatSaysWhy) {
+    namespace dt = dds::testing;
     WriteFile(folder_ / "textures/act/junk.dds", "not a picture");
-    Load({Tex("junk.dds"), Tex("missing.dds"), Tex("face.dds")});
+    // Once decoded into 17 GB: far past the cap, with six bytes of data.
+    WriteFile(folder_ / "textures/act/wrap.dds",
+              dt::DdsFile(dt::WithData(dt::Uncompressed(24, 1431655766, 3), 6)));
+    Load({Tex("junk.dds"), Tex("missing.dds"), Tex("wrap.dds"), Tex("face.dds")});
     TfTexView w(*state_, ui_);
-    ASSERT_EQ(w.TabControl->count(), 3);
-    EXPECT_TRUE(w.TabImage(0).isNull());
-    EXPECT_TRUE(w.TabImage(1).isNull());
-    EXPECT_EQ(w.Image->text(), QString::fromUtf8("Не удалось прочитать текстуру"));
-    EXPECT_EQ(w.StatusPanel(1), "");
-    w.TabControl->setCurrentIndex(2);
+    ASSERT_EQ(w.TabControl->count(), 4);
+    const QString texts[] = {
+        QString::fromStdString("Текстура " + Tex("junk.dds") + " отклонена: это не текстура DDS"),
+        QString::fromStdString("Не удалось прочитать текстуру " + Tex("missing.dds")),
+        QString::fromStdString("Текстура " + Tex("wrap.dds") +
+                               " отклонена: размер 1431655766x3 больше допустимого 16384"),
+    };
+    for (int tab = 0; tab < 3; ++tab) {
+        w.TabControl->setCurrentIndex(tab);
+        EXPECT_TRUE(w.TabImage(tab).isNull()) << tab;
+        EXPECT_TRUE(w.Image->text().startsWith(texts[tab])) << w.Image->text().toStdString();
+        EXPECT_EQ(w.StatusPanel(1), "");
+    }
+    w.TabControl->setCurrentIndex(3);
     EXPECT_EQ(w.StatusPanel(1), "32x16");
     EXPECT_TRUE(ui_.messages.empty());
+}
+
+TEST_F(TexViewTest, ARefusedTextureIsNotConverted) {
+    WriteFile(folder_ / "textures/act/junk.dds", "DDS not a picture");
+    Load({Tex("junk.dds")});
+    TfTexView w(*state_, ui_);
+    const fs::path target = folder_ / "out.png";
+    ui_.saveFileAnswers.push_back(target.string());
+    w.N2Click();
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_NE(ui_.messages[0].text.find("отклонена: файл короче заголовка (17 байт из 128)"),
+              std::string::npos)
+        << ui_.messages[0].text;
+    EXPECT_FALSE(fs::exists(target));
 }
 
 TEST_F(TexViewTest, TexturePathsFromModelFilesAreFound) {

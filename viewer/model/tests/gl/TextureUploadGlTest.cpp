@@ -1,17 +1,26 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 #include "../ModelTestSupport.h"
 #include "DdsTestFile.h"
 #include "OffscreenGl.h"
+#include "viewer/dds/DdsFile.h"
 #include "viewer/model/DevilTextureBackend.h"
 
 namespace kestrel {
 namespace {
 
 using Texel = std::array<std::uint8_t, 4>;
+
+// A file through the gate and into the backend, as the loader hands it over.
+TextureLoadResult GateAndLoad(DevilTextureBackend& backend, const std::string& path) {
+    const GatedDds dds = ReadGatedDds(path, backend.MaxTextureSide());
+    if (!dds.accepted()) return {0x050A, dds.check.refusal};
+    return backend.LoadImage(path, dds.bytes, dds.check.image);
+}
 
 class TextureUpload : public ::testing::Test {
   protected:
@@ -27,7 +36,7 @@ class TextureUpload : public ::testing::Test {
         const std::string path = (tmp.path() / "t.dds").string();
         test::WriteUncompressedDds(path, 2, 2, bytesPerPixel, pixels);
         DevilTextureBackend backend;
-        EXPECT_EQ(backend.LoadImage(path), 0);
+        EXPECT_TRUE(GateAndLoad(backend, path).loaded());
         const GLuint texture = backend.MakeTexture();
         EXPECT_NE(texture, 0u);
         GLint bound = 0;
@@ -103,15 +112,32 @@ TEST_F(TextureUpload, LinearFiltersRepeatWrappingAndMipmaps) {
     EXPECT_EQ(alignment, 4) << "the unpack alignment is put back";
 }
 
-TEST_F(TextureUpload, FilesThatDoNotLoadReportTheLibrarysError) {
+TEST_F(TextureUpload, AGoodFileLoadsAfterRefusedOnes) {
     DevilTextureBackend backend;
-    EXPECT_NE(backend.LoadImage((tmp.path() / "missing.dds").string()), 0);
-    EXPECT_NE(backend.LoadImage(tmp.Write("junk.dds", "not an image")), 0);
-    EXPECT_NE(backend.LoadImage(""), 0);
-    // A good file after failures loads: no stale error is left behind.
+    EXPECT_FALSE(GateAndLoad(backend, (tmp.path() / "missing.dds").string()).loaded());
+    EXPECT_FALSE(GateAndLoad(backend, tmp.Write("junk.dds", "not an image")).loaded());
+    EXPECT_FALSE(GateAndLoad(backend, "").loaded());
+    // No stale error or image is left behind.
     const std::string good = (tmp.path() / "good.dds").string();
     test::WriteUncompressedDds(good, 2, 2, 1, {1, 2, 3, 4});
-    EXPECT_EQ(backend.LoadImage(good), 0);
+    EXPECT_TRUE(GateAndLoad(backend, good).loaded());
+    EXPECT_NE(backend.MakeTexture(), 0u);
+}
+
+TEST_F(TextureUpload, TheGatesCapIsGlsLargestTextureUpTo16384) {
+    GLint glMax = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &glMax);
+    ASSERT_GT(glMax, 0);
+    const std::uint32_t side = CurrentGlMaxTextureSide();
+    EXPECT_EQ(side, std::min<std::uint32_t>(static_cast<std::uint32_t>(glMax), kDdsMaxSide));
+
+    // One pixel wider than the cap is refused before decoding, whatever the data.
+    DevilTextureBackend backend(side);
+    const std::string wide = (tmp.path() / "wide.dds").string();
+    test::WriteUncompressedDds(wide, side + 1, 1, 1, std::vector<std::uint8_t>(side + 1, 7));
+    const TextureLoadResult result = GateAndLoad(backend, wide);
+    ASSERT_TRUE(result.refusal.has_value());
+    EXPECT_EQ(result.refusal->kind, DdsRefusalKind::kTooLarge);
 }
 
 }  // namespace

@@ -7,11 +7,13 @@
 #include <QImage>
 #include <QPushButton>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "viewer/core/ModelOpening.h"
 #include "viewer/core/ViewerState.h"
 #include "viewer/core/testing/RecordingUiPort.h"
+#include "viewer/dds/testing/DdsBuilder.h"
 #include "viewer/model/DevilTextureBackend.h"
 #include "viewer/model/TOGFModel.h"
 #include "viewer/model/tests/ModelTestSupport.h"
@@ -132,6 +134,28 @@ TEST_F(ReplTexGl, ApplyReloadsTheModelWithTheReplacedTexture) {
     open_(other.string());
     EXPECT_FALSE(state_.UseReplacedPaths);
     EXPECT_NE(state_.TexturePathTable[1], magenta_.string());
+    EXPECT_EQ(MagentaPixels(Render()), 0);
+}
+
+TEST_F(ReplTexGl, AHostileReplacementLeavesTheModelOpenWithThatMeshUntextured) {
+    // 8-bit RGB: DevIL would read past its buffer expanding it, so the gate refuses it.
+    namespace dt = dds::testing;
+    const fs::path hostile = folder_.path() / "rgb332.dds";
+    {
+        const std::string bytes = dt::DdsFile(dt::WithData(dt::Uncompressed(8, 16, 16), 256));
+        std::ofstream(hostile, std::ios::binary) << bytes;
+    }
+    TfReplTex w(state_, ui_, std::ref(open_));
+    w.SetRowValue(1, QString::fromStdString(hostile.string()));
+    w.apply->click();
+
+    EXPECT_TRUE(state_.ModelLoaded);
+    EXPECT_NE(state_.CurrentModel->Materials[0].Texture, 0u);
+    EXPECT_EQ(state_.CurrentModel->Materials[1].Texture, 0u);
+    EXPECT_EQ(ui_.StatusText(1),
+              "body.dds Текстура rgb332.dds отклонена: неподдерживаемый формат без сжатия (флаги "
+              "0x00000040, 8 бит на пиксель) ");
+    EXPECT_TRUE(ui_.messages.empty());
     EXPECT_EQ(MagentaPixels(Render()), 0);
 }
 

@@ -1,0 +1,73 @@
+#pragma once
+
+// Where a DDS file keeps what the gate reads: the 128-byte header (the magic and 124 bytes), the
+// 32-byte pixel format inside it, and the 20-byte extension that follows when the format's
+// FourCC is "DX10". Offsets are from the start of the file; every field is a little-endian u32.
+
+#include <cstdint>
+
+namespace kestrel::dds {
+
+inline constexpr std::uint32_t kMagic = 0x20534444;  // "DDS "
+inline constexpr std::uint32_t kHeaderSize = 124;
+inline constexpr std::uint32_t kPixelFormatSize = 32;
+inline constexpr std::uint32_t kHeaderEnd = 4 + kHeaderSize;
+inline constexpr std::uint32_t kExtensionSize = 20;
+inline constexpr std::uint32_t kExtendedHeaderEnd = kHeaderEnd + kExtensionSize;
+
+namespace offset {
+inline constexpr std::uint32_t kMagic = 0;
+inline constexpr std::uint32_t kSize = 4;
+inline constexpr std::uint32_t kFlags = 8;
+inline constexpr std::uint32_t kHeight = 12;
+inline constexpr std::uint32_t kWidth = 16;
+inline constexpr std::uint32_t kPitchOrLinearSize = 20;
+inline constexpr std::uint32_t kDepth = 24;
+inline constexpr std::uint32_t kMipMapCount = 28;
+inline constexpr std::uint32_t kPixelFormat = 76;
+inline constexpr std::uint32_t kPfSize = kPixelFormat + 0;
+inline constexpr std::uint32_t kPfFlags = kPixelFormat + 4;
+inline constexpr std::uint32_t kPfFourCC = kPixelFormat + 8;
+inline constexpr std::uint32_t kPfBitCount = kPixelFormat + 12;
+inline constexpr std::uint32_t kPfRedMask = kPixelFormat + 16;
+inline constexpr std::uint32_t kPfGreenMask = kPixelFormat + 20;
+inline constexpr std::uint32_t kPfBlueMask = kPixelFormat + 24;
+inline constexpr std::uint32_t kPfAlphaMask = kPixelFormat + 28;
+inline constexpr std::uint32_t kCaps = 108;
+inline constexpr std::uint32_t kCaps2 = 112;
+inline constexpr std::uint32_t kDxgiFormat = kHeaderEnd + 0;
+inline constexpr std::uint32_t kResourceDimension = kHeaderEnd + 4;
+inline constexpr std::uint32_t kArraySize = kHeaderEnd + 12;
+static_assert(kPixelFormat + kPixelFormatSize == kCaps);
+}  // namespace offset
+
+namespace flag {
+inline constexpr std::uint32_t kPitch = 0x8;
+inline constexpr std::uint32_t kMipMapCount = 0x20000;
+inline constexpr std::uint32_t kLinearSize = 0x80000;
+inline constexpr std::uint32_t kDepth = 0x800000;
+}  // namespace flag
+
+namespace pf {
+inline constexpr std::uint32_t kAlphaPixels = 0x1;
+inline constexpr std::uint32_t kFourCC = 0x4;
+inline constexpr std::uint32_t kRgb = 0x40;
+inline constexpr std::uint32_t kLuminance = 0x20000;
+}  // namespace pf
+
+namespace caps2 {
+inline constexpr std::uint32_t kCubeMap = 0x200;
+inline constexpr std::uint32_t kAllFaces = 0xFC00;  // +X, -X, +Y, -Y, +Z, -Z
+inline constexpr std::uint32_t kVolume = 0x200000;
+}  // namespace caps2
+
+constexpr std::uint32_t FourCC(char a, char b, char c, char d) {
+    return std::uint32_t(std::uint8_t(a)) | std::uint32_t(std::uint8_t(b)) << 8 |
+           std::uint32_t(std::uint8_t(c)) << 16 | std::uint32_t(std::uint8_t(d)) << 24;
+}
+inline constexpr std::uint32_t kDxt1 = FourCC('D', 'X', 'T', '1');
+inline constexpr std::uint32_t kDxt3 = FourCC('D', 'X', 'T', '3');
+inline constexpr std::uint32_t kDxt5 = FourCC('D', 'X', 'T', '5');
+inline constexpr std::uint32_t kDx10 = FourCC('D', 'X', '1', '0');
+
+}  // namespace kestrel::dds

@@ -1,0 +1,328 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <span>
+#include <string>
+
+#include "viewer/dds/DdsGate.h"
+#include "viewer/dds/testing/DdsBuilder.h"
+
+namespace kestrel {
+namespace {
+
+using namespace dds::testing;
+namespace pf = dds::pf;
+
+std::span<const std::byte> Bytes(const std::string& s) {
+    return std::as_bytes(std::span(s.data(), s.size()));
+}
+
+DdsCheck Check(const std::string& file, std::uint32_t maxSide = kDdsMaxSide) {
+    return CheckDds(Bytes(file), maxSide);
+}
+
+DdsSpec With(DdsSpec s, void (*change)(DdsSpec&)) {
+    change(s);
+    return s;
+}
+
+const std::uint32_t kDxt1 = dds::kDxt1, kDxt3 = dds::kDxt3, kDxt5 = dds::kDxt5;
+
+// Files the gate lets through, with the data sizes worked out by hand.
+TEST(DdsGate, AcceptsTheListedFormatsWithEnoughData) {
+    struct Case {
+        const char* name;
+        DdsSpec spec;
+        std::uint64_t data;  // bytes of every level of every face
+        std::uint32_t levels, faces;
+    };
+    const Case cases[] = {
+        {"DXT1 4x4", Compressed(kDxt1, 4, 4), 8, 1, 1},
+        {"DXT3 8x4", Compressed(kDxt3, 8, 4), 32, 1, 1},
+        {"DXT5 5x5: partial blocks round up", Compressed(kDxt5, 5, 5), 64, 1, 1},
+        {"DXT1 1x1", Compressed(kDxt1, 1, 1), 8, 1, 1},
+        {"L8 3x2", Uncompressed(8, 3, 2, true), 6, 1, 1},
+        {"L8A8 3x2", Uncompressed(16, 3, 2, true), 12, 1, 1},
+        {"RGB565 3x2", Uncompressed(16, 3, 2), 12, 1, 1},
+        {"RGB888 3x2", Uncompressed(24, 3, 2), 18, 1, 1},
+        {"ARGB8888 3x2", Uncompressed(32, 3, 2), 24, 1, 1},
+        {"DXT1 8x8, 4 levels: 8x8, 4x4, 2x2, 1x1",
+         With(Compressed(kDxt1, 8, 8), [](DdsSpec& s) { s.mipCount = 4; }), 32 + 8 + 8 + 8, 4, 1},
+        {"RGB888 4x1, 3 levels: 4x1, 2x1, 1x1",
+         With(Uncompressed(24, 4, 1), [](DdsSpec& s) { s.mipCount = 3; }), 12 + 6 + 3, 3, 1},
+        {"mip count 1 is the top level",
+         With(Compressed(kDxt1, 4, 4), [](DdsSpec& s) { s.mipCount = 1; }), 8, 1, 1},
+        {"full cube map",
+         With(Compressed(kDxt5, 4, 4), [](DdsSpec& s) { s.caps2 = 0x200 | 0xFC00; }), 6 * 16, 1, 6},
+        {"full cube map, mip count 1",
+         With(Uncompressed(24, 2, 2),
+              [](DdsSpec& s) {
+                  s.caps2 = 0x200 | 0xFC00;
+                  s.mipCount = 1;
+              }),
+         6 * 12, 1, 6},
+        {"ABGR8888 masks",
+         With(Uncompressed(32, 2, 2),
+              [](DdsSpec& s) {
+                  s.masks = {0xFF, 0xFF00, 0xFF0000, 0xFF000000};
+              }),
+         16, 1, 1},
+        {"XRGB8888 without alpha",
+         With(Uncompressed(32, 2, 2),
+              [](DdsSpec& s) {
+                  s.pfFlags = pf::kRgb;
+                  s.masks[3] = 0;
+              }),
+         16, 1, 1},
+        {"depth 1 is flat", With(Compressed(kDxt1, 4, 4), [](DdsSpec& s) { s.depth = 1; }), 8, 1,
+         1},
+        {"linear size that matches",
+         With(Compressed(kDxt1, 8, 8),
+              [](DdsSpec& s) {
+                  s.flags |= dds::flag::kLinearSize;
+                  s.pitchOrLinearSize = 32;
+              }),
+         32, 1, 1},
+        {"largest side", Compressed(kDxt1, 16384, 4), 4096 * 8, 1, 1},
+    };
+    for (const Case& c : cases) {
+        const std::string file = DdsFile(WithData(c.spec, c.data));
+        const DdsCheck check = Check(file);
+        ASSERT_TRUE(check.accepted()) << c.name << ": " << check.refusal->reason;
+        EXPECT_EQ(check.image.width, c.spec.width) << c.name;
+        EXPECT_EQ(check.image.height, c.spec.height) << c.name;
+        EXPECT_EQ(check.image.mipLevels, c.levels) << c.name;
+        EXPECT_EQ(check.image.faces, c.faces) << c.name;
+        EXPECT_EQ(check.image.bytesNeeded, 128 + c.data) << c.name;
+
+        // One byte less is refused as truncated.
+        const DdsCheck shorter = Check(file.substr(0, file.size() - 1));
+        ASSERT_FALSE(shorter.accepted()) << c.name;
+        EXPECT_EQ(shorter.refusal->kind, DdsRefusalKind::kTruncated) << c.name;
+    }
+}
+
+TEST(DdsGate, RefusesEachClassWithItsReason) {
+    struct Case {
+        const char* name;
+        std::string file;
+        DdsRefusalKind kind;
+        const char* reason;
+    };
+    const std::string dxt1 = DdsFile(WithData(Compressed(kDxt1, 4, 4), 8));
+    auto file = [](DdsSpec s, std::uint64_t data, void (*change)(DdsSpec&)) {
+        change(s);
+        return DdsFile(WithData(s, data));
+    };
+    const Case cases[] = {
+        {"empty", "", DdsRefusalKind::kShorterThanHeader, "файл короче заголовка (0 байт из 128)"},
+        {"cut header", dxt1.substr(0, 100), DdsRefusalKind::kShorterThanHeader,
+         "файл короче заголовка (100 байт из 128)"},
+        {"PNG named .dds", "\x89PNG\r\n\x1a\n", DdsRefusalKind::kNotDds, "это не текстура DDS"},
+        {"header size", file(Compressed(kDxt1, 4, 4), 8, [](DdsSpec& s) { s.headerSize = 128; }),
+         DdsRefusalKind::kHeaderSize, "размер заголовка 128 вместо 124"},
+        {"pixel format size",
+         file(Compressed(kDxt1, 4, 4), 8, [](DdsSpec& s) { s.pixelFormatSize = 0; }),
+         DdsRefusalKind::kPixelFormatSize, "размер описания формата 0 вместо 32"},
+        {"zero width", file(Compressed(kDxt1, 0, 4), 8, [](DdsSpec&) {}), DdsRefusalKind::kZeroSize,
+         "нулевой размер 0x4"},
+        {"zero height", file(Uncompressed(24, 4, 0), 8, [](DdsSpec&) {}), DdsRefusalKind::kZeroSize,
+         "нулевой размер 4x0"},
+        {"width x height wraps 32 bits", file(Uncompressed(24, 1431655766, 3), 6, [](DdsSpec&) {}),
+         DdsRefusalKind::kTooLarge, "размер 1431655766x3 больше допустимого 16384"},
+        {"tall", file(Compressed(kDxt1, 4, 16385), 8, [](DdsSpec&) {}), DdsRefusalKind::kTooLarge,
+         "размер 4x16385 больше допустимого 16384"},
+        {"mip count past 1x1",
+         file(Compressed(kDxt1, 8, 8), 64, [](DdsSpec& s) { s.mipCount = 5; }),
+         DdsRefusalKind::kTooManyMipLevels,
+         "5 уровней детализации, а размер 8x8 допускает не больше 4"},
+        {"mip count of a 1x1",
+         file(Compressed(kDxt1, 1, 1), 16, [](DdsSpec& s) { s.mipCount = 2; }),
+         DdsRefusalKind::kTooManyMipLevels,
+         "2 уровней детализации, а размер 1x1 допускает не больше 1"},
+        {"mip count 2^32-1",
+         file(Compressed(kDxt1, 4, 4), 8, [](DdsSpec& s) { s.mipCount = 0xFFFFFFFF; }),
+         DdsRefusalKind::kTooManyMipLevels,
+         "4294967295 уровней детализации, а размер 4x4 допускает не больше 3"},
+        {"cube map with mip levels",
+         file(Compressed(kDxt1, 8, 8), 6 * 48,
+              [](DdsSpec& s) {
+                  s.caps2 = 0x200 | 0xFC00;
+                  s.mipCount = 4;
+              }),
+         DdsRefusalKind::kCubeMapMipLevels, "кубическая карта с уровнями детализации (4)"},
+        {"8-bit RGB: read 4 bytes at a time past the end",
+         file(Uncompressed(8, 4, 4), 16, [](DdsSpec&) {}), DdsRefusalKind::kUnsupportedFormat,
+         "неподдерживаемый формат без сжатия (флаги 0x00000040, 8 бит на пиксель)"},
+        {"ARGB1555",
+         file(Uncompressed(16, 4, 4), 32,
+              [](DdsSpec& s) {
+                  s.pfFlags |= pf::kAlphaPixels;
+                  s.masks = {0x7C00, 0x03E0, 0x001F, 0x8000};
+              }),
+         DdsRefusalKind::kUnsupportedFormat,
+         "неподдерживаемый формат без сжатия (флаги 0x00000041, 16 бит на пиксель)"},
+        {"24-bit RGB with alpha",
+         file(Uncompressed(24, 4, 4), 48, [](DdsSpec& s) { s.pfFlags |= pf::kAlphaPixels; }),
+         DdsRefusalKind::kUnsupportedFormat,
+         "неподдерживаемый формат без сжатия (флаги 0x00000041, 24 бит на пиксель)"},
+        {"luminance with alpha in other masks",
+         file(Uncompressed(16, 4, 4, true), 32,
+              [](DdsSpec& s) {
+                  s.masks = {0xFF, 0, 0x80, 0xF};
+              }),
+         DdsRefusalKind::kUnsupportedFormat,
+         "неподдерживаемый формат без сжатия (флаги 0x00020001, 16 бит на пиксель)"},
+        {"8-bit luminance with alpha",
+         file(Uncompressed(8, 4, 4, true), 16, [](DdsSpec& s) { s.pfFlags |= pf::kAlphaPixels; }),
+         DdsRefusalKind::kUnsupportedFormat,
+         "неподдерживаемый формат без сжатия (флаги 0x00020001, 8 бит на пиксель)"},
+        {"cube map of five faces",
+         file(Compressed(kDxt1, 4, 4), 48, [](DdsSpec& s) { s.caps2 = 0x200 | 0x7C00; }),
+         DdsRefusalKind::kIncompleteCubeMap, "кубическая карта с 5 гранями из шести"},
+        {"cube map without the cube flag",
+         file(Compressed(kDxt1, 4, 4), 48, [](DdsSpec& s) { s.caps2 = 0xFC00; }),
+         DdsRefusalKind::kIncompleteCubeMap, "кубическая карта с 6 гранями из шести"},
+        {"cube flag, no faces",
+         file(Compressed(kDxt1, 4, 4), 48, [](DdsSpec& s) { s.caps2 = 0x200; }),
+         DdsRefusalKind::kIncompleteCubeMap, "кубическая карта с 0 гранями из шести"},
+        {"volume",
+         file(Compressed(kDxt1, 4, 4), 64,
+              [](DdsSpec& s) {
+                  s.caps2 = 0x200000;
+                  s.depth = 8;
+              }),
+         DdsRefusalKind::kVolume, "объёмная текстура (глубина 8)"},
+        {"depth without the volume flag",
+         file(Uncompressed(32, 4, 4), 64 * 4, [](DdsSpec& s) { s.depth = 4; }),
+         DdsRefusalKind::kVolume, "объёмная текстура (глубина 4)"},
+        {"huge depth", file(Compressed(kDxt1, 4, 4), 8, [](DdsSpec& s) { s.depth = 0x40000000; }),
+         DdsRefusalKind::kVolume, "объёмная текстура (глубина 1073741824)"},
+        {"RXGB", file(Compressed(dds::FourCC('R', 'X', 'G', 'B'), 4, 4), 16, [](DdsSpec&) {}),
+         DdsRefusalKind::kUnsupportedFormat, "неподдерживаемый формат \"RXGB\""},
+        {"ATI2", file(Compressed(dds::FourCC('A', 'T', 'I', '2'), 4, 4), 16, [](DdsSpec&) {}),
+         DdsRefusalKind::kUnsupportedFormat, "неподдерживаемый формат \"ATI2\""},
+        {"16-bit float (code 111)", file(Compressed(111, 4, 4), 32, [](DdsSpec&) {}),
+         DdsRefusalKind::kUnsupportedFormat, "неподдерживаемый формат 0x0000006F"},
+        {"DX10 extension", file(Compressed(dds::kDx10, 4, 4), 8, [](DdsSpec&) {}),
+         DdsRefusalKind::kUnsupportedFormat, "неподдерживаемый формат DX10 (DXGI 71, массив из 1)"},
+        {"DX10 without its extension", DdsFile(Compressed(dds::kDx10, 4, 4)).substr(0, 140),
+         DdsRefusalKind::kShorterThanHeader, "файл короче заголовка (140 байт из 148)"},
+        {"12-bit RGB", file(Uncompressed(24, 4, 4), 48, [](DdsSpec& s) { s.bitCount = 12; }),
+         DdsRefusalKind::kUnsupportedFormat,
+         "неподдерживаемый формат без сжатия (флаги 0x00000040, 12 бит на пиксель)"},
+        {"mask past the pixel",
+         file(Uncompressed(16, 4, 4), 32, [](DdsSpec& s) { s.masks[0] = 0x10000; }),
+         DdsRefusalKind::kUnsupportedFormat,
+         "неподдерживаемый формат без сжатия (флаги 0x00000040, 16 бит на пиксель)"},
+        {"no format flags", file(Uncompressed(32, 4, 4), 64, [](DdsSpec& s) { s.pfFlags = 0; }),
+         DdsRefusalKind::kUnsupportedFormat,
+         "неподдерживаемый формат без сжатия (флаги 0x00000000, 32 бит на пиксель)"},
+        {"24-bit luminance",
+         file(Uncompressed(24, 4, 4), 48, [](DdsSpec& s) { s.pfFlags = pf::kLuminance; }),
+         DdsRefusalKind::kUnsupportedFormat,
+         "неподдерживаемый формат без сжатия (флаги 0x00020000, 24 бит на пиксель)"},
+        {"linear size smaller than the level",
+         file(Compressed(kDxt1, 8, 8), 32,
+              [](DdsSpec& s) {
+                  s.flags |= dds::flag::kLinearSize;
+                  s.pitchOrLinearSize = 8;
+              }),
+         DdsRefusalKind::kStatedSizeMismatch,
+         "размер верхнего уровня в заголовке 8 байт, а по размерам 32"},
+        {"linear size of 3.5 GB",
+         file(Compressed(kDxt1, 8, 8), 32,
+              [](DdsSpec& s) {
+                  s.flags |= dds::flag::kLinearSize;
+                  s.pitchOrLinearSize = 3500000000u;
+              }),
+         DdsRefusalKind::kStatedSizeMismatch,
+         "размер верхнего уровня в заголовке 3500000000 байт, а по размерам 32"},
+        {"compressed with a pitch",
+         file(Compressed(kDxt1, 8, 8), 32,
+              [](DdsSpec& s) {
+                  s.flags |= dds::flag::kPitch;
+                  s.pitchOrLinearSize = 16;
+              }),
+         DdsRefusalKind::kStatedSizeMismatch,
+         "у сжатой текстуры указан шаг строки 16 вместо размера уровня 32"},
+        {"height beyond the data", file(Uncompressed(24, 4, 4000), 48, [](DdsSpec&) {}),
+         DdsRefusalKind::kTruncated, "данных 48 байт, а нужно 48000"},
+        {"lying mip count within the sides",
+         file(Compressed(kDxt1, 16, 16), 128, [](DdsSpec& s) { s.mipCount = 5; }),
+         DdsRefusalKind::kTruncated, "данных 128 байт, а нужно 184"},
+        {"cube map of one face's data",
+         file(Compressed(kDxt1, 4, 4), 8, [](DdsSpec& s) { s.caps2 = 0x200 | 0xFC00; }),
+         DdsRefusalKind::kTruncated, "данных 8 байт, а нужно 48"},
+    };
+    for (const Case& c : cases) {
+        const DdsCheck check = Check(c.file);
+        ASSERT_FALSE(check.accepted()) << c.name;
+        EXPECT_EQ(check.refusal->kind, c.kind) << c.name << ": " << check.refusal->reason;
+        EXPECT_EQ(check.refusal->reason, c.reason) << c.name;
+    }
+}
+
+TEST(DdsGate, TheCapIsAParameterUpToTheGatesOwn) {
+    const std::string file = DdsFile(WithData(Compressed(kDxt1, 2048, 4), 512 * 8));
+    EXPECT_TRUE(Check(file, 2048).accepted());
+    const DdsCheck small = Check(file, 1024);
+    ASSERT_FALSE(small.accepted());
+    EXPECT_EQ(small.refusal->reason, "размер 2048x4 больше допустимого 1024");
+
+    const std::string wide = DdsFile(WithData(Compressed(kDxt1, 32768, 4), 8192 * 8));
+    const DdsCheck past = Check(wide, 65536);
+    ASSERT_FALSE(past.accepted()) << "a larger GL limit does not lift the gate's own cap";
+    EXPECT_EQ(past.refusal->kind, DdsRefusalKind::kTooLarge);
+}
+
+TEST(DdsGate, TheHeaderAloneDecidesAgainstTheFileSize) {
+    // A header stating a 16384 x 16384 DXT5 image in a 200-byte file: refused from the header,
+    // before anything the size of the image is read or allocated.
+    DdsSpec s = Compressed(kDxt5, 16384, 16384);
+    s.mipCount = 15;
+    const std::string head = DdsFile(s);
+    const DdsCheck check = CheckDdsHeader(Bytes(head), 200, kDdsMaxSide);
+    ASSERT_FALSE(check.accepted());
+    EXPECT_EQ(check.refusal->kind, DdsRefusalKind::kTruncated);
+    EXPECT_EQ(check.refusal->reason, "данных 72 байт, а нужно 357913968");
+
+    const DdsCheck enough = CheckDdsHeader(Bytes(head), 128 + 357913968, kDdsMaxSide);
+    ASSERT_TRUE(enough.accepted());
+    EXPECT_EQ(enough.image.bytesNeeded, 128u + 357913968u);
+}
+
+TEST(DdsGate, RefusesWhatNeedsMoreThan32BitsOfFileLength) {
+    // A full cube map of 16384 x 16384 RGBA: 6 GiB, past what the decoder's 32-bit length holds.
+    DdsSpec s = Uncompressed(32, 16384, 16384);
+    s.caps2 = 0x200 | 0xFC00;
+    const std::string head = DdsFile(s);
+    const std::uint64_t needed = 128 + 6ull * 16384 * 16384 * 4;
+    const DdsCheck check = CheckDdsHeader(Bytes(head), needed, kDdsMaxSide);
+    ASSERT_FALSE(check.accepted());
+    EXPECT_EQ(check.refusal->kind, DdsRefusalKind::kTooLarge);
+    EXPECT_EQ(check.refusal->reason,
+              "текстура занимает 6442451072 байт, больше допустимого 4294967295");
+
+    // One face of it fits.
+    s.caps2 = 0;
+    const std::string flat = DdsFile(s);
+    EXPECT_TRUE(CheckDdsHeader(Bytes(flat), 128 + 16384ull * 16384 * 4, kDdsMaxSide).accepted());
+}
+
+TEST(DdsGate, RefusesEveryInputThatOnceReachedAFaultInTheDecoder) {
+    int inputs = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(KESTREL_DDS_REGRESSIONS)) {
+        if (entry.path().filename().string().starts_with(".")) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_FALSE(Check(bytes).accepted()) << entry.path().filename();
+        ++inputs;
+    }
+    EXPECT_GT(inputs, 0) << "no kept inputs found in " << KESTREL_DDS_REGRESSIONS;
+}
+
+}  // namespace
+}  // namespace kestrel

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, then checks everything in one pass:
 #   1. one build with AddressSanitizer and UndefinedBehaviorSanitizer, optimised as a release is
-#      and with warnings as errors (the test programs themselves unoptimised, which halves the
-#      build), and the whole suite in it (tests that need a display start an
+#      and with warnings as errors, and the whole suite in it; the test programs and test tools are
+#      compiled unoptimised and every file with line tables only (enough for the sanitizers'
+#      reports), which roughly halves the build (tests that need a display start an
 #      X server of their own: tests/support/own-display.sh);
 #   2. the log library's thread tests under ThreadSanitizer (scripts/tsan.sh);
 #   3. a short run of every fuzz target (scripts/fuzz.sh --ci; longer runs: --seconds N).
@@ -50,6 +51,7 @@ with_fuzz=1
 stage "packages" env KESTREL_WITH_FUZZ=$with_fuzz bash "$root/scripts/deps.sh"
 stage "build (ASan + UBSan, optimised, -Werror)" bash "$root/scripts/build.sh" "$root/build/test" \
     -DKESTREL_WERROR=ON -DKESTREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
     -DKESTREL_QUICK_TEST_BUILD=ON
 stage "suite (ASan + UBSan)" suite "$root/build/test"
 if [ -f "$root/scripts/tsan.sh" ]; then

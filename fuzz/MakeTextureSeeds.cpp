@@ -22,7 +22,8 @@ namespace {
 std::vector<std::pair<std::string, std::string>> TextureSeeds() {
     using namespace kestrel;
     using namespace kestrel::dds::testing;
-    // The spec with exactly the data its header asks for (capped for refused headers).
+    // The file the description makes, holding exactly the data its header asks for (capped for
+    // refused headers).
     auto full = [](DdsSpec s) {
         const std::string head = DdsFile(s);
         const DdsCheck check =

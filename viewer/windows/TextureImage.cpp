@@ -27,10 +27,13 @@ class Bound {
     Bound& operator=(const Bound&) = delete;
 };
 
-std::string DevilReason() {
-    const ILenum error = ilGetError();
+std::string ErrorText(ILenum error) {
     const char* text = iluErrorString(error);
-    std::string reason = text != nullptr ? text : "unknown error";
+    return text != nullptr ? text : "unknown error";
+}
+
+std::string DevilReason() {
+    std::string reason = ErrorText(ilGetError());
     while (ilGetError() != IL_NO_ERROR) {
     }
     return reason;
@@ -85,9 +88,7 @@ DevilImage::~DevilImage() {
 
 std::optional<std::string> DevilImage::LoadDds(const std::string& path) {
     auto unreadable = [&](ILenum error) {
-        const char* text = iluErrorString(error);
-        return "Не удалось прочитать текстуру " + path + " (" +
-               std::string(text != nullptr ? text : "unknown error") + ")";
+        return "Не удалось прочитать текстуру " + path + " (" + ErrorText(error) + ")";
     };
     // The window shows the picture without GL, so only the gate's own cap applies.
     const GatedDds dds = ReadGatedDds(path, kDdsMaxSide);

@@ -108,7 +108,7 @@ inline std::string DdsFile(const DdsSpec& s) {
     return out;
 }
 
-// The spec with its data size set.
+// The description with its data size set.
 inline DdsSpec WithData(DdsSpec s, std::uint64_t bytes) {
     s.dataBytes = bytes;
     return s;

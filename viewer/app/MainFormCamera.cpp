@@ -103,7 +103,7 @@ void TMainForm::bTopClick() {
 
 void TMainForm::N25Click() {
     try {
-        SaveCameraFile(CameraFilePath(state_.ProgramFolder()), state_.CameraState);
+        SaveCameraFile(state_.Locations().CameraFile(), state_.CameraState);
     } catch (const CameraFileError& e) {
         ShowMessage(kStandardErrorCaption, e.what(), MessageIcon::Error);
     }
@@ -111,7 +111,7 @@ void TMainForm::N25Click() {
 
 void TMainForm::N26Click() {
     try {
-        LoadCameraFile(CameraFilePath(state_.ProgramFolder()), state_.CameraState);
+        LoadCameraFile(state_.Locations().CameraFile(), state_.CameraState);
     } catch (const CameraFileError& e) {
         ShowMessage(kStandardErrorCaption, e.what(), MessageIcon::Error);
     }

@@ -208,13 +208,14 @@ void TMainForm::FormClose() {
     ProfileFile config = ProfileFile::Load(path);
     WriteSettings(config, decimalSeparator_, state_.ViewerSettings, ControlSettings());
     try {
+        CreateFolderFor(path);
         config.Save(path);
     } catch (const ProfileWriteError&) {
         ShowMessage(kErrorCaption, "Не удалось сохранить настройки в файл\r" + path.string(),
                     MessageIcon::Error);
     }
     std::error_code ignored;
-    std::filesystem::remove(state_.ProgramFolder() / "bin" / "model.ogf", ignored);
+    std::filesystem::remove(state_.Locations().WorkFolder / "model.ogf", ignored);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

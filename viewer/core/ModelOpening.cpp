@@ -155,7 +155,8 @@ void ModelOpening::OpenModelFile(const std::string& path) {
     for (std::string_view command : kModelCommands) ui_.SetCommandEnabled(command, true);
 
     std::error_code ignored;
-    fs::copy_file(path, state_.ProgramFolder() / "bin" / "model.ogf",
+    fs::create_directories(state_.Locations().WorkFolder, ignored);
+    fs::copy_file(path, state_.Locations().WorkFolder / "model.ogf",
                   fs::copy_options::overwrite_existing, ignored);
     ui_.SetStatusText(0, "Model: " + FileNamePart(path));
 }

@@ -129,7 +129,8 @@ bool ChooseTexturesFolder(ViewerState& state, UiPort& ui) {
     state.ViewerSettings.textures = value;
     try {
         ProfileStringWriter writer;
-        writer.SetFile(state.ProgramFolder(), kConfigFileName);
+        CreateFolderFor(state.ConfigPath());
+        writer.SetFile(state.Locations().ConfigFolder, kConfigFileName);
         writer.WriteString(kSettings, "textures", value);
     } catch (const ProfileWriteError& e) {
         ui.ShowMessage(kErrorCaption, e.what(), MessageIcon::Error);

@@ -57,9 +57,9 @@ ExportResult SmdExport::SMD1Click() {
 
 ExportResult SmdExport::Export(const fs::path& destination) {
     ExportResult result;
-    const fs::path bin = state_.ProgramFolder() / "bin";
+    const fs::path bin = state_.Locations().WorkFolder;
     const fs::path output = bin / "smd";
-    const fs::path converter = ConverterPath(state_.ProgramFolder());
+    const fs::path converter = state_.Locations().ConverterProgram;
     const SmdSnapshot before = SnapshotSmdFiles(output);
 
     const ConverterResult run =

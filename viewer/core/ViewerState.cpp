@@ -4,8 +4,10 @@
 
 namespace kestrel {
 
-ViewerState::ViewerState(std::filesystem::path programFolder)
-    : programFolder_(std::move(programFolder)) {}
+ViewerState::ViewerState(const std::filesystem::path& programFolder)
+    : ViewerState(FileLocations::PortableIn(programFolder)) {}
+
+ViewerState::ViewerState(FileLocations locations) : locations_(std::move(locations)) {}
 
 ViewerState::~ViewerState() = default;
 

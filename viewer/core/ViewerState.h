@@ -7,6 +7,7 @@
 
 #include "viewer/core/CameraControl.h"
 #include "viewer/core/CameraState.h"
+#include "viewer/core/FileLocations.h"
 #include "viewer/core/ViewerSettings.h"
 #include "viewer/model/ModelInfo.h"
 #include "viewer/model/TextureTables.h"
@@ -19,14 +20,17 @@ class TOGFModel;
 // by reference, so each test starts from a clean one.
 class ViewerState {
   public:
-    // programFolder: the folder of the executable (config.cfg, bin/, lng/, Data/cam/ below it).
-    explicit ViewerState(std::filesystem::path programFolder);
+    // programFolder: the folder of the executable, in the portable layout (config.cfg, bin/, lng/,
+    // Data/cam/ below it).
+    explicit ViewerState(const std::filesystem::path& programFolder);
+    explicit ViewerState(FileLocations locations);
     ~ViewerState();
     ViewerState(const ViewerState&) = delete;
     ViewerState& operator=(const ViewerState&) = delete;
 
-    const std::filesystem::path& ProgramFolder() const { return programFolder_; }
-    std::filesystem::path ConfigPath() const { return programFolder_ / "config.cfg"; }
+    const std::filesystem::path& ProgramFolder() const { return locations_.ProgramFolder; }
+    const FileLocations& Locations() const { return locations_; }
+    std::filesystem::path ConfigPath() const { return locations_.ConfigFile(); }
 
     TViewerSettings ViewerSettings;
     TCameraState CameraState;
@@ -56,7 +60,7 @@ class ViewerState {
     std::string ModelFolder;  // with its trailing separator; empty until the first opening
 
   private:
-    std::filesystem::path programFolder_;
+    FileLocations locations_;
 };
 
 }  // namespace kestrel

@@ -20,11 +20,11 @@ QString Decode(const std::string& value) {
 
 }  // namespace
 
-Multilang::Multilang(std::filesystem::path programFolder, UiPort& ui)
-    : programFolder_(std::move(programFolder)), ui_(ui) {}
+Multilang::Multilang(std::filesystem::path languageFolder, UiPort& ui)
+    : languageFolder_(std::move(languageFolder)), ui_(ui) {}
 
 std::filesystem::path Multilang::LanguageFilePath(std::string_view name) const {
-    return programFolder_ / "lng" / std::filesystem::path(std::string(name));
+    return languageFolder_ / std::filesystem::path(std::string(name));
 }
 
 std::optional<ProfileFile> Multilang::Load(std::string_view name) const {

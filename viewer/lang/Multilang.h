@@ -16,12 +16,12 @@ namespace kestrel {
 
 class UiPort;
 
-// Relabels the viewer's windows from a language file in <program folder>/lng. A language file is
+// Relabels the viewer's windows from a language file of the language folder (lng/). A language file is
 // open only from OpenLanguageFile to the end of the apply that follows it; the windows keep their
 // texts otherwise.
 class Multilang {
   public:
-    Multilang(std::filesystem::path programFolder, UiPort& ui);
+    Multilang(std::filesystem::path languageFolder, UiPort& ui);
 
     // Opens lng/<name>. A missing file is reported to the user; there is then no open file and the
     // next apply changes nothing. Returns whether a file is open.
@@ -55,7 +55,7 @@ class Multilang {
   private:
     std::optional<ProfileFile> Load(std::string_view name) const;
 
-    std::filesystem::path programFolder_;
+    std::filesystem::path languageFolder_;
     UiPort& ui_;
     std::optional<ProfileFile> file_;
 };

@@ -13,7 +13,7 @@ void ToolWindow::showEvent(QShowEvent* event) {
 }
 
 void ToolWindow::RelabelSelf() {
-    Multilang lang(state_.ProgramFolder(), ui_);
+    Multilang lang(state_.Locations().LanguageFolder, ui_);
     Relabel(lang, state_.ViewerSettings.lng_file, language_, *this);
 }
 

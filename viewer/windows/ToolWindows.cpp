@@ -53,7 +53,7 @@ void ToolWindows::ShowReplaceTextures() {
 }
 
 void ToolWindows::RelabelMainForm() {
-    Multilang lang(state_.ProgramFolder(), ui_);
+    Multilang lang(state_.Locations().LanguageFolder, ui_);
     Relabel(lang, state_.ViewerSettings.lng_file, LanguageWindow::MainForm, mainForm_);
 }
 

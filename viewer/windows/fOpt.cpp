@@ -214,7 +214,7 @@ void TfOptions::FormCreate() {
     associationRequest_ = false;
     languageChoice_ = false;
 
-    const auto listPath = state_.ProgramFolder() / "lng" / "Files.cfg";
+    const auto listPath = state_.Locations().LanguageFolder / "Files.cfg";
     if (const auto names = ReadLanguageList(listPath)) {
         for (const auto& name : *names) LngListBox->addItem(QString::fromStdString(name));
     } else {
@@ -257,7 +257,7 @@ void TfOptions::LngListBoxClick() {
     const QListWidgetItem* item = LngListBox->currentItem();
     if (item == nullptr) return;
     languageChoice_ = true;
-    const Multilang lang(state_.ProgramFolder(), ui_);
+    const Multilang lang(state_.Locations().LanguageFolder, ui_);
     const auto info = lang.ReadInfo(item->text().toStdString());
     lng_author->setText(info.author.value_or("-"));
     lng_lng->setText(info.lang.value_or("-"));
@@ -276,7 +276,7 @@ bool TfOptions::applyClick() {
             s.lng_file = item->text().toStdString();
             RelabelSelf();
             if (mainForm_ != nullptr) {
-                Multilang lang(state_.ProgramFolder(), ui_);
+                Multilang lang(state_.Locations().LanguageFolder, ui_);
                 Relabel(lang, s.lng_file, LanguageWindow::MainForm, *mainForm_);
             }
         }

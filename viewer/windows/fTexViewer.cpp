@@ -49,7 +49,7 @@ QIcon ConvertIcon() {
 }
 
 std::filesystem::path BoundsFile(const ViewerState& state) {
-    return state.ProgramFolder() / "config_tex.cfg";
+    return state.Locations().ConfigFolder / "config_tex.cfg";
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ class MultilangTest : public ::testing::Test {
 };
 
 TEST_F(MultilangTest, MissingFileShowsTheMessageAndKeepsTexts) {
-    Multilang lang(folder_, ui_);
+    Multilang lang(folder_ / "lng", ui_);
     SampleWindow w;
     EXPECT_FALSE(lang.OpenLanguageFile("Klingon.lng"));
     lang.ApplyMainFormLanguage(w);
@@ -96,7 +96,7 @@ TEST_F(MultilangTest, MissingFileShowsTheMessageAndKeepsTexts) {
 
 TEST_F(MultilangTest, OnlyInfoSectionLeavesTextsAsTheyAre) {
     WriteLng("Info.lng", "[info]\nauthor=Someone\nlang=Nothing\n");
-    Multilang lang(folder_, ui_);
+    Multilang lang(folder_ / "lng", ui_);
     SampleWindow w;
     Relabel(lang, "Info.lng", LanguageWindow::MainForm, w);
     EXPECT_TRUE(ui_.messages.empty());
@@ -110,7 +110,7 @@ TEST_F(MultilangTest, EveryKindOfControlIsRelabelled) {
     WriteLng("English.lng",
              "[MainForm]\nFile1=File\nOpenModel=Open\nbtn_load_model=Open model\n"
              "btn_load_model_hint=Opens a model\nbDown=Down\nmx3DSPanelitem1=Settings\n");
-    Multilang lang(folder_, ui_);
+    Multilang lang(folder_ / "lng", ui_);
     SampleWindow w;
     Relabel(lang, "English.lng", LanguageWindow::MainForm, w);
     EXPECT_EQ(w.MenuFile(), "File");
@@ -125,7 +125,7 @@ TEST_F(MultilangTest, EveryKindOfControlIsRelabelled) {
 
 TEST_F(MultilangTest, KeyPresentButEmptyEmptiesTheText) {
     WriteLng("Empty.lng", "[MainForm]\nbtn_load_model_hint=\n");
-    Multilang lang(folder_, ui_);
+    Multilang lang(folder_ / "lng", ui_);
     SampleWindow w;
     Relabel(lang, "Empty.lng", LanguageWindow::MainForm, w);
     EXPECT_EQ(w.load->toolTip(), "");
@@ -135,7 +135,7 @@ TEST_F(MultilangTest, KeyPresentButEmptyEmptiesTheText) {
 TEST_F(MultilangTest, SwitchingFilesKeepsTheEarlierFilesTexts) {
     WriteLng("A.lng", "[MainForm]\nFile1=File A\nOpenModel=Open A\n");
     WriteLng("B.lng", "[MainForm]\nOpenModel=Open B\n");
-    Multilang lang(folder_, ui_);
+    Multilang lang(folder_ / "lng", ui_);
     SampleWindow w;
     Relabel(lang, "A.lng", LanguageWindow::MainForm, w);
     Relabel(lang, "B.lng", LanguageWindow::MainForm, w);
@@ -146,7 +146,7 @@ TEST_F(MultilangTest, SwitchingFilesKeepsTheEarlierFilesTexts) {
 TEST_F(MultilangTest, GbtexKeyMatchesInAnyCase) {
     for (const char* key : {"Gbtex", "GBtex", "gbtex", "GBTEX"}) {
         WriteLng("T.lng", std::string("[FMODELINF]\n") + key + "=Textures:\n");
-        Multilang lang(folder_, ui_);
+        Multilang lang(folder_ / "lng", ui_);
         SampleWindow w;
         Relabel(lang, "T.lng", LanguageWindow::ModelInf, w);
         EXPECT_EQ(w.tex->title(), "Textures:") << key;
@@ -155,7 +155,7 @@ TEST_F(MultilangTest, GbtexKeyMatchesInAnyCase) {
 
 TEST_F(MultilangTest, WindowCaptionAndTabPages) {
     WriteLng("O.lng", "[fOptions]\nCaption=Options\nall=General\n");
-    Multilang lang(folder_, ui_);
+    Multilang lang(folder_ / "lng", ui_);
     SampleWindow w;
     Relabel(lang, "O.lng", LanguageWindow::Options, w);
     EXPECT_EQ(w.windowTitle(), "Options");
@@ -166,7 +166,7 @@ TEST_F(MultilangTest, Windows1251AndUtf8FilesAreBothRead) {
     // "Файл" in Windows-1251, as files made on Windows hold it.
     WriteLng("Cp.lng", "[MainForm]\nFile1=\xD4\xE0\xE9\xEB\n");
     WriteLng("Bom.lng", "\xEF\xBB\xBF[MainForm]\nOpenModel=Öffnen\n");
-    Multilang lang(folder_, ui_);
+    Multilang lang(folder_ / "lng", ui_);
     SampleWindow w;
     w.findChild<QMenu*>("File1")->setTitle("x");
     Relabel(lang, "Cp.lng", LanguageWindow::MainForm, w);
@@ -178,7 +178,7 @@ TEST_F(MultilangTest, Windows1251AndUtf8FilesAreBothRead) {
 
 TEST_F(MultilangTest, TranslateTextFallsBackToTheDefault) {
     WriteLng("X.lng", "[fTexView]\nN1=File\n");
-    Multilang lang(folder_, ui_);
+    Multilang lang(folder_ / "lng", ui_);
     EXPECT_EQ(lang.TranslateText("fTexView", "N1", "d"), "d");  // no file open yet
     ASSERT_TRUE(lang.OpenLanguageFile("X.lng"));
     EXPECT_EQ(lang.TranslateText("ftexview", "n1", "d"), "File");
@@ -188,7 +188,7 @@ TEST_F(MultilangTest, TranslateTextFallsBackToTheDefault) {
 
 TEST_F(MultilangTest, InfoFieldsOfAFile) {
     WriteLng("I.lng", "[Info]\nAuthor=Someone\n");
-    Multilang lang(folder_, ui_);
+    Multilang lang(folder_ / "lng", ui_);
     const auto info = lang.ReadInfo("I.lng");
     EXPECT_EQ(info.author, QString("Someone"));
     EXPECT_FALSE(info.lang.has_value());

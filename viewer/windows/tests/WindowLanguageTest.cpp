@@ -57,7 +57,7 @@ TEST_F(WindowLanguageTest, RussianFileGivesTheDesignedTexts) {
             ASSERT_TRUE(text.has_value()) << c.name << ": no component for " << key.key;
             designed.push_back(*text);
         }
-        Multilang lang(folder_, ui_);
+        Multilang lang(folder_ / "lng", ui_);
         Relabel(lang, "Russian.lng", c.language, *window);
         for (std::size_t i = 0; i < keys.size(); ++i) {
             EXPECT_EQ(ComponentText(*window, keys[i]), designed[i])
@@ -73,7 +73,7 @@ TEST_F(WindowLanguageTest, EnglishFileChangesEveryText) {
         const auto keys = SectionOf(c.language).keys;
         std::vector<QString> designed;
         for (const LanguageKey& key : keys) designed.push_back(*ComponentText(*window, key));
-        Multilang lang(folder_, ui_);
+        Multilang lang(folder_ / "lng", ui_);
         Relabel(lang, "English.lng", c.language, *window);
         for (std::size_t i = 0; i < keys.size(); ++i) {
             EXPECT_NE(ComponentText(*window, keys[i]), designed[i])

@@ -89,13 +89,12 @@ set(CPACK_PACKAGE_NAME kestrel)
 set(CPACK_PACKAGE_VENDOR "Kestrel developers")
 set(CPACK_PACKAGE_CONTACT "Kestrel developers <kestrel@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "viewer and converter for OGF 3D models")
-set(CPACK_PACKAGE_DESCRIPTION "Kestrel shows OGF game models with their textures, bones and
-motions, draws previews of them for file managers, and converts them to SMD files
-with its console converter rigbridge.")
+set(CPACK_PACKAGE_DESCRIPTION "Kestrel shows OGF game models with their textures, bones
+and motions, draws previews of them for file managers, and converts them to
+SMD files with its console converter rigbridge.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
 include(CPack)
@@ -108,4 +107,11 @@ add_test(NAME install_layout
             ${PROJECT_SOURCE_DIR})
 if(TARGET kestrel)
     set_tests_properties(install_layout PROPERTIES LABELS gl)
+endif()
+
+# The Debian package made from this build and read back (control data, files, lintian).
+if(TARGET kestrel)
+    add_test(NAME package_deb
+        COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/check_package.sh ${CMAKE_BINARY_DIR}
+                ${PROJECT_SOURCE_DIR})
 endif()

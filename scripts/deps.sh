@@ -10,6 +10,7 @@ packages=(
     xvfb xauth xdg-utils shared-mime-info locales
     hyperfine time ccache
     libtsan2
+    librsvg2-bin desktop-file-utils libxml2-utils dpkg-dev file lintian
 )
 if [ "${KESTREL_WITH_FUZZ:-0}" = 1 ]; then
     packages+=(clang libclang-rt-14-dev)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build folder and checks what apt would install from it: its
-# control data (name, architecture, dependencies found from the binaries) and its files, the same
-# list as a plain install under /usr. Installing it needs root; reading it does not.
+# control data (name, architecture, dependencies found from the binaries), its files (the same
+# list as a plain install under /usr) and what lintian finds. Installing it needs root; reading it
+# does not.
 #   check_package.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
@@ -29,4 +30,6 @@ done
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./usr/||' | normalise >"$work/files.txt"
 cp "$source/tests/install/expected-files.txt" "$work/expected.txt"
 diff -u "$work/expected.txt" "$work/files.txt" || fail "the package's files differ from the install list"
+# Debian's own package checker: warnings are allowed, errors are not.
+lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 || { cat "$work/lintian.log"; fail "lintian"; }
 echo "package checks passed: $(basename "$deb")"

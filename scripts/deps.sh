@@ -9,6 +9,7 @@ packages=(
     libdevil-dev libjpeg-dev
     xvfb xauth xdg-utils shared-mime-info locales
     hyperfine time ccache
+    clang-format-14 git
     libtsan2
 )
 if [ "${KESTREL_WITH_FUZZ:-0}" = 1 ]; then

@@ -101,7 +101,7 @@ void TMainForm::bTopClick() {
 
 // --- Camera position file ---------------------------------------------------------------------
 
-void TMainForm::N25Click() {
+void TMainForm::SaveCameraPositionClick() {
     try {
         SaveCameraFile(CameraFilePath(state_.ProgramFolder()), state_.CameraState);
     } catch (const CameraFileError& e) {
@@ -109,7 +109,7 @@ void TMainForm::N25Click() {
     }
 }
 
-void TMainForm::N26Click() {
+void TMainForm::LoadCameraPositionClick() {
     try {
         LoadCameraFile(CameraFilePath(state_.ProgramFolder()), state_.CameraState);
     } catch (const CameraFileError& e) {
@@ -148,11 +148,11 @@ void TMainForm::model_make_screen() {
     }
 }
 
-void TMainForm::N16Click() {
+void TMainForm::CopyModelToClipboardClick() {
     CopyModelFileToClipboard(state_.CurrentModelPath);
 }
 
-void TMainForm::N22Click() {
+void TMainForm::HideToTrayClick() {
     toTray_->AddToTray(true);
 }
 

@@ -98,7 +98,7 @@ void TMainForm::BuildMenus() {
     Separator(file, "N15");
     QAction* copy = MenuAction("N16", "Скопировать в буфер обмена");
     copy->setEnabled(false);
-    connect(copy, &QAction::triggered, this, &TMainForm::N16Click);
+    connect(copy, &QAction::triggered, this, &TMainForm::CopyModelToClipboardClick);
     file->addAction(copy);
     Separator(file, "N2");
     QAction* exit = MenuAction("exit1", "Выход");
@@ -121,10 +121,10 @@ void TMainForm::BuildMenus() {
     camera->addAction(defZoom);
     Separator(camera, "N24");
     QAction* saveCamera = MenuAction("N25", "Сохранить позицию камеры");
-    connect(saveCamera, &QAction::triggered, this, &TMainForm::N25Click);
+    connect(saveCamera, &QAction::triggered, this, &TMainForm::SaveCameraPositionClick);
     camera->addAction(saveCamera);
     QAction* loadCamera = MenuAction("N26", "Загрузить позицию камеры");
-    connect(loadCamera, &QAction::triggered, this, &TMainForm::N26Click);
+    connect(loadCamera, &QAction::triggered, this, &TMainForm::LoadCameraPositionClick);
     camera->addAction(loadCamera);
     Separator(view, "N9");
     nToolBar_ = MenuAction("nToolBar", "ToolBar");
@@ -143,7 +143,7 @@ void TMainForm::BuildMenus() {
     Separator(view, "N21");
     QAction* toTray = MenuAction("N22", "Свернуть в трей");
     toTray->setShortcut(QKeySequence("Ctrl+T"));
-    connect(toTray, &QAction::triggered, this, &TMainForm::N22Click);
+    connect(toTray, &QAction::triggered, this, &TMainForm::HideToTrayClick);
     view->addAction(toTray);
 
     QMenu* settings = NamedMenu(this, nullptr, bar, "N6", "Настройки");
@@ -153,12 +153,12 @@ void TMainForm::BuildMenus() {
     settings->addAction(textures);
     QMenu* background = NamedMenu(this, settings, nullptr, "N7", "Цвет фона...");
     QAction* chooseColor = MenuAction("N8", "Выбрать...");
-    connect(chooseColor, &QAction::triggered, this, &TMainForm::N8Click);
+    connect(chooseColor, &QAction::triggered, this, &TMainForm::BackgroundColorClick);
     background->addAction(chooseColor);
     Separator(settings, "N14");
     QAction* options = MenuAction("N13", "Доп. настройки...");
     options->setShortcut(QKeySequence("Ctrl+Alt+O"));
-    connect(options, &QAction::triggered, this, &TMainForm::N13Click);
+    connect(options, &QAction::triggered, this, &TMainForm::OptionsClick);
     settings->addAction(options);
 
     QMenu* render = NamedMenu(this, nullptr, bar, "N27", "Рендер");
@@ -171,28 +171,28 @@ void TMainForm::BuildMenus() {
     QAction* texView = MenuAction("N12", "Открыть текстуры");
     texView->setShortcut(QKeySequence("Ctrl+B"));
     texView->setEnabled(false);
-    connect(texView, &QAction::triggered, this, &TMainForm::N12Click);
+    connect(texView, &QAction::triggered, this, &TMainForm::TextureViewerClick);
     tools->addAction(texView);
     QAction* replace = MenuAction("N20", "Заменить текстуры");
     replace->setShortcut(QKeySequence("Ctrl+Alt+R"));
     replace->setEnabled(false);
-    connect(replace, &QAction::triggered, this, &TMainForm::N20Click);
+    connect(replace, &QAction::triggered, this, &TMainForm::ReplaceTexturesClick);
     tools->addAction(replace);
     Separator(tools, "N18");
     QAction* info = MenuAction("N19", "Информация о моделе");
     info->setShortcut(QKeySequence("Ctrl+I"));
     info->setEnabled(false);
-    connect(info, &QAction::triggered, this, &TMainForm::N19Click);
+    connect(info, &QAction::triggered, this, &TMainForm::ModelInfoClick);
     tools->addAction(info);
 
     QMenu* help = NamedMenu(this, nullptr, bar, "N3", "Справка");
     QAction* about = MenuAction("N4", "О программе");
     about->setShortcut(QKeySequence("F1"));
-    connect(about, &QAction::triggered, this, &TMainForm::N4Click);
+    connect(about, &QAction::triggered, this, &TMainForm::AboutClick);
     help->addAction(about);
     QAction* hotKeys = MenuAction("N5", "Горячие клавиши");
     hotKeys->setShortcut(QKeySequence("F2"));
-    connect(hotKeys, &QAction::triggered, this, &TMainForm::N5Click);
+    connect(hotKeys, &QAction::triggered, this, &TMainForm::HotKeysClick);
     help->addAction(hotKeys);
 }
 
@@ -247,7 +247,7 @@ void TMainForm::BuildSidePanel() {
     auto* model = new CollapsibleSection("mx3DSPanel1", "3D модель", 185, true, panelBar_);
     auto* modelLayout = new QVBoxLayout(model->body());
     QPushButton* load = PanelButton(model->body(), "btn_load_model", "Открыть .OGF модель", {});
-    connect(load, &QPushButton::clicked, this, &TMainForm::Button1Click);
+    connect(load, &QPushButton::clicked, this, &TMainForm::OpenModelButtonClick);
     QPushButton* closeAll =
         PanelButton(model->body(), "close_all", "Закрыть все", "Закрыть текущую модель");
     connect(closeAll, &QPushButton::clicked, this, &TMainForm::close_allClick);

@@ -34,8 +34,8 @@
 #include "viewer/viewport/IdleLoop.h"
 #include "viewer/viewport/RenderPanel.h"
 #include "viewer/viewport/SceneGL.h"
+#include "viewer/windows/AboutWindow.h"
 #include "viewer/windows/ToolWindows.h"
-#include "viewer/windows/Unit1.h"
 
 namespace kestrel {
 
@@ -380,7 +380,7 @@ void TMainForm::textures1Click() {
     ChooseTexturesFolder(state_, *this);
 }
 
-void TMainForm::N8Click() {
+void TMainForm::BackgroundColorClick() {
     const std::optional<std::uint32_t> color = AskColor();
     if (!color) return;
     state_.ViewerSettings.bk_color = *color;
@@ -418,16 +418,16 @@ void TMainForm::SMD1Click() {
     smdExport_->SMD1Click();
 }
 
-void TMainForm::Button1Click() {
+void TMainForm::OpenModelButtonClick() {
     OpenModelClick();
 }
 
 void TMainForm::tbHotKeysClick() {
-    N5Click();
+    HotKeysClick();
 }
 
 void TMainForm::tbSettingsClick() {
-    N13Click();
+    OptionsClick();
 }
 
 // --- Model opening and navigation ---------------------------------------------------------------
@@ -466,22 +466,22 @@ void TMainForm::FormDropFiles(const std::vector<std::string>& files) {
 
 // Commands that arrive with the model, camera, export, screenshot and tool-window layers: present
 // in the window, doing nothing yet.
-void TMainForm::N4Click() {
+void TMainForm::AboutClick() {
     tools_->ShowAbout();
 }
-void TMainForm::N5Click() {
+void TMainForm::HotKeysClick() {
     tools_->ShowHotKeys();
 }
-void TMainForm::N13Click() {
+void TMainForm::OptionsClick() {
     tools_->ShowOptions();
 }
-void TMainForm::N12Click() {
+void TMainForm::TextureViewerClick() {
     tools_->ShowTextureViewer();
 }
-void TMainForm::N19Click() {
+void TMainForm::ModelInfoClick() {
     tools_->ShowModelInfo();
 }
-void TMainForm::N20Click() {
+void TMainForm::ReplaceTexturesClick() {
     tools_->ShowReplaceTextures();
 }
 

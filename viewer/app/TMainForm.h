@@ -83,7 +83,7 @@ class TMainForm : public QMainWindow, public UiPort {
   public slots:
     // Model opening and navigation.
     void OpenModelClick();
-    void Button1Click();
+    void OpenModelButtonClick();
     void forwardbClick();
     void backClick();
     void refresh_modelClick();
@@ -91,25 +91,25 @@ class TMainForm : public QMainWindow, public UiPort {
     // Export, screenshot, clipboard.
     void SMD1Click();
     void model_make_screen();
-    void N16Click();
+    void CopyModelToClipboardClick();
     // Window and program.
     void exit1Click();
     void nToolBarClick();
     void nStatusBarClick();
-    void N22Click();
-    void N25Click();
-    void N26Click();
+    void HideToTrayClick();
+    void SaveCameraPositionClick();
+    void LoadCameraPositionClick();
     void textures1Click();
-    void N8Click();
+    void BackgroundColorClick();
     // Tool windows.
-    void N4Click();
-    void N5Click();
+    void AboutClick();
+    void HotKeysClick();
     void tbHotKeysClick();
-    void N13Click();
+    void OptionsClick();
     void tbSettingsClick();
-    void N12Click();
-    void N19Click();
-    void N20Click();
+    void TextureViewerClick();
+    void ModelInfoClick();
+    void ReplaceTexturesClick();
     // Camera.
     void toCenter1Click();
     void ResetCamera1Click();

@@ -1,4 +1,4 @@
-#include "viewer/windows/HotKeyf.h"
+#include "viewer/windows/HotKeysWindow.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -6,16 +6,16 @@
 
 namespace kestrel {
 
-TfHotKey::TfHotKey(QWidget* parent) : FadingDialog(parent) {
+HotKeysWindow::HotKeysWindow(QWidget* parent) : FadingDialog(parent) {
     setObjectName("fHotKey");
     setWindowTitle(QString::fromUtf8("Горячие клавиши"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
 
-    Label1 = new QLabel(this);
-    Label1->setObjectName("Label1");
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setTextFormat(Qt::PlainText);
-    Label1->setText(
+    keyList = new QLabel(this);
+    keyList->setObjectName("Label1");
+    keyList->setAlignment(Qt::AlignCenter);
+    keyList->setTextFormat(Qt::PlainText);
+    keyList->setText(
         "<Up>/<Down>: Move camera.X\n"
         "<Left>/<Right>: Rotate object.Y\n"
         "\n"
@@ -29,15 +29,15 @@ TfHotKey::TfHotKey(QWidget* parent) : FadingDialog(parent) {
         "\n"
         "<M_Wheel>: Zoom camera");
 
-    Button1 = new QPushButton("OK", this);
-    Button1->setObjectName("Button1");
-    Button1->setFixedSize(75, 25);
-    Button1->setDefault(true);
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    okButton = new QPushButton("OK", this);
+    okButton->setObjectName("Button1");
+    okButton->setFixedSize(75, 25);
+    okButton->setDefault(true);
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Label1, 1);
-    layout->addWidget(Button1, 0, Qt::AlignHCenter);
+    layout->addWidget(keyList, 1);
+    layout->addWidget(okButton, 0, Qt::AlignHCenter);
 
     setFixedSize(QSize(243, 199).expandedTo(sizeHint()));
 }

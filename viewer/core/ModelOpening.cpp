@@ -8,6 +8,7 @@
 #include "viewer/core/UiPort.h"
 #include "viewer/core/ViewerState.h"
 #include "viewer/model/ModelLoadContext.h"
+#include "viewer/model/PathParts.h"
 #include "viewer/model/TOGFModel.h"
 #include "viewer/model/TextureLoading.h"
 
@@ -16,10 +17,6 @@ namespace kestrel {
 namespace fs = std::filesystem;
 
 namespace {
-
-// Separators that end a path's folder part: the native one, and on systems with drive letters
-// also "\" and the drive colon.
-constexpr std::string_view kFolderSeparators = fs::path::preferred_separator == '/' ? "/" : "\\/:";
 
 // The commands that act on a loaded model.
 constexpr std::string_view kModelCommands[] = {"N1", "refresh_model", "N16", "N17", "N19", "N20"};
@@ -91,11 +88,6 @@ bool NaturalLess(std::string_view a, std::string_view b) {
     return c != 0 ? c < 0 : a < b;
 }
 
-std::string FolderOf(const std::string& path) {
-    const std::size_t cut = path.find_last_of(kFolderSeparators);
-    return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
-}
-
 std::vector<std::string> ListModelFolder(const std::string& folder) {
     std::vector<std::string> names;
     std::error_code ec;
@@ -121,7 +113,7 @@ void ModelOpening::OpenModelFile(const std::string& path) {
     state_.CurrentModelPath = path;
     state_.LoadedTextureFiles.Clear();
 
-    const std::string folder = FolderOf(path);
+    const std::string folder = FolderPart(path);
     if (folder != state_.ModelFolder) RebuildFolderList(folder);
     ui_.SetCommandEnabled("back", true);
     ui_.SetCommandEnabled("forwardb", true);

@@ -66,7 +66,4 @@ std::vector<std::string> ListModelFolder(const std::string& folder);
 // letter case; names equal that way fall back to byte order.
 bool NaturalLess(std::string_view a, std::string_view b);
 
-// The folder part of a model path, with its trailing separator; empty for a bare file name.
-std::string FolderOf(const std::string& path);
-
 }  // namespace kestrel

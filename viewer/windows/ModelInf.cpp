@@ -14,6 +14,7 @@
 #include "viewer/core/TextUtil.h"
 #include "viewer/core/UiPort.h"
 #include "viewer/core/ViewerState.h"
+#include "viewer/model/PathParts.h"
 #include "viewer/windows/StandardError.h"
 
 namespace kestrel {
@@ -147,7 +148,7 @@ void TfModelInf::FormCreate() {
     Fill(ListBoxBones, state_.BoneNameList);
     Fill(ListBoxAnims, state_.MotionNameList);
     RefreshModelFileFacts(info.FileName, facts_);
-    lblfile->setText(Format("%s", ToText(ExtractFileName(info.FileName))));
+    lblfile->setText(Format("%s", ToText(FileNamePart(info.FileName))));
     lblcreate->setText(Format("Create Date: %s", ShortDate(facts_.CreateDate)));
     lblmod->setText(Format("Last Modify: %s", ShortDate(facts_.ModifyDate)));
     lblacc->setText(Format("Last Access: %s", ShortDate(facts_.AccessDate)));

@@ -129,12 +129,6 @@ TEST(NaturalLess, OrdersLikeAFileManager) {
     EXPECT_FALSE(NaturalLess("a.ogf", "a.ogf"));
 }
 
-TEST(FolderOf, KeepsTheTrailingSeparator) {
-    EXPECT_EQ(FolderOf("/m/a.ogf"), "/m/");
-    EXPECT_EQ(FolderOf("/a.ogf"), "/");
-    EXPECT_EQ(FolderOf("a.ogf"), "");
-}
-
 TEST_F(ModelOpeningTest, OpeningShowsTheModelAndLeavesAByteCopyForTheConverter) {
     const std::string path = Model("m/b.ogf");
     opening.OpenModelFile(path);

@@ -24,8 +24,30 @@ QString ToText(std::string_view bytes) {
     return QString::fromStdString(DisplayText(bytes));
 }
 
+// The template with its "%s" or "%d" replaced by `value` once, and "%%" read as "%". The value
+// is put in as it is: whatever it holds ("%s", "%d", "%%" in a file name) stays.
 QString Format(const char* templ, const QString& value) {
-    return QString::fromUtf8(templ).replace(QLatin1String("%s"), value).replace("%d", value);
+    const QString pattern = QString::fromUtf8(templ);
+    QString text;
+    bool substituted = false;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '%' && i + 1 < pattern.size()) {
+            const QChar next = pattern[i + 1];
+            if (next == '%') {
+                text += '%';
+                ++i;
+                continue;
+            }
+            if (!substituted && (next == 's' || next == 'd')) {
+                text += value;
+                substituted = true;
+                ++i;
+                continue;
+            }
+        }
+        text += pattern[i];
+    }
+    return text;
 }
 
 QGroupBox* Group(const char* name, const char* title, QWidget* parent) {

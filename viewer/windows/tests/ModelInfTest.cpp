@@ -51,6 +51,18 @@ TEST_F(ModelInfTest, ShowsTheOpenModel) {
     EXPECT_EQ(facts_.Size, 1234u);
 }
 
+// The file name is put into its caption once, as it is, whatever it holds.
+TEST_F(ModelInfTest, FileNameCaptionTakesTheNameAsItIs) {
+    for (const char* name : {"x%dy.ogf", "x%sy.ogf", "100%%.ogf", "%d%s%%.ogf", "plain.ogf"}) {
+        const fs::path model = folder_ / name;
+        WriteFile(model, "x");
+        OpenModel(model, 0);
+        TfModelInf w(*state_, ui_, facts_);
+        EXPECT_EQ(w.lblfile->text(), QString::fromUtf8(name)) << name;
+        EXPECT_EQ(w.lblsize->text(), "Size: 1 byte") << name;
+    }
+}
+
 TEST_F(ModelInfTest, SizeBeyondFourGiB) {
     const fs::path model = folder_ / "huge.ogf";
     WriteFile(model, "");

@@ -131,8 +131,11 @@ bool ChooseTexturesFolder(ViewerState& state, UiPort& ui) {
         ProfileStringWriter writer;
         writer.SetFile(state.ProgramFolder(), kConfigFileName);
         writer.WriteString(kSettings, "textures", value);
-    } catch (const ProfileWriteError& e) {
-        ui.ShowMessage(kErrorCaption, e.what(), MessageIcon::Error);
+    } catch (const ProfileWriteError&) {
+        ui.ShowMessage(kErrorCaption,
+                       "Не удалось сохранить настройки в файл\r" +
+                           (state.ProgramFolder() / kConfigFileName).string(),
+                       MessageIcon::Error);
     }
     return true;
 }

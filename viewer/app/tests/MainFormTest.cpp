@@ -287,6 +287,20 @@ TEST_F(MainForm, UnwritableSettingsFileIsReportedAndTheWindowStillCloses) {
     EXPECT_FALSE(std::filesystem::exists(folder_ / "bin" / "model.ogf"));
 }
 
+TEST_F(MainForm, ReadOnlySettingsFileIsKeptAndReported) {
+    using std::filesystem::perms;
+    WriteConfig("[settings]\ntextures=/t/\n");
+    std::filesystem::permissions(folder_ / "config.cfg",
+                                 perms::owner_read | perms::group_read | perms::others_read);
+    ViewerState state(folder_);
+    auto form = Open(state);
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(Config(), "[settings]\ntextures=/t/\n");
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_EQ(ui_.messages[0].text,
+              "Не удалось сохранить настройки в файл\r" + (folder_ / "config.cfg").string());
+}
+
 TEST_F(MainForm, TexturesFolderCommandWritesAtOnce) {
     ViewerState state(folder_);
     auto form = Open(state);

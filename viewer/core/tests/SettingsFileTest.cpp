@@ -185,6 +185,21 @@ TEST_F(TexturesFolderCommand, UnwritableFileIsReported) {
     EXPECT_NE(ui_.messages[0].text.find("config.cfg"), std::string::npos);
 }
 
+// A read-only config.cfg stays as it is; the folder is still used for this run.
+TEST_F(TexturesFolderCommand, ReadOnlyFileIsKeptAndReported) {
+    using std::filesystem::perms;
+    const auto path = folder_ / "config.cfg";
+    std::ofstream(path) << "[settings]\ntextures=old\n";
+    std::filesystem::permissions(path, perms::owner_read | perms::group_read | perms::others_read);
+    ViewerState state(folder_);
+    ui_.folderAnswers.push_back("/game/textures/");
+    EXPECT_TRUE(ChooseTexturesFolder(state, ui_));
+    EXPECT_EQ(state.ViewerSettings.textures, "/game/textures/");
+    EXPECT_EQ(ProfileFile::Load(path).Text(), "[settings]\ntextures=old\n");
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_EQ(ui_.messages[0].text, "Не удалось сохранить настройки в файл\r" + path.string());
+}
+
 TEST_F(TexturesFolderCommand, EmptyFolderWarnsAtStart) {
     ViewerState state(folder_);
     WarnIfNoTexturesFolder(state, ui_);

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "viewer/app/QtDialogs.h"
 #include "viewer/app/SidePanel.h"
 #include "viewer/app/TMainForm.h"
 #include "viewer/core/ProfileFile.h"
@@ -68,6 +69,16 @@ class MainForm : public ::testing::Test {
     std::filesystem::path folder_;
     testing::RecordingUiPort ui_;
 };
+
+// The designed filter texts hold their patterns already: the dialogs show them once.
+TEST(QtFilter, ShowsTheDesignedTextOnce) {
+    EXPECT_EQ(QtFilter("S.T.A.L.K.E.R Models(*.ogf)|*.ogf"), "S.T.A.L.K.E.R Models(*.ogf)");
+    EXPECT_EQ(QtFilter("Text File(*.txt)|*.txt"), "Text File(*.txt)");
+    EXPECT_EQ(QtFilter("Windows Bitmap(*.bmp)|*.bmp|Jpeg(*.jpg)|*.jpg"),
+              "Windows Bitmap(*.bmp);;Jpeg(*.jpg)");
+    // A description without its patterns gets them appended, as Qt needs them.
+    EXPECT_EQ(QtFilter("Models|*.ogf;*.OGF"), "Models (*.ogf *.OGF)");
+}
 
 TEST_F(MainForm, EveryCommandUnderItsNameWithItsTextAndDesignedState) {
     WriteConfig("[settings]\ntextures=/t/\n");

@@ -1,10 +1,12 @@
 // The main window's camera and input handlers, the camera position file, screenshots, the
 // clipboard copy and the tray. The camera logic itself lives in the core (CameraControl).
 #include <QDateTime>
+#include <QLabel>
 #include <QLocale>
 #include <QPainter>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include "viewer/app/ClipboardCopy.h"
@@ -141,8 +143,8 @@ void TMainForm::model_make_screen() {
         const std::filesystem::path file =
             SaveScreenshot(picture, state_.ViewerSettings, ScreenshotFolder(),
                            ScreenshotBaseName(QDateTime::currentDateTime(), QLocale::system()));
-        statusBar()->showMessage("Скриншот сохранён: " + QString::fromStdString(file.string()),
-                                 10000);
+        statusNote_->setText("Скриншот сохранён: " + QString::fromStdString(file.string()));
+        statusNoteTimer_->start();
     } catch (const ScreenshotError& e) {
         ShowMessage(kStandardErrorCaption, e.what(), MessageIcon::Error);
     }

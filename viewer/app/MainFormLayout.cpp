@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -342,6 +343,14 @@ void TMainForm::BuildStatusBar() {
         bar->addWidget(panel);
         statusPanels_[static_cast<std::size_t>(i)] = panel;
     }
+    // Notes go beside the panels: QStatusBar::showMessage would hide them while it shows.
+    statusNote_ = new QLabel(bar);
+    statusNote_->setObjectName("StatusBarNote");
+    bar->addWidget(statusNote_, 1);
+    statusNoteTimer_ = new QTimer(this);
+    statusNoteTimer_->setSingleShot(true);
+    statusNoteTimer_->setInterval(10000);
+    connect(statusNoteTimer_, &QTimer::timeout, statusNote_, &QLabel::clear);
 }
 
 }  // namespace kestrel

@@ -18,6 +18,7 @@ class QCheckBox;
 class QImage;
 class QLabel;
 class QSpinBox;
+class QTimer;
 class QToolBar;
 class QPushButton;
 
@@ -189,6 +190,9 @@ class TMainForm : public QMainWindow, public UiPort {
     QToolBar* toolBarGeneral_ = nullptr;
     QWidget* panelBar_ = nullptr;
     std::array<QLabel*, 2> statusPanels_{};
+    // A passing note right of the status panels (the saved screenshot), cleared after 10 s.
+    QLabel* statusNote_ = nullptr;
+    QTimer* statusNoteTimer_ = nullptr;
     QCheckBox* blend_ = nullptr;
     QCheckBox* notequal_ = nullptr;
     QCheckBox* showOnlyLine_ = nullptr;

@@ -149,12 +149,11 @@ void TMainForm::FormCreate() {
     SplitSettingsColors(state_.ViewerSettings);
     renderPanel_->WithContext([this] { SetClearColor(state_.ViewerSettings.bk_rgb); });
 
-    const std::string path = JoinCommandLine(options_.parameters);
+    // Absolute and normalised, so that the folder list of next and previous can be built and a
+    // folder opened later through the dialog is recognised as the same one.
+    const std::string path = CommandLineModelPath(options_.parameters);
     std::error_code ec;
-    if (!path.empty() && std::filesystem::exists(path, ec)) {
-        // Made absolute so that the folder list of next and previous can be built.
-        OpenModelFile(std::filesystem::absolute(path, ec).string());
-    }
+    if (!path.empty() && std::filesystem::exists(path, ec)) OpenModelFile(path);
 
     setAcceptDrops(true);
 }

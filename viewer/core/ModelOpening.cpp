@@ -94,7 +94,8 @@ std::vector<std::string> ListModelFolder(const std::string& folder) {
     const fs::path listed = folder.empty() ? fs::path(".") : fs::path(folder);
     for (fs::directory_iterator it(listed, ec), end; !ec && it != end; it.increment(ec)) {
         std::string name = it->path().filename().string();
-        if (HasModelExtension(name)) names.push_back(std::move(name));
+        std::error_code kind;
+        if (HasModelExtension(name) && !it->is_directory(kind)) names.push_back(std::move(name));
     }
     std::sort(names.begin(), names.end(), NaturalLess);
     for (std::string& name : names) name = folder + name;
@@ -106,6 +107,13 @@ ModelOpening::ModelOpening(ViewerState& state, UiPort& ui, TextureBackend& textu
     : state_(state), ui_(ui), textures_(textures), hooks_(std::move(hooks)) {}
 
 void ModelOpening::OpenModelFile(const std::string& path) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) {
+        // Nothing changes: a folder is no model, whatever its name.
+        ui_.ShowMessage(kLoaderErrorCaption, "Это папка, а не файл модели:\r" + path,
+                        MessageIcon::Error);
+        return;
+    }
     ResetModelInfo(state_.CurrentModelInfo, state_.TextureNameList, state_.BoneNameList,
                    state_.MotionNameList);
     state_.CurrentModelInfo.FileName = path;

@@ -110,12 +110,29 @@ TEST(ListModelFolder, TakesEveryOgfEntryInAnyCaseInNaturalOrder) {
          {"b.ogf", "A.OGF", "a10.ogf", "a9.ogf", "notes.txt", "ogf", "c.ogf.bak"}) {
         tmp.Write(name);
     }
+    // Folders are left out, also behind a link; a link to a model file counts.
     std::filesystem::create_directory(tmp.path() / "dir.ogf");
+    std::filesystem::create_directory_symlink(tmp.path() / "dir.ogf", tmp.path() / "dirlink.ogf");
+    std::filesystem::create_symlink(tmp.path() / "b.ogf", tmp.path() / "c.ogf");
     const std::string f = tmp.path().string() + "/";
     EXPECT_EQ(ListModelFolder(f),
               (std::vector<std::string>{f + "A.OGF", f + "a9.ogf", f + "a10.ogf", f + "b.ogf",
-                                        f + "dir.ogf"}));
+                                        f + "c.ogf"}));
     EXPECT_TRUE(ListModelFolder(f + "missing/").empty());
+}
+
+TEST_F(ModelOpeningTest, AFolderIsReportedAsOneAndChangesNothing) {
+    const std::string a = Model("m/a.ogf");
+    opening.OpenModelFile(a);
+    ASSERT_TRUE(state.ModelLoaded);
+    std::filesystem::create_directories(Folder("m/dir.ogf"));
+    ui.messages.clear();
+    opening.OpenModelFile(Folder("m") + "dir.ogf");
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "Это папка, а не файл модели:\r" + Folder("m") + "dir.ogf");
+    EXPECT_TRUE(state.ModelLoaded);
+    EXPECT_EQ(state.CurrentModelPath, a);
+    EXPECT_EQ(state.ModelFolderList, (std::vector<std::string>{a}));
 }
 
 TEST(NaturalLess, OrdersLikeAFileManager) {

@@ -227,5 +227,13 @@ TEST(CommandLine, ParametersJoinBySingleSpaces) {
     EXPECT_EQ(JoinCommandLine({""}), "");
 }
 
+TEST(CommandLine, ModelPathIsAbsoluteAndNormalised) {
+    EXPECT_EQ(CommandLineModelPath({}), "");
+    EXPECT_EQ(CommandLineModelPath({"/a/K/../gen/m.ogf"}), "/a/gen/m.ogf");
+    EXPECT_EQ(CommandLineModelPath({"/a//gen/./My", "m.ogf"}), "/a/gen/My m.ogf");
+    const std::filesystem::path current = std::filesystem::current_path();
+    EXPECT_EQ(CommandLineModelPath({"gen/../m.ogf"}), (current / "m.ogf").string());
+}
+
 }  // namespace
 }  // namespace kestrel

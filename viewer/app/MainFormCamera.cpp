@@ -15,6 +15,7 @@
 #include "viewer/app/Tray.h"
 #include "viewer/core/CameraControl.h"
 #include "viewer/core/CameraFile.h"
+#include "viewer/core/MessageTexts.h"
 #include "viewer/core/ViewerState.h"
 #include "viewer/viewport/RenderPanel.h"
 #include "viewer/viewport/Screenshot.h"
@@ -103,11 +104,29 @@ void TMainForm::bTopClick() {
 
 // --- Camera position file ---------------------------------------------------------------------
 
+namespace {
+
+// The user's message for a failed camera file, from the language file.
+std::string CameraFileMessage(const ViewerState& state, const CameraFileError& e) {
+    const std::string file = CameraFilePath(state.ProgramFolder()).string();
+    switch (e.problem()) {
+        case CameraFileProblem::CannotWrite:
+            return LocalMessage(state, msg::kCameraNotSaved, {file, e.detail()});
+        case CameraFileProblem::CannotRead:
+            return LocalMessage(state, msg::kCameraNotLoaded, {file, e.detail()});
+        case CameraFileProblem::UnusableValue:
+            break;
+    }
+    return LocalMessage(state, msg::kCameraUnusable, {file, e.detail()});
+}
+
+}  // namespace
+
 void TMainForm::SaveCameraPositionClick() {
     try {
         SaveCameraFile(CameraFilePath(state_.ProgramFolder()), state_.CameraState);
     } catch (const CameraFileError& e) {
-        ShowMessage(kStandardErrorCaption, e.what(), MessageIcon::Error);
+        ShowMessage(kStandardErrorCaption, CameraFileMessage(state_, e), MessageIcon::Error);
     }
 }
 
@@ -115,7 +134,7 @@ void TMainForm::LoadCameraPositionClick() {
     try {
         LoadCameraFile(CameraFilePath(state_.ProgramFolder()), state_.CameraState);
     } catch (const CameraFileError& e) {
-        ShowMessage(kStandardErrorCaption, e.what(), MessageIcon::Error);
+        ShowMessage(kStandardErrorCaption, CameraFileMessage(state_, e), MessageIcon::Error);
     }
 }
 
@@ -143,10 +162,13 @@ void TMainForm::model_make_screen() {
         const std::filesystem::path file =
             SaveScreenshot(picture, state_.ViewerSettings, ScreenshotFolder(),
                            ScreenshotBaseName(QDateTime::currentDateTime(), QLocale::system()));
-        statusNote_->setText("Скриншот сохранён: " + QString::fromStdString(file.string()));
+        statusNote_->setText(ToQt(LocalMessage(state_, msg::kScreenshotSaved, {file.string()})));
         statusNoteTimer_->start();
-    } catch (const ScreenshotError& e) {
-        ShowMessage(kStandardErrorCaption, e.what(), MessageIcon::Error);
+    } catch (const ScreenshotError&) {
+        // The error's own text is for engineers (English); the user reads the language file's.
+        ShowMessage(kStandardErrorCaption,
+                    LocalMessage(state_, msg::kScreenshotFailed, {ScreenshotFolder().string()}),
+                    MessageIcon::Error);
     }
 }
 

@@ -26,6 +26,7 @@
 #include "viewer/app/Tray.h"
 #include "viewer/core/CameraControl.h"
 #include "viewer/core/CommandLine.h"
+#include "viewer/core/MessageTexts.h"
 #include "viewer/core/ProfileValues.h"
 #include "viewer/core/SettingsFile.h"
 #include "viewer/core/SmdExport.h"
@@ -71,7 +72,8 @@ TMainForm::TMainForm(ViewerState& state, TMainFormOptions options, QWidget* pare
 
     renderPanel_->onInitialize = [this] { InitializeGL(); };
     renderPanel_->onPaint = [this] { PaintFrame(); };
-    exportProgress_ = std::make_unique<QtExportProgress>(this);
+    exportProgress_ =
+        std::make_unique<QtExportProgress>(this, [this] { return MessagesOf(state_); });
     smdExport_ = std::make_unique<SmdExport>(state_, *this, *exportProgress_);
 
     connect(renderPanel_, &RenderPanel::MouseDown, this, &TMainForm::RenderPanelMouseDown);
@@ -209,7 +211,7 @@ void TMainForm::FormClose() {
     try {
         config.Save(path);
     } catch (const ProfileWriteError&) {
-        ShowMessage(kErrorCaption, "Не удалось сохранить настройки в файл\r" + path.string(),
+        ShowMessage(kErrorCaption, LocalMessage(state_, msg::kSettingsNotSaved, {path.string()}),
                     MessageIcon::Error);
     }
     std::error_code ignored;

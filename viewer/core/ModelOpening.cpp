@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "viewer/core/MessageTexts.h"
 #include "viewer/core/UiPort.h"
 #include "viewer/core/ViewerState.h"
+#include "viewer/model/ModelError.h"
 #include "viewer/model/ModelLoadContext.h"
 #include "viewer/model/PathParts.h"
 #include "viewer/model/TOGFModel.h"
@@ -110,7 +112,7 @@ void ModelOpening::OpenModelFile(const std::string& path) {
     std::error_code ec;
     if (fs::is_directory(path, ec)) {
         // Nothing changes: a folder is no model, whatever its name.
-        ui_.ShowMessage(kLoaderErrorCaption, "Это папка, а не файл модели:\r" + path,
+        ui_.ShowMessage(kLoaderErrorCaption, LocalMessage(state_, msg::kModelIsFolder, {path}),
                         MessageIcon::Error);
         return;
     }
@@ -146,7 +148,14 @@ void ModelOpening::OpenModelFile(const std::string& path) {
         state_.CurrentModel->LoadFromFile(path, state_.ViewerSettings.textures, context);
     } catch (const std::exception& e) {
         // The loader changes nothing before it refuses a file, so the new model is still empty.
-        ui_.ShowMessage(kLoaderErrorCaption, e.what(), MessageIcon::Error);
+        // Its own reason is for engineers (English); the user reads the language file's text.
+        const auto* refusal = dynamic_cast<const ModelError*>(&e);
+        const bool unreadable =
+            refusal != nullptr && refusal->kind() == ModelErrorKind::kUnreadable;
+        ui_.ShowMessage(
+            kLoaderErrorCaption,
+            LocalMessage(state_, unreadable ? msg::kModelUnreadable : msg::kModelRefused, {path}),
+            MessageIcon::Error);
         LeaveEmpty();
         return;
     }

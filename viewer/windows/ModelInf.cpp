@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
+#include "viewer/core/MessageTexts.h"
 #include "viewer/core/TextUtil.h"
 #include "viewer/core/UiPort.h"
 #include "viewer/core/ViewerState.h"
@@ -195,10 +196,11 @@ ModelReportData TfModelInf::ReportData() const {
 void TfModelInf::save_infoClick() {
     const auto chosen = ui_.AskSaveFile("", "Text File(*.txt)|*.txt", "txt");
     if (!chosen || chosen->empty()) return;
+    const std::string path = ReportPathFor(*chosen);
     try {
-        WriteModelReport(ReportPathFor(*chosen), ReportData());
-    } catch (const std::exception& e) {
-        ShowStandardError(ui_, e.what());
+        WriteModelReport(path, ReportData());
+    } catch (const std::exception&) {
+        ShowStandardError(ui_, LocalMessage(state_, msg::kReportNotSaved, {path}));
     }
 }
 

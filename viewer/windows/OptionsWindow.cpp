@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "viewer/core/MessageTexts.h"
 #include "viewer/core/UiPort.h"
 #include "viewer/core/ViewerSettings.h"
 #include "viewer/core/ViewerState.h"
@@ -218,7 +219,8 @@ void OptionsWindow::FormCreate() {
     if (const auto names = ReadLanguageList(listPath)) {
         for (const auto& name : *names) LngListBox->addItem(QString::fromStdString(name));
     } else {
-        ui_.ShowMessage(kErrorCaption, "Не удалось найти файл:\r" + listPath.string(),
+        ui_.ShowMessage(kErrorCaption,
+                        LocalMessage(state_, msg::kLanguageListMissing, {listPath.string()}),
                         MessageIcon::Error);
     }
 
@@ -266,7 +268,7 @@ void OptionsWindow::LngListBoxClick() {
 bool OptionsWindow::applyClick() {
     if (associationRequest_) {
         if (const auto error = WriteAssociation(association_)) {
-            ShowStandardError(ui_, "Не удалось ассоциировать .ogf-файлы с программой:\r" + *error);
+            ShowStandardError(ui_, LocalMessage(state_, msg::kAssociationFailed, {*error}));
             return false;
         }
     }

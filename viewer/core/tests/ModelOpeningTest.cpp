@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "ogf_writer/OgfWriter.h"
+#include "viewer/core/MessageTexts.h"
 #include "viewer/core/ModelOpening.h"
 #include "viewer/core/ViewerState.h"
 #include "viewer/core/testing/RecordingUiPort.h"
@@ -129,7 +130,8 @@ TEST_F(ModelOpeningTest, AFolderIsReportedAsOneAndChangesNothing) {
     ui.messages.clear();
     opening.OpenModelFile(Folder("m") + "dir.ogf");
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, "Это папка, а не файл модели:\r" + Folder("m") + "dir.ogf");
+    EXPECT_EQ(ui.messages[0].text,
+              FillMessage(msg::kModelIsFolder.russian, {Folder("m") + "dir.ogf"}));
     EXPECT_TRUE(state.ModelLoaded);
     EXPECT_EQ(state.CurrentModelPath, a);
     EXPECT_EQ(state.ModelFolderList, (std::vector<std::string>{a}));
@@ -296,7 +298,7 @@ TEST_F(ModelOpeningTest, ARefusedFileLeavesTheViewerEmptyButSteppable) {
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].caption, "Error!");
     EXPECT_EQ(ui.messages[0].icon, MessageIcon::Error);
-    EXPECT_NE(ui.messages[0].text.find(bad), std::string::npos);
+    EXPECT_EQ(ui.messages[0].text, FillMessage(msg::kModelRefused.russian, {bad}));
     EXPECT_FALSE(state.ModelLoaded);
     EXPECT_EQ(state.CurrentModel->MaterialCount, 0);
     EXPECT_TRUE(state.BoneNameList.empty());

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "viewer/core/MessageTexts.h"
+
 namespace kestrel {
 
 // DevIL image types by name, as the converter maps file extensions to them.

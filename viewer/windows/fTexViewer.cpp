@@ -162,7 +162,8 @@ void TfTexView::FormCreate() {
         }
         textures_.push_back(std::move(texture));
         const QSignalBlocker quiet(TabControl);
-        TabControl->addTab(QString::fromStdString(DisplayText(FileNamePart(path))));
+        TabControl->addTab(
+            QString::fromStdString(DisplayText(FileNamePart(NativeSeparators(path)))));
     }
     ShowImage(0);
 }

@@ -97,7 +97,7 @@ AboutWindow::AboutWindow(QWidget* parent) : FadingDialog(parent) {
     layout->addSpacing(8);
     layout->addLayout(text);
 
-    setFixedSize(QSize(331, 199).expandedTo(sizeHint()));
+    setFixedSize(331, 199);  // the designed client area; the contents fit in it
 }
 
 }  // namespace kestrel

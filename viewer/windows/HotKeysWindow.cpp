@@ -1,5 +1,6 @@
 #include "viewer/windows/HotKeysWindow.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -36,10 +37,27 @@ HotKeysWindow::HotKeysWindow(QWidget* parent) : FadingDialog(parent) {
     connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(4);
     layout->addWidget(keyList, 1);
     layout->addWidget(okButton, 0, Qt::AlignHCenter);
 
-    setFixedSize(QSize(243, 199).expandedTo(sizeHint()));
+    // The designed client area. The list was drawn in an 8-point font (11 pixels); where the
+    // system's font draws it wider or taller, the list's font shrinks until the list fits.
+    const QSize designed(243, 199);
+    const QMargins m = layout->contentsMargins();
+    const QSize room(
+        designed.width() - m.left() - m.right(),
+        designed.height() - m.top() - m.bottom() - layout->spacing() - okButton->height());
+    QFont font = keyList->font();
+    for (int pixels = 11; pixels > 6; --pixels) {
+        font.setPixelSize(pixels);
+        const QSize needed =
+            QFontMetrics(font).boundingRect(QRect(), Qt::AlignCenter, keyList->text()).size();
+        if (needed.width() <= room.width() && needed.height() <= room.height()) break;
+    }
+    keyList->setFont(font);
+    setFixedSize(designed);
 }
 
 }  // namespace kestrel

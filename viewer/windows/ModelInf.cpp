@@ -51,6 +51,10 @@ QString Format(const char* templ, const QString& value) {
     return text;
 }
 
+// The design's spacing: groups 8 pixels from the window's edge, their contents 8 from theirs,
+// so that everything fits in the designed client area.
+constexpr QMargins kGroupMargins(8, 2, 8, 4);
+
 QGroupBox* Group(const char* name, const char* title, QWidget* parent) {
     auto* box = new QGroupBox(QString::fromUtf8(title), parent);
     box->setObjectName(name);
@@ -61,8 +65,9 @@ QGroupBox* Group(const char* name, const char* title, QWidget* parent) {
 QListWidget* List(const char* name, QGroupBox* box) {
     auto* list = new QListWidget(box);
     list->setObjectName(name);
-    list->setMinimumHeight(57);
+    list->setFixedSize(377, 57);  // designed
     auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(kGroupMargins);
     layout->addWidget(list);
     return list;
 }
@@ -71,6 +76,7 @@ QListWidget* List(const char* name, QGroupBox* box) {
 QVBoxLayout* LabelColumn(QGroupBox* box,
                          std::initializer_list<std::pair<QLabel**, const char*>> labels) {
     auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(kGroupMargins);
     layout->setSpacing(0);
     for (const auto& [label, name] : labels) {
         *label = new QLabel(box);
@@ -151,6 +157,8 @@ TfModelInf::TfModelInf(ViewerState& state, UiPort& ui, ModelFileFacts& facts, QW
     connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(4);
     for (QGroupBox* box : {GBfile, GBtex, GBbones, GBanims, GBother}) layout->addWidget(box);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(save_info);
@@ -159,7 +167,7 @@ TfModelInf::TfModelInf(ViewerState& state, UiPort& ui, ModelFileFacts& facts, QW
     layout->addLayout(buttons);
 
     FormCreate();
-    setFixedSize(QSize(410, 506).expandedTo(sizeHint()));
+    setFixedSize(410, 506);  // the designed client area; the contents fit in it
 }
 
 void TfModelInf::FormCreate() {

@@ -103,7 +103,7 @@ OptionsWindow::OptionsWindow(ViewerState& state, UiPort& ui, QWidget* mainForm, 
     layout->addLayout(buttons);
 
     FormCreate();
-    setFixedSize(QSize(413, 349).expandedTo(sizeHint()));
+    setFixedSize(413, 349);  // the designed client area; the contents fit in it
 }
 
 void OptionsWindow::BuildGeneralPage() {

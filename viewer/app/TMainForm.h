@@ -25,6 +25,7 @@ class QPushButton;
 namespace kestrel {
 
 class CollapsibleSection;
+struct MainCommand;
 class IdleLoop;
 class PanelTextureBackend;
 class QtExportProgress;
@@ -148,6 +149,8 @@ class TMainForm : public QMainWindow, public UiPort {
     void BuildSidePanel();
     void BuildStatusBar();
     QAction* MenuAction(const char* name, const QString& caption);
+    // A menu item or tool button made from its row of the command table (MainFormLayout.cpp).
+    QAction* CommandAction(const MainCommand& command);
 
     void FormCreate();
     void FormClose();

@@ -56,15 +56,19 @@ TEST(LanguageData, ShippedFilesHaveEveryMessage) {
             }
             return n;
         };
-        const std::string russian = LocalMessage(kLngFolder.parent_path(), "Russian.lng", text);
-        const std::string english = LocalMessage(kLngFolder.parent_path(), "English.lng", text);
+        // Each slot filled with "%s" again gives the text as the file holds it.
+        const auto read = [&text](const char* file) {
+            return LocalMessage(kLngFolder.parent_path(), file, text, {"%s", "%s", "%s", "%s"});
+        };
+        const std::string russian = read("Russian.lng");
+        const std::string english = read("English.lng");
         EXPECT_EQ(russian, text.russian) << text.key;
         EXPECT_NE(english, text.russian) << text.key << ": no English text";
         EXPECT_FALSE(english.empty()) << text.key;
         EXPECT_TRUE(IsValidUtf8(english)) << text.key;
         EXPECT_EQ(slots(english), slots(text.russian)) << text.key;
         // Without a language file the Russian text stands.
-        EXPECT_EQ(LocalMessage(kLngFolder.parent_path(), "NoSuch.lng", text), text.russian);
+        EXPECT_EQ(read("NoSuch.lng"), text.russian);
     }
     EXPECT_GT(count, 20u);
 }

@@ -17,8 +17,8 @@ namespace kestrel {
 // executed: the export's own event loop keeps it live.
 class QtExportProgress : public ExportProgress {
   public:
-    // The dialog's texts come from `texts` (the language file the settings name).
-    QtExportProgress(QWidget* owner, std::function<MessageSource()> texts);
+    // The dialog's texts come from `texts` (the language file the settings name; none: Russian).
+    explicit QtExportProgress(QWidget* owner, std::function<MessageSource()> texts = {});
     ~QtExportProgress() override;
     QtExportProgress(const QtExportProgress&) = delete;
     QtExportProgress& operator=(const QtExportProgress&) = delete;

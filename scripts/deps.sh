@@ -9,6 +9,7 @@ packages=(
     libdevil-dev libjpeg-dev
     xvfb xauth xdg-utils shared-mime-info locales
     hyperfine time ccache
+    clang-format-14 git
     libtsan2
     librsvg2-bin desktop-file-utils libxml2-utils dpkg-dev file lintian
 )

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, then checks everything in one pass:
+#   0. the tracked C++ files are formatted as .clang-format says (clang-format 14, Debian 12);
 #   1. one build with AddressSanitizer and UndefinedBehaviorSanitizer, optimised as a release is
 #      and with warnings as errors, and the whole suite in it; the test programs and test tools are
 #      compiled unoptimised and every file with line tables only (enough for the sanitizers'
@@ -49,6 +50,11 @@ suite() {
 with_fuzz=1
 [ "${KESTREL_SKIP_FUZZ:-0}" = 1 ] && with_fuzz=0
 stage "packages" env KESTREL_WITH_FUZZ=$with_fuzz bash "$root/scripts/deps.sh"
+format_check() (
+    cd "$root"
+    git ls-files -z -- '*.cpp' '*.h' '*.cc' '*.hpp' '*.c' | xargs -0 clang-format-14 --dry-run --Werror
+)
+stage "format (clang-format 14)" format_check
 stage "build (ASan + UBSan, optimised, -Werror)" bash "$root/scripts/build.sh" "$root/build/test" \
     -DKESTREL_WERROR=ON -DKESTREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \

@@ -1,10 +1,12 @@
 // The main window's camera and input handlers, the camera position file, screenshots, the
 // clipboard copy and the tray. The camera logic itself lives in the core (CameraControl).
 #include <QDateTime>
+#include <QLabel>
 #include <QLocale>
 #include <QPainter>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include "viewer/app/ClipboardCopy.h"
@@ -13,6 +15,7 @@
 #include "viewer/app/Tray.h"
 #include "viewer/core/CameraControl.h"
 #include "viewer/core/CameraFile.h"
+#include "viewer/core/MessageTexts.h"
 #include "viewer/core/ViewerState.h"
 #include "viewer/viewport/RenderPanel.h"
 #include "viewer/viewport/Screenshot.h"
@@ -101,19 +104,37 @@ void TMainForm::bTopClick() {
 
 // --- Camera position file ---------------------------------------------------------------------
 
-void TMainForm::N25Click() {
+namespace {
+
+// The user's message for a failed camera file, from the language file.
+std::string CameraFileMessage(const ViewerState& state, const CameraFileError& e) {
+    const std::string file = state.Locations().CameraFile().string();
+    switch (e.problem()) {
+        case CameraFileProblem::CannotWrite:
+            return LocalMessage(state, msg::kCameraNotSaved, {file, e.detail()});
+        case CameraFileProblem::CannotRead:
+            return LocalMessage(state, msg::kCameraNotLoaded, {file, e.detail()});
+        case CameraFileProblem::UnusableValue:
+            break;
+    }
+    return LocalMessage(state, msg::kCameraUnusable, {file, e.detail()});
+}
+
+}  // namespace
+
+void TMainForm::SaveCameraPositionClick() {
     try {
         SaveCameraFile(state_.Locations().CameraFile(), state_.CameraState);
     } catch (const CameraFileError& e) {
-        ShowMessage(kStandardErrorCaption, e.what(), MessageIcon::Error);
+        ShowMessage(kStandardErrorCaption, CameraFileMessage(state_, e), MessageIcon::Error);
     }
 }
 
-void TMainForm::N26Click() {
+void TMainForm::LoadCameraPositionClick() {
     try {
         LoadCameraFile(state_.Locations().CameraFile(), state_.CameraState);
     } catch (const CameraFileError& e) {
-        ShowMessage(kStandardErrorCaption, e.what(), MessageIcon::Error);
+        ShowMessage(kStandardErrorCaption, CameraFileMessage(state_, e), MessageIcon::Error);
     }
 }
 
@@ -141,18 +162,21 @@ void TMainForm::model_make_screen() {
         const std::filesystem::path file =
             SaveScreenshot(picture, state_.ViewerSettings, ScreenshotFolder(),
                            ScreenshotBaseName(QDateTime::currentDateTime(), QLocale::system()));
-        statusBar()->showMessage("Скриншот сохранён: " + QString::fromStdString(file.string()),
-                                 10000);
-    } catch (const ScreenshotError& e) {
-        ShowMessage(kStandardErrorCaption, e.what(), MessageIcon::Error);
+        statusNote_->setText(ToQt(LocalMessage(state_, msg::kScreenshotSaved, {file.string()})));
+        statusNoteTimer_->start();
+    } catch (const ScreenshotError&) {
+        // The error's own text is for engineers (English); the user reads the language file's.
+        ShowMessage(kStandardErrorCaption,
+                    LocalMessage(state_, msg::kScreenshotFailed, {ScreenshotFolder().string()}),
+                    MessageIcon::Error);
     }
 }
 
-void TMainForm::N16Click() {
+void TMainForm::CopyModelToClipboardClick() {
     CopyModelFileToClipboard(state_.CurrentModelPath);
 }
 
-void TMainForm::N22Click() {
+void TMainForm::HideToTrayClick() {
     toTray_->AddToTray(true);
 }
 

@@ -11,9 +11,11 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <vector>
 
 #include "viewer/app/SidePanel.h"
 #include "viewer/app/TMainForm.h"
@@ -67,133 +69,175 @@ QToolButton* CameraButton(QWidget* parent, const char* name, const QString& hint
 
 }  // namespace
 
+using CommandHandler = void (TMainForm::*)();
+
+// What a row of the command table makes.
+enum class CommandRow { Menu, EndMenu, Item, Separator, ToolButton };
+
+// One main-window command as designed: its component name (the objectName that language files
+// and tests address), caption, hint, shortcut, handler and enabled state at start. Menu items and
+// tool buttons are both QActions made from such rows; a menu's rows lie between its Menu row and
+// its EndMenu row.
+struct MainCommand {
+    CommandRow row;
+    const char* name = nullptr;
+    const char* caption = nullptr;
+    CommandHandler handler = nullptr;
+    const char* shortcut = nullptr;
+    bool enabled = true;
+    const char* hint = nullptr;
+    bool checkable = false;
+    int icon = -1;  // the tool button's image (ToolIcon)
+};
+
+namespace {
+
+constexpr MainCommand Menu(const char* name, const char* caption, bool enabled = true) {
+    return {CommandRow::Menu, name, caption, nullptr, nullptr, enabled};
+}
+constexpr MainCommand EndMenu() {
+    return {CommandRow::EndMenu};
+}
+constexpr MainCommand Sep(const char* name) {
+    return {CommandRow::Separator, name};
+}
+constexpr MainCommand Item(const char* name, const char* caption, CommandHandler handler,
+                           const char* shortcut = nullptr, bool enabled = true,
+                           const char* hint = nullptr) {
+    return {CommandRow::Item, name, caption, handler, shortcut, enabled, hint};
+}
+constexpr MainCommand Check(const char* name, const char* caption, CommandHandler handler,
+                            bool enabled = true) {
+    return {CommandRow::Item, name, caption, handler, nullptr, enabled, nullptr, true};
+}
+constexpr MainCommand Tool(const char* name, int icon, const char* hint, CommandHandler handler,
+                           bool enabled = true, bool checkable = false) {
+    return {
+        CommandRow::ToolButton, name, nullptr, handler, nullptr, enabled, hint, checkable, icon};
+}
+
+using F = TMainForm;
+
+// The menu bar, in its designed order.
+constexpr MainCommand kMenuCommands[] = {
+    Menu("File1", "Файл"),
+    Item("OpenModel", "Открыть", &F::OpenModelClick, "Ctrl+O", true, "Открыть модель"),
+    Menu("N1", "Экспортировать...", false),
+    Item("SMD1", "в *.SMD", &F::SMD1Click),
+    Item("OBJ1", "в *.OBJ", nullptr, nullptr, false),
+    EndMenu(),
+    Item("N17", "Презагрузить модель", &F::refresh_modelClick, "Ctrl+R", false),
+    Sep("N15"),
+    Item("N16", "Скопировать в буфер обмена", &F::CopyModelToClipboardClick, nullptr, false),
+    Sep("N2"),
+    Item("exit1", "Выход", &F::exit1Click, "Ctrl+X", true, "Выйти их программы"),
+    EndMenu(),
+
+    Menu("View1", "Вид"),
+    Menu("N23", "Камера"),
+    Item("toCenter1", "to Center", &F::toCenter1Click),
+    Item("ResetCamera1", "def Camera", &F::ResetCamera1Click, "Ctrl+D"),
+    Item("defZoom1", "def Zoom", &F::defZoom1Click),
+    Sep("N24"),
+    Item("N25", "Сохранить позицию камеры", &F::SaveCameraPositionClick),
+    Item("N26", "Загрузить позицию камеры", &F::LoadCameraPositionClick),
+    EndMenu(),
+    Sep("N9"),
+    Check("nToolBar", "ToolBar", &F::nToolBarClick),
+    Check("nStatusBar", "StatusBar", &F::nStatusBarClick),
+    Sep("N10"),
+    Item("nFullScreen", "FullScreen", nullptr, "F12", false),
+    Sep("N21"),
+    Item("N22", "Свернуть в трей", &F::HideToTrayClick, "Ctrl+T"),
+    EndMenu(),
+
+    Menu("N6", "Настройки"),
+    Item("textures1", "Указать путь к папке textures...", &F::textures1Click, "Ctrl+Alt+T"),
+    Menu("N7", "Цвет фона..."),
+    Item("N8", "Выбрать...", &F::BackgroundColorClick),
+    EndMenu(),
+    Sep("N14"),
+    Item("N13", "Доп. настройки...", &F::OptionsClick, "Ctrl+Alt+O"),
+    EndMenu(),
+
+    Menu("N27", "Рендер"),
+    Check("N28", "Сглаживание", nullptr, false),
+    EndMenu(),
+
+    Menu("N11", "Инструменты"),
+    Item("N12", "Открыть текстуры", &F::TextureViewerClick, "Ctrl+B", false),
+    Item("N20", "Заменить текстуры", &F::ReplaceTexturesClick, "Ctrl+Alt+R", false),
+    Sep("N18"),
+    Item("N19", "Информация о моделе", &F::ModelInfoClick, "Ctrl+I", false),
+    EndMenu(),
+
+    Menu("N3", "Справка"),
+    Item("N4", "О программе", &F::AboutClick, "F1"),
+    Item("N5", "Горячие клавиши", &F::HotKeysClick, "F2"),
+    EndMenu(),
+};
+
+// The tool bar, in its designed order.
+constexpr MainCommand kToolBarCommands[] = {
+    Tool("back", 0, "Предыдущая модель", &F::backClick, false),
+    Tool("forwardb", 1, "Следующая модель", &F::forwardbClick, false),
+    Sep(nullptr),
+    Tool("ToolButtonLight", 2, "Включить освещение", &F::ToolButtonLightClick, true, true),
+    Tool("ToolButtonFog", 5, "Включить туман", &F::ToolButtonFogClick, true, true),
+    Sep(nullptr),
+    Tool("tbSettings", 3, "Дополнительные настройки", &F::tbSettingsClick),
+    Tool("tbHotKeys", 4, "Горячие клавиши", &F::tbHotKeysClick),
+};
+
+}  // namespace
+
 QAction* TMainForm::MenuAction(const char* name, const QString& caption) {
     auto* a = new QAction(caption, this);
     a->setObjectName(name);
     return a;
 }
 
+QAction* TMainForm::CommandAction(const MainCommand& c) {
+    QAction* a =
+        MenuAction(c.name, c.caption != nullptr ? QString::fromUtf8(c.caption) : QString());
+    if (c.hint != nullptr) a->setToolTip(QString::fromUtf8(c.hint));
+    if (c.shortcut != nullptr) a->setShortcut(QKeySequence(c.shortcut));
+    a->setCheckable(c.checkable);
+    a->setEnabled(c.enabled);
+    if (c.handler != nullptr) {
+        connect(a, &QAction::triggered, this, [this, handler = c.handler] { (this->*handler)(); });
+    }
+    return a;
+}
+
 void TMainForm::BuildMenus() {
     QMenuBar* bar = menuBar();
-
-    QMenu* file = NamedMenu(this, nullptr, bar, "File1", "Файл");
-    QAction* open = MenuAction("OpenModel", "Открыть");
-    open->setToolTip("Открыть модель");
-    open->setShortcut(QKeySequence("Ctrl+O"));
-    connect(open, &QAction::triggered, this, &TMainForm::OpenModelClick);
-    file->addAction(open);
-    QMenu* exportMenu = NamedMenu(this, file, nullptr, "N1", "Экспортировать...");
-    exportMenu->menuAction()->setEnabled(false);
-    QAction* smd = MenuAction("SMD1", "в *.SMD");
-    connect(smd, &QAction::triggered, this, &TMainForm::SMD1Click);
-    exportMenu->addAction(smd);
-    QAction* obj = MenuAction("OBJ1", "в *.OBJ");
-    obj->setEnabled(false);
-    exportMenu->addAction(obj);
-    QAction* reload = MenuAction("N17", "Презагрузить модель");
-    reload->setShortcut(QKeySequence("Ctrl+R"));
-    reload->setEnabled(false);
-    connect(reload, &QAction::triggered, this, &TMainForm::refresh_modelClick);
-    file->addAction(reload);
-    Separator(file, "N15");
-    QAction* copy = MenuAction("N16", "Скопировать в буфер обмена");
-    copy->setEnabled(false);
-    connect(copy, &QAction::triggered, this, &TMainForm::N16Click);
-    file->addAction(copy);
-    Separator(file, "N2");
-    QAction* exit = MenuAction("exit1", "Выход");
-    exit->setToolTip("Выйти их программы");
-    exit->setShortcut(QKeySequence("Ctrl+X"));
-    connect(exit, &QAction::triggered, this, &TMainForm::exit1Click);
-    file->addAction(exit);
-
-    QMenu* view = NamedMenu(this, nullptr, bar, "View1", "Вид");
-    QMenu* camera = NamedMenu(this, view, nullptr, "N23", "Камера");
-    QAction* toCenter = MenuAction("toCenter1", "to Center");
-    connect(toCenter, &QAction::triggered, this, &TMainForm::toCenter1Click);
-    camera->addAction(toCenter);
-    QAction* resetCamera = MenuAction("ResetCamera1", "def Camera");
-    resetCamera->setShortcut(QKeySequence("Ctrl+D"));
-    connect(resetCamera, &QAction::triggered, this, &TMainForm::ResetCamera1Click);
-    camera->addAction(resetCamera);
-    QAction* defZoom = MenuAction("defZoom1", "def Zoom");
-    connect(defZoom, &QAction::triggered, this, &TMainForm::defZoom1Click);
-    camera->addAction(defZoom);
-    Separator(camera, "N24");
-    QAction* saveCamera = MenuAction("N25", "Сохранить позицию камеры");
-    connect(saveCamera, &QAction::triggered, this, &TMainForm::N25Click);
-    camera->addAction(saveCamera);
-    QAction* loadCamera = MenuAction("N26", "Загрузить позицию камеры");
-    connect(loadCamera, &QAction::triggered, this, &TMainForm::N26Click);
-    camera->addAction(loadCamera);
-    Separator(view, "N9");
-    nToolBar_ = MenuAction("nToolBar", "ToolBar");
-    nToolBar_->setCheckable(true);
-    connect(nToolBar_, &QAction::triggered, this, &TMainForm::nToolBarClick);
-    view->addAction(nToolBar_);
-    nStatusBar_ = MenuAction("nStatusBar", "StatusBar");
-    nStatusBar_->setCheckable(true);
-    connect(nStatusBar_, &QAction::triggered, this, &TMainForm::nStatusBarClick);
-    view->addAction(nStatusBar_);
-    Separator(view, "N10");
-    QAction* fullScreen = MenuAction("nFullScreen", "FullScreen");
-    fullScreen->setShortcut(QKeySequence("F12"));
-    fullScreen->setEnabled(false);
-    view->addAction(fullScreen);
-    Separator(view, "N21");
-    QAction* toTray = MenuAction("N22", "Свернуть в трей");
-    toTray->setShortcut(QKeySequence("Ctrl+T"));
-    connect(toTray, &QAction::triggered, this, &TMainForm::N22Click);
-    view->addAction(toTray);
-
-    QMenu* settings = NamedMenu(this, nullptr, bar, "N6", "Настройки");
-    QAction* textures = MenuAction("textures1", "Указать путь к папке textures...");
-    textures->setShortcut(QKeySequence("Ctrl+Alt+T"));
-    connect(textures, &QAction::triggered, this, &TMainForm::textures1Click);
-    settings->addAction(textures);
-    QMenu* background = NamedMenu(this, settings, nullptr, "N7", "Цвет фона...");
-    QAction* chooseColor = MenuAction("N8", "Выбрать...");
-    connect(chooseColor, &QAction::triggered, this, &TMainForm::N8Click);
-    background->addAction(chooseColor);
-    Separator(settings, "N14");
-    QAction* options = MenuAction("N13", "Доп. настройки...");
-    options->setShortcut(QKeySequence("Ctrl+Alt+O"));
-    connect(options, &QAction::triggered, this, &TMainForm::N13Click);
-    settings->addAction(options);
-
-    QMenu* render = NamedMenu(this, nullptr, bar, "N27", "Рендер");
-    n28_ = MenuAction("N28", "Сглаживание");
-    n28_->setCheckable(true);
-    n28_->setEnabled(false);
-    render->addAction(n28_);
-
-    QMenu* tools = NamedMenu(this, nullptr, bar, "N11", "Инструменты");
-    QAction* texView = MenuAction("N12", "Открыть текстуры");
-    texView->setShortcut(QKeySequence("Ctrl+B"));
-    texView->setEnabled(false);
-    connect(texView, &QAction::triggered, this, &TMainForm::N12Click);
-    tools->addAction(texView);
-    QAction* replace = MenuAction("N20", "Заменить текстуры");
-    replace->setShortcut(QKeySequence("Ctrl+Alt+R"));
-    replace->setEnabled(false);
-    connect(replace, &QAction::triggered, this, &TMainForm::N20Click);
-    tools->addAction(replace);
-    Separator(tools, "N18");
-    QAction* info = MenuAction("N19", "Информация о моделе");
-    info->setShortcut(QKeySequence("Ctrl+I"));
-    info->setEnabled(false);
-    connect(info, &QAction::triggered, this, &TMainForm::N19Click);
-    tools->addAction(info);
-
-    QMenu* help = NamedMenu(this, nullptr, bar, "N3", "Справка");
-    QAction* about = MenuAction("N4", "О программе");
-    about->setShortcut(QKeySequence("F1"));
-    connect(about, &QAction::triggered, this, &TMainForm::N4Click);
-    help->addAction(about);
-    QAction* hotKeys = MenuAction("N5", "Горячие клавиши");
-    hotKeys->setShortcut(QKeySequence("F2"));
-    connect(hotKeys, &QAction::triggered, this, &TMainForm::N5Click);
-    help->addAction(hotKeys);
+    std::vector<QMenu*> open;  // the menus being filled, innermost last
+    for (const MainCommand& c : kMenuCommands) {
+        switch (c.row) {
+            case CommandRow::Menu: {
+                QMenu* menu =
+                    NamedMenu(this, open.empty() ? nullptr : open.back(),
+                              open.empty() ? bar : nullptr, c.name, QString::fromUtf8(c.caption));
+                menu->menuAction()->setEnabled(c.enabled);
+                open.push_back(menu);
+                break;
+            }
+            case CommandRow::EndMenu:
+                open.pop_back();
+                break;
+            case CommandRow::Separator:
+                Separator(open.back(), c.name);
+                break;
+            case CommandRow::Item:
+            case CommandRow::ToolButton:
+                open.back()->addAction(CommandAction(c));
+                break;
+        }
+    }
+    nToolBar_ = findChild<QAction*>("nToolBar");
+    nStatusBar_ = findChild<QAction*>("nStatusBar");
+    n28_ = findChild<QAction*>("N28");
 }
 
 void TMainForm::BuildToolBar() {
@@ -209,31 +253,18 @@ void TMainForm::BuildToolBar() {
     layout->addWidget(toolBarGeneral_);
     layout->addStretch(1);
 
-    const auto button = [this](const char* name, int image, const QString& hint, bool toggle) {
-        QAction* a = MenuAction(name, QString());
-        a->setIcon(ToolIcon(image));
-        a->setToolTip(hint);
-        a->setCheckable(toggle);
+    for (const MainCommand& c : kToolBarCommands) {
+        if (c.row == CommandRow::Separator) {
+            toolBarGeneral_->addSeparator();
+            continue;
+        }
+        QAction* a = CommandAction(c);
+        a->setIcon(ToolIcon(c.icon));
         toolBarGeneral_->addAction(a);
         toolBarGeneral_->widgetForAction(a)->setFixedSize(31, 30);
-        return a;
-    };
-    QAction* back = button("back", 0, "Предыдущая модель", false);
-    back->setEnabled(false);
-    connect(back, &QAction::triggered, this, &TMainForm::backClick);
-    QAction* forward = button("forwardb", 1, "Следующая модель", false);
-    forward->setEnabled(false);
-    connect(forward, &QAction::triggered, this, &TMainForm::forwardbClick);
-    toolBarGeneral_->addSeparator();
-    toolButtonLight_ = button("ToolButtonLight", 2, "Включить освещение", true);
-    connect(toolButtonLight_, &QAction::triggered, this, &TMainForm::ToolButtonLightClick);
-    toolButtonFog_ = button("ToolButtonFog", 5, "Включить туман", true);
-    connect(toolButtonFog_, &QAction::triggered, this, &TMainForm::ToolButtonFogClick);
-    toolBarGeneral_->addSeparator();
-    QAction* settings = button("tbSettings", 3, "Дополнительные настройки", false);
-    connect(settings, &QAction::triggered, this, &TMainForm::tbSettingsClick);
-    QAction* hotKeys = button("tbHotKeys", 4, "Горячие клавиши", false);
-    connect(hotKeys, &QAction::triggered, this, &TMainForm::tbHotKeysClick);
+    }
+    toolButtonLight_ = findChild<QAction*>("ToolButtonLight");
+    toolButtonFog_ = findChild<QAction*>("ToolButtonFog");
 }
 
 void TMainForm::BuildSidePanel() {
@@ -247,7 +278,7 @@ void TMainForm::BuildSidePanel() {
     auto* model = new CollapsibleSection("mx3DSPanel1", "3D модель", 185, true, panelBar_);
     auto* modelLayout = new QVBoxLayout(model->body());
     QPushButton* load = PanelButton(model->body(), "btn_load_model", "Открыть .OGF модель", {});
-    connect(load, &QPushButton::clicked, this, &TMainForm::Button1Click);
+    connect(load, &QPushButton::clicked, this, &TMainForm::OpenModelButtonClick);
     QPushButton* closeAll =
         PanelButton(model->body(), "close_all", "Закрыть все", "Закрыть текущую модель");
     connect(closeAll, &QPushButton::clicked, this, &TMainForm::close_allClick);
@@ -342,6 +373,14 @@ void TMainForm::BuildStatusBar() {
         bar->addWidget(panel);
         statusPanels_[static_cast<std::size_t>(i)] = panel;
     }
+    // Notes go beside the panels: QStatusBar::showMessage would hide them while it shows.
+    statusNote_ = new QLabel(bar);
+    statusNote_->setObjectName("StatusBarNote");
+    bar->addWidget(statusNote_, 1);
+    statusNoteTimer_ = new QTimer(this);
+    statusNoteTimer_->setSingleShot(true);
+    statusNoteTimer_->setInterval(10000);
+    connect(statusNoteTimer_, &QTimer::timeout, statusNote_, &QLabel::clear);
 }
 
 }  // namespace kestrel

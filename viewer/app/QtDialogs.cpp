@@ -23,7 +23,13 @@ QString QtFilter(std::string_view filter) {
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QString patterns = parts[i + 1];
         patterns.replace(';', ' ');
-        entries << parts[i] + " (" + patterns + ")";
+        // A description that already ends in its patterns ("Text File(*.txt)") is shown as it
+        // is; Qt takes the patterns from its parentheses.
+        if (parts[i].endsWith("(" + patterns + ")")) {
+            entries << parts[i];
+        } else {
+            entries << parts[i] + " (" + patterns + ")";
+        }
     }
     return entries.join(";;");
 }

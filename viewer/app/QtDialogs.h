@@ -27,7 +27,8 @@ std::optional<std::string> QtAskSaveFile(QWidget* owner, std::string_view title,
 std::optional<std::string> QtAskFolder(QWidget* owner, std::string_view title);
 std::optional<std::uint32_t> QtAskColor(QWidget* owner);
 
-// "Description|pattern|..." to Qt's "Description (pattern);;..." form.
+// "Description|pattern|..." to Qt's "Description (pattern);;..." form; a description that ends in
+// its own patterns ("Text File(*.txt)|*.txt") is taken as it is, so they show once.
 QString QtFilter(std::string_view filter);
 
 }  // namespace kestrel

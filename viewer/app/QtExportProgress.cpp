@@ -6,7 +6,8 @@
 
 namespace kestrel {
 
-QtExportProgress::QtExportProgress(QWidget* owner) : owner_(owner) {}
+QtExportProgress::QtExportProgress(QWidget* owner, std::function<MessageSource()> texts)
+    : owner_(owner), texts_(std::move(texts)) {}
 
 QtExportProgress::~QtExportProgress() {
     Hide();
@@ -16,9 +17,10 @@ void QtExportProgress::Show(std::string_view modelName, std::function<void()> ca
     Hide();
     dialog_ = new QProgressDialog(owner_);
     dialog_->setObjectName("ExportProgress");
-    dialog_->setWindowTitle("Экспорт в SMD");
-    dialog_->setLabelText("Модель " + ToQt(modelName) + " преобразуется в SMD...");
-    dialog_->setCancelButtonText("Отмена");
+    const MessageSource texts = texts_ ? texts_() : MessageSource{};
+    dialog_->setWindowTitle(ToQt(texts(msg::kExportProgressTitle)));
+    dialog_->setLabelText(ToQt(texts(msg::kExportProgressText, {modelName})));
+    dialog_->setCancelButtonText(ToQt(texts(msg::kExportProgressCancel)));
     dialog_->setRange(0, 0);  // the converter reports no progress: a busy bar
     dialog_->setWindowModality(Qt::ApplicationModal);
     dialog_->setAutoClose(false);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "viewer/core/ConverterRun.h"
+#include "viewer/core/MessageTexts.h"
 
 class QProgressDialog;
 class QWidget;
@@ -16,7 +17,8 @@ namespace kestrel {
 // executed: the export's own event loop keeps it live.
 class QtExportProgress : public ExportProgress {
   public:
-    explicit QtExportProgress(QWidget* owner);
+    // The dialog's texts come from `texts` (the language file the settings name; none: Russian).
+    explicit QtExportProgress(QWidget* owner, std::function<MessageSource()> texts = {});
     ~QtExportProgress() override;
     QtExportProgress(const QtExportProgress&) = delete;
     QtExportProgress& operator=(const QtExportProgress&) = delete;
@@ -29,6 +31,7 @@ class QtExportProgress : public ExportProgress {
 
   private:
     QWidget* owner_;
+    std::function<MessageSource()> texts_;
     QPointer<QProgressDialog> dialog_;
 };
 

@@ -26,6 +26,7 @@
 #include "viewer/app/Tray.h"
 #include "viewer/core/CameraControl.h"
 #include "viewer/core/CommandLine.h"
+#include "viewer/core/MessageTexts.h"
 #include "viewer/core/ProfileValues.h"
 #include "viewer/core/SettingsFile.h"
 #include "viewer/core/SmdExport.h"
@@ -34,8 +35,8 @@
 #include "viewer/viewport/IdleLoop.h"
 #include "viewer/viewport/RenderPanel.h"
 #include "viewer/viewport/SceneGL.h"
+#include "viewer/windows/AboutWindow.h"
 #include "viewer/windows/ToolWindows.h"
-#include "viewer/windows/Unit1.h"
 
 namespace kestrel {
 
@@ -71,7 +72,8 @@ TMainForm::TMainForm(ViewerState& state, TMainFormOptions options, QWidget* pare
 
     renderPanel_->onInitialize = [this] { InitializeGL(); };
     renderPanel_->onPaint = [this] { PaintFrame(); };
-    exportProgress_ = std::make_unique<QtExportProgress>(this);
+    exportProgress_ =
+        std::make_unique<QtExportProgress>(this, [this] { return MessagesOf(state_); });
     smdExport_ = std::make_unique<SmdExport>(state_, *this, *exportProgress_);
 
     connect(renderPanel_, &RenderPanel::MouseDown, this, &TMainForm::RenderPanelMouseDown);
@@ -149,12 +151,11 @@ void TMainForm::FormCreate() {
     SplitSettingsColors(state_.ViewerSettings);
     renderPanel_->WithContext([this] { SetClearColor(state_.ViewerSettings.bk_rgb); });
 
-    const std::string path = JoinCommandLine(options_.parameters);
+    // Absolute and normalised, so that the folder list of next and previous can be built and a
+    // folder opened later through the dialog is recognised as the same one.
+    const std::string path = CommandLineModelPath(options_.parameters);
     std::error_code ec;
-    if (!path.empty() && std::filesystem::exists(path, ec)) {
-        // Made absolute so that the folder list of next and previous can be built.
-        OpenModelFile(std::filesystem::absolute(path, ec).string());
-    }
+    if (!path.empty() && std::filesystem::exists(path, ec)) OpenModelFile(path);
 
     setAcceptDrops(true);
 }
@@ -211,7 +212,7 @@ void TMainForm::FormClose() {
         CreateFolderFor(path);
         config.Save(path);
     } catch (const ProfileWriteError&) {
-        ShowMessage(kErrorCaption, "Не удалось сохранить настройки в файл\r" + path.string(),
+        ShowMessage(kErrorCaption, LocalMessage(state_, msg::kSettingsNotSaved, {path.string()}),
                     MessageIcon::Error);
     }
     std::error_code ignored;
@@ -381,7 +382,7 @@ void TMainForm::textures1Click() {
     ChooseTexturesFolder(state_, *this);
 }
 
-void TMainForm::N8Click() {
+void TMainForm::BackgroundColorClick() {
     const std::optional<std::uint32_t> color = AskColor();
     if (!color) return;
     state_.ViewerSettings.bk_color = *color;
@@ -419,16 +420,16 @@ void TMainForm::SMD1Click() {
     smdExport_->SMD1Click();
 }
 
-void TMainForm::Button1Click() {
+void TMainForm::OpenModelButtonClick() {
     OpenModelClick();
 }
 
 void TMainForm::tbHotKeysClick() {
-    N5Click();
+    HotKeysClick();
 }
 
 void TMainForm::tbSettingsClick() {
-    N13Click();
+    OptionsClick();
 }
 
 // --- Model opening and navigation ---------------------------------------------------------------
@@ -467,22 +468,22 @@ void TMainForm::FormDropFiles(const std::vector<std::string>& files) {
 
 // Commands that arrive with the model, camera, export, screenshot and tool-window layers: present
 // in the window, doing nothing yet.
-void TMainForm::N4Click() {
+void TMainForm::AboutClick() {
     tools_->ShowAbout();
 }
-void TMainForm::N5Click() {
+void TMainForm::HotKeysClick() {
     tools_->ShowHotKeys();
 }
-void TMainForm::N13Click() {
+void TMainForm::OptionsClick() {
     tools_->ShowOptions();
 }
-void TMainForm::N12Click() {
+void TMainForm::TextureViewerClick() {
     tools_->ShowTextureViewer();
 }
-void TMainForm::N19Click() {
+void TMainForm::ModelInfoClick() {
     tools_->ShowModelInfo();
 }
-void TMainForm::N20Click() {
+void TMainForm::ReplaceTexturesClick() {
     tools_->ShowReplaceTextures();
 }
 

@@ -18,12 +18,14 @@ class QCheckBox;
 class QImage;
 class QLabel;
 class QSpinBox;
+class QTimer;
 class QToolBar;
 class QPushButton;
 
 namespace kestrel {
 
 class CollapsibleSection;
+struct MainCommand;
 class IdleLoop;
 class PanelTextureBackend;
 class QtExportProgress;
@@ -83,7 +85,7 @@ class TMainForm : public QMainWindow, public UiPort {
   public slots:
     // Model opening and navigation.
     void OpenModelClick();
-    void Button1Click();
+    void OpenModelButtonClick();
     void forwardbClick();
     void backClick();
     void refresh_modelClick();
@@ -91,25 +93,25 @@ class TMainForm : public QMainWindow, public UiPort {
     // Export, screenshot, clipboard.
     void SMD1Click();
     void model_make_screen();
-    void N16Click();
+    void CopyModelToClipboardClick();
     // Window and program.
     void exit1Click();
     void nToolBarClick();
     void nStatusBarClick();
-    void N22Click();
-    void N25Click();
-    void N26Click();
+    void HideToTrayClick();
+    void SaveCameraPositionClick();
+    void LoadCameraPositionClick();
     void textures1Click();
-    void N8Click();
+    void BackgroundColorClick();
     // Tool windows.
-    void N4Click();
-    void N5Click();
+    void AboutClick();
+    void HotKeysClick();
     void tbHotKeysClick();
-    void N13Click();
+    void OptionsClick();
     void tbSettingsClick();
-    void N12Click();
-    void N19Click();
-    void N20Click();
+    void TextureViewerClick();
+    void ModelInfoClick();
+    void ReplaceTexturesClick();
     // Camera.
     void toCenter1Click();
     void ResetCamera1Click();
@@ -147,6 +149,8 @@ class TMainForm : public QMainWindow, public UiPort {
     void BuildSidePanel();
     void BuildStatusBar();
     QAction* MenuAction(const char* name, const QString& caption);
+    // A menu item or tool button made from its row of the command table (MainFormLayout.cpp).
+    QAction* CommandAction(const MainCommand& command);
 
     void FormCreate();
     void FormClose();
@@ -189,6 +193,9 @@ class TMainForm : public QMainWindow, public UiPort {
     QToolBar* toolBarGeneral_ = nullptr;
     QWidget* panelBar_ = nullptr;
     std::array<QLabel*, 2> statusPanels_{};
+    // A passing note right of the status panels (the saved screenshot), cleared after 10 s.
+    QLabel* statusNote_ = nullptr;
+    QTimer* statusNoteTimer_ = nullptr;
     QCheckBox* blend_ = nullptr;
     QCheckBox* notequal_ = nullptr;
     QCheckBox* showOnlyLine_ = nullptr;

@@ -41,6 +41,10 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
+std::string Reason(int error) {
+    return error != 0 ? std::generic_category().message(error) : std::string();
+}
+
 std::string Describe(const char* what, const std::filesystem::path& file, int error) {
     std::string text = std::string(what) + " \"" + file.string() + "\"";
     if (error != 0) text += ": " + std::generic_category().message(error);
@@ -92,21 +96,25 @@ void SaveCameraFile(const std::filesystem::path& file, const TCameraState& camer
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     if (ec) {
         throw CameraFileError(CameraFileProblem::CannotWrite,
-                              Describe("Cannot create the folder of", file, ec.value()));
+                              Describe("Cannot create the folder of", file, ec.value()),
+                              Reason(ec.value()));
     }
     const TCameraRecord record = EncodeCameraRecord(camera);
     errno = 0;
     File f(std::fopen(file.string().c_str(), "wb"));
     if (!f) {
+        const int error = errno;
         throw CameraFileError(CameraFileProblem::CannotWrite,
-                              Describe("Cannot write the camera position file", file, errno));
+                              Describe("Cannot write the camera position file", file, error),
+                              Reason(error));
     }
     const bool written = std::fwrite(record.data(), 1, record.size(), f.get()) == record.size();
     const int error = errno;
     const bool closed = std::fclose(f.release()) == 0;
     if (!written || !closed) {
         throw CameraFileError(CameraFileProblem::CannotWrite,
-                              Describe("Cannot write the camera position file", file, error));
+                              Describe("Cannot write the camera position file", file, error),
+                              Reason(error));
     }
 }
 
@@ -116,14 +124,18 @@ bool LoadCameraFile(const std::filesystem::path& file, TCameraState& camera) {
     errno = 0;
     File f(std::fopen(file.string().c_str(), "rb"));
     if (!f) {
+        const int error = errno;
         throw CameraFileError(CameraFileProblem::CannotRead,
-                              Describe("Cannot open the camera position file", file, errno));
+                              Describe("Cannot open the camera position file", file, error),
+                              Reason(error));
     }
     TCameraRecord record{};
     const std::size_t got = std::fread(record.data(), 1, record.size(), f.get());
     if (got < record.size() && std::ferror(f.get()) != 0) {
+        const int error = errno;
         throw CameraFileError(CameraFileProblem::CannotRead,
-                              Describe("Cannot read the camera position file", file, errno));
+                              Describe("Cannot read the camera position file", file, error),
+                              Reason(error));
     }
     const std::optional<TCameraState> loaded =
         ParseCameraFile(std::span<const std::byte>(record.data(), got));
@@ -133,7 +145,8 @@ bool LoadCameraFile(const std::filesystem::path& file, TCameraState& camera) {
         throw CameraFileError(CameraFileProblem::UnusableValue,
                               Describe("The camera position file", file, 0) +
                                   " holds an unusable value (" + *unusable +
-                                  "); the camera was left as it was");
+                                  "); the camera was left as it was",
+                              *unusable);
     }
     camera = *loaded;
     return true;

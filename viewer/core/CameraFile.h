@@ -42,15 +42,19 @@ enum class CameraFileProblem {
     UnusableValue,  // the record holds a value that is not a number or is beyond the limit
 };
 
-// The camera file failed; what() is the message for the user, naming the file.
+// The camera file failed; what() describes it for engineers, naming the file. detail() is the
+// reason alone (the system's error text, or the unusable value as "PanX = nan"), for the
+// message the user reads from the language file.
 class CameraFileError : public std::runtime_error {
   public:
-    CameraFileError(CameraFileProblem problem, const std::string& message)
-        : std::runtime_error(message), problem_(problem) {}
+    CameraFileError(CameraFileProblem problem, const std::string& message, std::string detail = {})
+        : std::runtime_error(message), problem_(problem), detail_(std::move(detail)) {}
     CameraFileProblem problem() const noexcept { return problem_; }
+    const std::string& detail() const noexcept { return detail_; }
 
   private:
     CameraFileProblem problem_;
+    std::string detail_;
 };
 
 // Replaces the file with one record of the camera; makes the file's folder when it is missing.

@@ -5,9 +5,12 @@
 #include <filesystem>
 #include <system_error>
 
+#include "viewer/core/MessageTexts.h"
 #include "viewer/core/UiPort.h"
 #include "viewer/core/ViewerState.h"
+#include "viewer/model/ModelError.h"
 #include "viewer/model/ModelLoadContext.h"
+#include "viewer/model/PathParts.h"
 #include "viewer/model/TOGFModel.h"
 #include "viewer/model/TextureLoading.h"
 
@@ -16,10 +19,6 @@ namespace kestrel {
 namespace fs = std::filesystem;
 
 namespace {
-
-// Separators that end a path's folder part: the native one, and on systems with drive letters
-// also "\" and the drive colon.
-constexpr std::string_view kFolderSeparators = fs::path::preferred_separator == '/' ? "/" : "\\/:";
 
 // The commands that act on a loaded model.
 constexpr std::string_view kModelCommands[] = {"N1", "refresh_model", "N16", "N17", "N19", "N20"};
@@ -91,18 +90,14 @@ bool NaturalLess(std::string_view a, std::string_view b) {
     return c != 0 ? c < 0 : a < b;
 }
 
-std::string FolderOf(const std::string& path) {
-    const std::size_t cut = path.find_last_of(kFolderSeparators);
-    return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
-}
-
 std::vector<std::string> ListModelFolder(const std::string& folder) {
     std::vector<std::string> names;
     std::error_code ec;
     const fs::path listed = folder.empty() ? fs::path(".") : fs::path(folder);
     for (fs::directory_iterator it(listed, ec), end; !ec && it != end; it.increment(ec)) {
         std::string name = it->path().filename().string();
-        if (HasModelExtension(name)) names.push_back(std::move(name));
+        std::error_code kind;
+        if (HasModelExtension(name) && !it->is_directory(kind)) names.push_back(std::move(name));
     }
     std::sort(names.begin(), names.end(), NaturalLess);
     for (std::string& name : names) name = folder + name;
@@ -114,6 +109,13 @@ ModelOpening::ModelOpening(ViewerState& state, UiPort& ui, TextureBackend& textu
     : state_(state), ui_(ui), textures_(textures), hooks_(std::move(hooks)) {}
 
 void ModelOpening::OpenModelFile(const std::string& path) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) {
+        // Nothing changes: a folder is no model, whatever its name.
+        ui_.ShowMessage(kLoaderErrorCaption, LocalMessage(state_, msg::kModelIsFolder, {path}),
+                        MessageIcon::Error);
+        return;
+    }
     ResetModelInfo(state_.CurrentModelInfo, state_.TextureNameList, state_.BoneNameList,
                    state_.MotionNameList);
     state_.CurrentModelInfo.FileName = path;
@@ -121,7 +123,7 @@ void ModelOpening::OpenModelFile(const std::string& path) {
     state_.CurrentModelPath = path;
     state_.LoadedTextureFiles.Clear();
 
-    const std::string folder = FolderOf(path);
+    const std::string folder = FolderPart(path);
     if (folder != state_.ModelFolder) RebuildFolderList(folder);
     ui_.SetCommandEnabled("back", true);
     ui_.SetCommandEnabled("forwardb", true);
@@ -146,7 +148,14 @@ void ModelOpening::OpenModelFile(const std::string& path) {
         state_.CurrentModel->LoadFromFile(path, state_.ViewerSettings.textures, context);
     } catch (const std::exception& e) {
         // The loader changes nothing before it refuses a file, so the new model is still empty.
-        ui_.ShowMessage(kLoaderErrorCaption, e.what(), MessageIcon::Error);
+        // Its own reason is for engineers (English); the user reads the language file's text.
+        const auto* refusal = dynamic_cast<const ModelError*>(&e);
+        const bool unreadable =
+            refusal != nullptr && refusal->kind() == ModelErrorKind::kUnreadable;
+        ui_.ShowMessage(
+            kLoaderErrorCaption,
+            LocalMessage(state_, unreadable ? msg::kModelUnreadable : msg::kModelRefused, {path}),
+            MessageIcon::Error);
         LeaveEmpty();
         return;
     }

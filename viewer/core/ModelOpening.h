@@ -32,7 +32,8 @@ class ModelOpening {
 
     // Opens the model file at `path` (used as given). A file the loader refuses is reported in
     // one message box and leaves the viewer empty: no model drawn, the model commands disabled,
-    // stepping through the folder still possible.
+    // stepping through the folder still possible. A folder is reported as one and changes
+    // nothing.
     void OpenModelFile(const std::string& path);
     // The open dialog: a confirmed, non-empty choice is opened.
     void OpenModelClick();
@@ -57,16 +58,13 @@ class ModelOpening {
     ModelOpeningHooks hooks_;
 };
 
-// The *.ogf entries of a folder (every kind of entry whose name ends in ".ogf", in any letter
-// case), as folder + name, in natural order. `folder` ends in a separator or is empty (the
+// The *.ogf entries of a folder (every entry but folders whose name ends in ".ogf", in any
+// letter case), as folder + name, in natural order. `folder` ends in a separator or is empty (the
 // current folder).
 std::vector<std::string> ListModelFolder(const std::string& folder);
 
 // File-manager order of names: runs of digits compare by their value, other text ignoring ASCII
 // letter case; names equal that way fall back to byte order.
 bool NaturalLess(std::string_view a, std::string_view b);
-
-// The folder part of a model path, with its trailing separator; empty for a bare file name.
-std::string FolderOf(const std::string& path);
 
 }  // namespace kestrel

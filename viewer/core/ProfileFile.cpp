@@ -1,5 +1,8 @@
 #include "viewer/core/ProfileFile.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -136,6 +139,20 @@ std::string ProfileFile::Text() const {
     return out;
 }
 
+bool IsReadOnlyFile(const std::filesystem::path& path) {
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::is_regular_file(status)) return false;
+    using std::filesystem::perms;
+    // The super-user may write anything, so the permission bits decide for everyone: a file that
+    // nobody may write is read-only. For other users the system's answer counts as well.
+    if ((status.permissions() & (perms::owner_write | perms::group_write | perms::others_write)) ==
+        perms::none) {
+        return true;
+    }
+    return ::access(path.c_str(), W_OK) != 0 && errno != ENOENT;
+}
+
 void ProfileFile::Save(const std::filesystem::path& path) const {
     const std::string failure = "Unable to write to " + path.string();
     // A settings file kept elsewhere behind a link stays there: the rename replaces the file the
@@ -143,6 +160,8 @@ void ProfileFile::Save(const std::filesystem::path& path) const {
     std::error_code resolving;
     const std::filesystem::path target = FinalLinkTarget(path, resolving);
     if (resolving) throw ProfileWriteError(failure + ": " + resolving.message());
+    // The rename would replace a read-only file too; a user who made the file read-only meant it.
+    if (IsReadOnlyFile(target)) throw ProfileWriteError(failure + ": the file is read-only");
     std::filesystem::path temp = target;
     temp += ".tmp";
     {

@@ -15,6 +15,10 @@ class ProfileWriteError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// An existing regular file that must not be replaced: no write permission bit is set for anyone
+// (this holds for the super-user too), or the system refuses this user write access to it.
+bool IsReadOnlyFile(const std::filesystem::path& path);
+
 // An INI-style profile file held in memory, read and written key by key with the classic
 // private-profile rules:
 //  - section and key names match without regard to (ASCII) case; the first match counts;
@@ -42,7 +46,8 @@ class ProfileFile {
     std::string Text() const;
     // Writes the whole file through a temporary file in the same folder and a rename, so the
     // old file stays intact until the new one is complete. When `path` is a symbolic link (or a
-    // chain of them) the file it leads to is written, and the link stays. Throws
+    // chain of them) the file it leads to is written, and the link stays. A file (at the end of
+    // the links) that exists and is read-only (IsReadOnlyFile) is left as it is. Throws
     // ProfileWriteError.
     void Save(const std::filesystem::path& path) const;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "viewer/core/MessageTexts.h"
 #include "viewer/core/ProfileValues.h"
 #include "viewer/core/UiPort.h"
 #include "viewer/core/ViewerState.h"
@@ -121,7 +122,8 @@ void WriteSettings(ProfileFile& file, char decimalSeparator, const TViewerSettin
 }
 
 bool ChooseTexturesFolder(ViewerState& state, UiPort& ui) {
-    std::optional<std::string> folder = ui.AskFolder("Укажите путь к папке textures:");
+    std::optional<std::string> folder =
+        ui.AskFolder(LocalMessage(state, msg::kTexturesFolderTitle));
     if (!folder) return false;
     std::string value = *folder;
     const char separator = static_cast<char>(std::filesystem::path::preferred_separator);
@@ -132,17 +134,18 @@ bool ChooseTexturesFolder(ViewerState& state, UiPort& ui) {
         CreateFolderFor(state.ConfigPath());
         writer.SetFile(state.Locations().ConfigFolder, kConfigFileName);
         writer.WriteString(kSettings, "textures", value);
-    } catch (const ProfileWriteError& e) {
-        ui.ShowMessage(kErrorCaption, e.what(), MessageIcon::Error);
+    } catch (const ProfileWriteError&) {
+        ui.ShowMessage(kErrorCaption,
+                       LocalMessage(state, msg::kSettingsNotSaved,
+                                    {state.ConfigPath().string()}),
+                       MessageIcon::Error);
     }
     return true;
 }
 
 void WarnIfNoTexturesFolder(const ViewerState& state, UiPort& ui) {
     if (!state.ViewerSettings.textures.empty()) return;
-    ui.ShowMessage(kErrorCaption,
-                   "Не найден путь к папке textures!\rУкажите путь в настройках программы.",
-                   MessageIcon::Error);
+    ui.ShowMessage(kErrorCaption, LocalMessage(state, msg::kNoTexturesFolder), MessageIcon::Error);
 }
 
 }  // namespace kestrel

@@ -25,12 +25,13 @@ std::string_view TrimLines(std::string_view text) {
     return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
 }
 
-// The converter's own message when it gave one.
-std::string FailureText(const ConverterResult& run) {
+// The converter's own message (it speaks English) under the viewer's lead line, or what is known
+// of its end when it gave none.
+std::string FailureText(const ConverterResult& run, const MessageSource& texts) {
     const std::string_view message = TrimLines(run.standardError);
-    if (!message.empty()) return std::string(message);
-    if (run.crashed) return "Конвертер аварийно завершил работу";
-    return "Конвертер завершил работу с кодом " + std::to_string(run.exitCode);
+    if (!message.empty()) return texts(msg::kConverterFailed, {message});
+    if (run.crashed) return texts(msg::kConverterCrashed);
+    return texts(msg::kConverterExitCode, {std::to_string(run.exitCode)});
 }
 
 }  // namespace
@@ -45,7 +46,8 @@ fs::path SmdExport::ConverterPath(const fs::path& programFolder) {
 ExportResult SmdExport::SMD1Click() {
     // While the converter runs the window stays live; a second export then waits its turn.
     if (running_ || !state_.ModelLoaded) return {};
-    const std::optional<std::string> folder = ui_.AskFolder(kExportFolderTitle);
+    const std::optional<std::string> folder =
+        ui_.AskFolder(LocalMessage(state_, msg::kExportFolderTitle));
     if (!folder) return {};
     struct RunningFlag {
         bool& flag;
@@ -66,8 +68,8 @@ ExportResult SmdExport::Export(const fs::path& destination) {
         RunConverter(converter, {std::string(kWorkingCopyName)}, bin,
                      fs::path(state_.CurrentModelPath).filename().string(), progress_);
     if (!run.started) {
-        ShowError("Не удалось запустить конвертер\r" + converter.string() + "\r(" + run.startError +
-                  ")");
+        ShowError(
+            LocalMessage(state_, msg::kConverterNotStarted, {converter.string(), run.startError}));
         result.outcome = ExportOutcome::ConverterFailed;
         return result;
     }
@@ -77,13 +79,13 @@ ExportResult SmdExport::Export(const fs::path& destination) {
         if (run.cancelled) {
             result.outcome = ExportOutcome::Cancelled;
         } else {
-            ShowError(FailureText(run));
+            ShowError(FailureText(run, MessagesOf(state_)));
             result.outcome = ExportOutcome::ConverterFailed;
         }
         return result;
     }
 
-    SmdCollection collected = CollectSmdFiles(output, destination);
+    SmdCollection collected = CollectSmdFiles(output, destination, MessagesOf(state_));
     result.written = std::move(collected.written);
     result.outcome = ExportOutcome::Exported;
     if (!collected.problems.empty()) {

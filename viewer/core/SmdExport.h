@@ -8,13 +8,12 @@
 #include <vector>
 
 #include "viewer/core/ConverterRun.h"
+#include "viewer/core/MessageTexts.h"
 
 namespace kestrel {
 
 class UiPort;
 class ViewerState;
-
-inline constexpr std::string_view kExportFolderTitle = "Укажите путь к папке сохранения модели:";
 
 enum class ExportOutcome {
     NotRun,           // no model open, another export running, or no folder chosen

@@ -87,22 +87,21 @@ fs::path CopyToFreeName(const fs::path& source, const fs::path& folder, std::err
     return {};
 }
 
-SmdCollection CollectSmdFiles(const fs::path& source, const fs::path& destination) {
+SmdCollection CollectSmdFiles(const fs::path& source, const fs::path& destination,
+                              const MessageSource& texts) {
     SmdCollection result;
     for (const fs::path& file : ListSmdFiles(source)) {
         std::error_code ec;
         const fs::path written = CopyToFreeName(file, destination, ec);
         if (written.empty()) {
-            result.problems.push_back("Не удалось скопировать файл\r" + file.string() +
-                                      "\rв папку\r" + destination.string() + "\r(" + ec.message() +
-                                      ")");
+            result.problems.push_back(
+                texts(msg::kSmdNotCopied, {file.string(), destination.string(), ec.message()}));
             continue;
         }
         result.written.push_back(written);
         fs::remove(file, ec);
         if (ec) {
-            result.problems.push_back("Файл скопирован, но не удалён из папки конвертера:\r" +
-                                      file.string() + "\r(" + ec.message() + ")");
+            result.problems.push_back(texts(msg::kSmdNotRemoved, {file.string(), ec.message()}));
         }
     }
     return result;

@@ -9,6 +9,8 @@
 #include <system_error>
 #include <vector>
 
+#include "viewer/core/MessageTexts.h"
+
 namespace kestrel {
 
 // The regular files of `folder` whose extension is ".smd", in name order; empty when the folder
@@ -48,7 +50,9 @@ struct SmdCollection {
 
 // Moves every .smd file of `source` into `destination`: each file is copied under a free name and
 // its source removed only once the copy is complete.
+// The problems' texts come from `texts`.
 SmdCollection CollectSmdFiles(const std::filesystem::path& source,
-                              const std::filesystem::path& destination);
+                              const std::filesystem::path& destination,
+                              const MessageSource& texts = {});
 
 }  // namespace kestrel

@@ -59,11 +59,6 @@ std::string NativeSeparators(std::string path) {
     return path;
 }
 
-std::string FileNamePart(const std::string& path) {
-    const std::size_t cut = path.find_last_of("\\/:");
-    return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
 std::string FindTextureFile(const std::string& path) {
     if (path.empty()) return {};
     std::error_code ec;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "viewer/model/ModelLoadContext.h"
+#include "viewer/model/PathParts.h"
 
 namespace kestrel {
 
@@ -18,9 +19,6 @@ std::string NativeSeparators(std::string path);
 // letter case apart, the one existing file whose path matches it ignoring ASCII case below the
 // deepest folder that exists as written (game folders mix letter case). Empty when none is found.
 std::string FindTextureFile(const std::string& path);
-
-// The part of a path after its last "\", "/" or ":".
-std::string FileNamePart(const std::string& path);
 
 // Loads one texture file and makes its GL texture. The file is read once and passed through the
 // DDS gate (with the backend's largest side) before the image library sees it. Reports the file

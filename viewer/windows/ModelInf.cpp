@@ -11,9 +11,11 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
+#include "viewer/core/MessageTexts.h"
 #include "viewer/core/TextUtil.h"
 #include "viewer/core/UiPort.h"
 #include "viewer/core/ViewerState.h"
+#include "viewer/model/PathParts.h"
 #include "viewer/windows/StandardError.h"
 
 namespace kestrel {
@@ -23,9 +25,35 @@ QString ToText(std::string_view bytes) {
     return QString::fromStdString(DisplayText(bytes));
 }
 
+// The template with its "%s" or "%d" replaced by `value` once, and "%%" read as "%". The value
+// is put in as it is: whatever it holds ("%s", "%d", "%%" in a file name) stays.
 QString Format(const char* templ, const QString& value) {
-    return QString::fromUtf8(templ).replace(QLatin1String("%s"), value).replace("%d", value);
+    const QString pattern = QString::fromUtf8(templ);
+    QString text;
+    bool substituted = false;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '%' && i + 1 < pattern.size()) {
+            const QChar next = pattern[i + 1];
+            if (next == '%') {
+                text += '%';
+                ++i;
+                continue;
+            }
+            if (!substituted && (next == 's' || next == 'd')) {
+                text += value;
+                substituted = true;
+                ++i;
+                continue;
+            }
+        }
+        text += pattern[i];
+    }
+    return text;
 }
+
+// The design's spacing: groups 8 pixels from the window's edge, their contents 8 from theirs,
+// so that everything fits in the designed client area.
+constexpr QMargins kGroupMargins(8, 2, 8, 4);
 
 QGroupBox* Group(const char* name, const char* title, QWidget* parent) {
     auto* box = new QGroupBox(QString::fromUtf8(title), parent);
@@ -37,8 +65,9 @@ QGroupBox* Group(const char* name, const char* title, QWidget* parent) {
 QListWidget* List(const char* name, QGroupBox* box) {
     auto* list = new QListWidget(box);
     list->setObjectName(name);
-    list->setMinimumHeight(57);
+    list->setFixedSize(377, 57);  // designed
     auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(kGroupMargins);
     layout->addWidget(list);
     return list;
 }
@@ -47,6 +76,7 @@ QListWidget* List(const char* name, QGroupBox* box) {
 QVBoxLayout* LabelColumn(QGroupBox* box,
                          std::initializer_list<std::pair<QLabel**, const char*>> labels) {
     auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(kGroupMargins);
     layout->setSpacing(0);
     for (const auto& [label, name] : labels) {
         *label = new QLabel(box);
@@ -127,6 +157,8 @@ TfModelInf::TfModelInf(ViewerState& state, UiPort& ui, ModelFileFacts& facts, QW
     connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(4);
     for (QGroupBox* box : {GBfile, GBtex, GBbones, GBanims, GBother}) layout->addWidget(box);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(save_info);
@@ -135,7 +167,7 @@ TfModelInf::TfModelInf(ViewerState& state, UiPort& ui, ModelFileFacts& facts, QW
     layout->addLayout(buttons);
 
     FormCreate();
-    setFixedSize(QSize(410, 506).expandedTo(sizeHint()));
+    setFixedSize(410, 506);  // the designed client area; the contents fit in it
 }
 
 void TfModelInf::FormCreate() {
@@ -147,7 +179,7 @@ void TfModelInf::FormCreate() {
     Fill(ListBoxBones, state_.BoneNameList);
     Fill(ListBoxAnims, state_.MotionNameList);
     RefreshModelFileFacts(info.FileName, facts_);
-    lblfile->setText(Format("%s", ToText(ExtractFileName(info.FileName))));
+    lblfile->setText(Format("%s", ToText(FileNamePart(info.FileName))));
     lblcreate->setText(Format("Create Date: %s", ShortDate(facts_.CreateDate)));
     lblmod->setText(Format("Last Modify: %s", ShortDate(facts_.ModifyDate)));
     lblacc->setText(Format("Last Access: %s", ShortDate(facts_.AccessDate)));
@@ -172,10 +204,11 @@ ModelReportData TfModelInf::ReportData() const {
 void TfModelInf::save_infoClick() {
     const auto chosen = ui_.AskSaveFile("", "Text File(*.txt)|*.txt", "txt");
     if (!chosen || chosen->empty()) return;
+    const std::string path = ReportPathFor(*chosen);
     try {
-        WriteModelReport(ReportPathFor(*chosen), ReportData());
-    } catch (const std::exception& e) {
-        ShowStandardError(ui_, e.what());
+        WriteModelReport(path, ReportData());
+    } catch (const std::exception&) {
+        ShowStandardError(ui_, LocalMessage(state_, msg::kReportNotSaved, {path}));
     }
 }
 

@@ -6,23 +6,10 @@
 #include <memory>
 #include <stdexcept>
 
+#include "viewer/model/PathParts.h"
+
 namespace kestrel {
 namespace {
-
-bool IsSeparator(char c) {
-#ifdef _WIN32
-    return c == '\\' || c == '/' || c == ':';
-#else
-    return c == '/';
-#endif
-}
-
-std::size_t AfterLastSeparator(std::string_view path) {
-    for (std::size_t i = path.size(); i > 0; --i) {
-        if (IsSeparator(path[i - 1])) return i;
-    }
-    return 0;
-}
 
 class ReportText {
   public:
@@ -47,12 +34,8 @@ class ReportText {
 
 }  // namespace
 
-std::string ExtractFileName(std::string_view path) {
-    return std::string(path.substr(AfterLastSeparator(path)));
-}
-
 std::string ReportPathFor(std::string_view chosen) {
-    const std::string_view name = chosen.substr(AfterLastSeparator(chosen));
+    const std::string name = FileNamePart(chosen);
     if (name.find('.') != std::string_view::npos) return std::string(chosen);
     return std::string(chosen) + ".txt";
 }
@@ -64,7 +47,7 @@ std::string BuildModelReport(const ModelReportData& data) {
     r.Line();
     r.Line("File:");
     r.Line("*****");
-    r.Line("File name:   ", ExtractFileName(data.FileName));
+    r.Line("File name:   ", FileNamePart(data.FileName));
     r.Line("Full path:   ", data.FileName);
     r.Line("Size:        ", std::to_string(data.Size) + " byte");
     r.Line("Create date: ", data.CreateDate);

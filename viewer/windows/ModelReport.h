@@ -23,10 +23,6 @@ struct ModelReportData {
     std::int32_t PolyCount = 0;
 };
 
-// The file name part of a path: the text after the last path separator (on Windows also after a
-// drive colon).
-std::string ExtractFileName(std::string_view path);
-
 // The report path for a name chosen in the save dialog: ".txt" is appended when the name has no
 // extension (nothing from the last dot on after the last path separator).
 std::string ReportPathFor(std::string_view chosen);

@@ -86,9 +86,10 @@ DevilImage::~DevilImage() {
     ilBindImage(0);
 }
 
-std::optional<std::string> DevilImage::LoadDds(const std::string& path) {
+std::optional<std::string> DevilImage::LoadDds(const std::string& path,
+                                               const MessageSource& texts) {
     auto unreadable = [&](ILenum error) {
-        return "Не удалось прочитать текстуру " + path + " (" + ErrorText(error) + ")";
+        return texts(msg::kTextureNotRead, {path, ErrorText(error)});
     };
     // The window shows the picture without GL, so only the gate's own cap applies.
     const GatedDds dds = ReadGatedDds(path, kDdsMaxSide);
@@ -123,7 +124,8 @@ QImage DevilImage::ToQImage() const {
     return image;
 }
 
-std::optional<std::string> DevilImage::Save(ImageType type, const std::string& path) const {
+std::optional<std::string> DevilImage::Save(ImageType type, const std::string& path,
+                                            const MessageSource& texts) const {
     Bound bound(name_);
     while (ilGetError() != IL_NO_ERROR) {
     }
@@ -133,13 +135,13 @@ std::optional<std::string> DevilImage::Save(ImageType type, const std::string& p
         const std::string reason = DevilReason();
         std::error_code ec;
         fs::remove(temporary, ec);
-        return "Не удалось сохранить изображение " + path + " (" + reason + ")";
+        return texts(msg::kImageNotSaved, {path, reason});
     }
     std::error_code ec;
     fs::rename(temporary, target, ec);
     if (ec) {
         fs::remove(temporary, ec);
-        return "Не удалось сохранить изображение " + path + " (" + ec.message() + ")";
+        return texts(msg::kImageNotSaved, {path, ec.message()});
     }
     return std::nullopt;
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "viewer/core/MessageTexts.h"
+
 namespace kestrel {
 
 // DevIL image types by name, as the converter maps file extensions to them.
@@ -38,13 +40,14 @@ class DevilImage {
 
     // Loads a DDS file through the DDS gate, decoding exactly the bytes it checked (as DDS,
     // whatever the file is called). On failure the returned text names the file and the reason:
-    // the gate's refusal, or DevIL's.
-    std::optional<std::string> LoadDds(const std::string& path);
+    // the gate's refusal, or DevIL's; its lead comes from `texts`.
+    std::optional<std::string> LoadDds(const std::string& path, const MessageSource& texts = {});
     // The picture, top row first, without its alpha channel (as a bitmap copy would show it).
     QImage ToQImage() const;
     // Saves in the given type. An existing file at `path` is replaced only when the new one has
     // been written completely (written beside it, then renamed over it).
-    std::optional<std::string> Save(ImageType type, const std::string& path) const;
+    std::optional<std::string> Save(ImageType type, const std::string& path,
+                                    const MessageSource& texts = {}) const;
 
   private:
     unsigned name_ = 0;

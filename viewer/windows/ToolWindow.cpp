@@ -7,9 +7,11 @@ namespace kestrel {
 ToolWindow::ToolWindow(ViewerState& state, UiPort& ui, LanguageWindow language, QWidget* parent)
     : FadingDialog(parent), state_(state), ui_(ui), language_(language) {}
 
-void ToolWindow::showEvent(QShowEvent* event) {
-    FadingDialog::showEvent(event);
-    RelabelSelf();
+void ToolWindow::setVisible(bool visible) {
+    // Only a hidden window is shown anew, and it shows with its new texts. A restore from the
+    // minimised state sends a show event but does not pass here.
+    if (visible && isHidden()) RelabelSelf();
+    FadingDialog::setVisible(visible);
 }
 
 void ToolWindow::RelabelSelf() {

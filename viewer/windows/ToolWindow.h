@@ -8,15 +8,17 @@ namespace kestrel {
 class UiPort;
 class ViewerState;
 
-// A tool window that the language files relabel: every time it is shown, it applies the current
-// language file (ViewerSettings.lng_file) to itself.
+// A tool window that the language files relabel: every time it is shown anew (hidden before), it
+// applies the current language file (ViewerSettings.lng_file) to itself. Restoring it from the
+// minimised state is no new showing and leaves its texts as they are.
 class ToolWindow : public FadingDialog {
     Q_OBJECT
   public:
     ToolWindow(ViewerState& state, UiPort& ui, LanguageWindow language, QWidget* parent);
 
+    void setVisible(bool visible) override;
+
   protected:
-    void showEvent(QShowEvent* event) override;
     // Applies the current language file to this window now.
     void RelabelSelf();
 

@@ -4,9 +4,9 @@
 
 #include "viewer/core/ViewerState.h"
 #include "viewer/lang/Multilang.h"
-#include "viewer/windows/HotKeyf.h"
-#include "viewer/windows/Unit1.h"
-#include "viewer/windows/fOpt.h"
+#include "viewer/windows/AboutWindow.h"
+#include "viewer/windows/HotKeysWindow.h"
+#include "viewer/windows/OptionsWindow.h"
 #include "viewer/windows/fReplTextures.h"
 #include "viewer/windows/fTexViewer.h"
 
@@ -23,17 +23,17 @@ void ToolWindows::Run(Window& window, bool centre) {
 }
 
 void ToolWindows::ShowAbout() {
-    TAbout window(&mainForm_);
+    AboutWindow window(&mainForm_);
     Run(window, true);
 }
 
 void ToolWindows::ShowHotKeys() {
-    TfHotKey window(&mainForm_);
+    HotKeysWindow window(&mainForm_);
     Run(window, true);
 }
 
 void ToolWindows::ShowOptions() {
-    TfOptions window(state_, ui_, &mainForm_, &mainForm_);
+    OptionsWindow window(state_, ui_, &mainForm_, &mainForm_);
     Run(window, true);
 }
 

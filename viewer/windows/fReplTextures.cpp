@@ -80,11 +80,13 @@ TfReplTex::TfReplTex(ViewerState& state, UiPort& ui, OpenModel openModel, QWidge
     buttons->addWidget(cancel);
     buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);  // as designed: the grid fills the width but 8 pixels
+    layout->setSpacing(4);
     layout->addWidget(VLEtex, 1);
     layout->addLayout(buttons);
 
     FormCreate();
-    setFixedSize(QSize(353, 153).expandedTo(sizeHint()));
+    setFixedSize(353, 153);  // the designed client area; the contents fit in it
 }
 
 void TfReplTex::FormCreate() {

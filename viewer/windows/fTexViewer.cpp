@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "viewer/core/MessageTexts.h"
 #include "viewer/core/ProfileFile.h"
 #include "viewer/core/TextUtil.h"
 #include "viewer/core/UiPort.h"
@@ -154,14 +155,15 @@ void TfTexView::FormCreate() {
         if (path.empty()) continue;
         Texture texture{slot, {}, {}};
         DevilImage decoded;
-        if (auto error = decoded.LoadDds(TextureFileOnDisk(path))) {
+        if (auto error = decoded.LoadDds(TextureFileOnDisk(path), MessagesOf(state_))) {
             texture.error = std::move(*error);
         } else {
             texture.image = decoded.ToQImage();
         }
         textures_.push_back(std::move(texture));
         const QSignalBlocker quiet(TabControl);
-        TabControl->addTab(QString::fromStdString(DisplayText(FileNamePart(path))));
+        TabControl->addTab(
+            QString::fromStdString(DisplayText(FileNamePart(NativeSeparators(path)))));
     }
     ShowImage(0);
 }
@@ -220,10 +222,9 @@ void TfTexView::N2Click() {
     const std::string source =
         known ? files[std::size_t(textures_[std::size_t(tab)].slot)] : std::string();
     if (source.empty()) {
-        ui_.ShowMessage(
-            kErrorCaption,
-            "Не удалось найти исходный файл!\rtexture_temp_path index=" + std::to_string(tab),
-            MessageIcon::Error);
+        ui_.ShowMessage(kErrorCaption,
+                        LocalMessage(state_, msg::kTextureSourceMissing, {std::to_string(tab)}),
+                        MessageIcon::Error);
         return;
     }
     const auto chosen = ui_.AskSaveFile(SaveDialog->title().toStdString(), kSaveFilter, "png");
@@ -237,16 +238,16 @@ void TfTexView::N2Click() {
         type = ImageType::Png;
         std::error_code ec;
         if (std::filesystem::exists(target, ec)) {
-            ShowStandardError(ui_, "Файл уже существует: " + target);
+            ShowStandardError(ui_, LocalMessage(state_, msg::kFileExists, {target}));
             return;
         }
     }
     DevilImage image;
-    if (auto error = image.LoadDds(TextureFileOnDisk(source))) {
+    if (auto error = image.LoadDds(TextureFileOnDisk(source), MessagesOf(state_))) {
         ShowStandardError(ui_, *error);
         return;
     }
-    if (auto error = image.Save(*type, target)) ShowStandardError(ui_, *error);
+    if (auto error = image.Save(*type, target, MessagesOf(state_))) ShowStandardError(ui_, *error);
 }
 
 void TfTexView::N4Click() {
@@ -262,8 +263,9 @@ void TfTexView::FormClose() {
     bounds.height = height();
     try {
         WriteTexViewBounds(BoundsFile(state_), bounds);
-    } catch (const std::exception& e) {
-        ShowStandardError(ui_, e.what());
+    } catch (const std::exception&) {
+        ShowStandardError(
+            ui_, LocalMessage(state_, msg::kWindowBoundsNotSaved, {BoundsFile(state_).string()}));
     }
 }
 

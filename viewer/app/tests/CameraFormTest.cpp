@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSpinBox>
@@ -281,8 +282,14 @@ TEST_F(CameraForm, ScreenshotIsAPictureOfTheViewportWithTheModel) {
     ASSERT_EQ(shot.size(), QSize(panel.width(), panel.height() + 29));
     EXPECT_GT(NonBackground(shot, panel, silver), panel.width() * panel.height() / 100)
         << "the model covers part of the viewport";
-    EXPECT_NE(form_->statusBar()->currentMessage().indexOf(QString::fromStdString(jpeg.string())),
-              -1);
+    // The note stands beside the model and texture panels, which stay in view.
+    const auto* note = form_->findChild<QLabel*>("StatusBarNote");
+    ASSERT_NE(note, nullptr);
+    EXPECT_NE(note->text().indexOf(QString::fromStdString(jpeg.string())), -1);
+    EXPECT_TRUE(form_->statusBar()->currentMessage().isEmpty());
+    for (const char* panelName : {"StatusBarPanel0", "StatusBarPanel1"}) {
+        EXPECT_TRUE(form_->findChild<QLabel*>(panelName)->isVisible()) << panelName;
+    }
     QDir::setCurrent(previous);
 }
 

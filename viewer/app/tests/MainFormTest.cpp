@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "viewer/app/QtDialogs.h"
 #include "viewer/app/SidePanel.h"
 #include "viewer/app/TMainForm.h"
 #include "viewer/core/ProfileFile.h"
@@ -68,6 +69,16 @@ class MainForm : public ::testing::Test {
     std::filesystem::path folder_;
     testing::RecordingUiPort ui_;
 };
+
+// The designed filter texts hold their patterns already: the dialogs show them once.
+TEST(QtFilter, ShowsTheDesignedTextOnce) {
+    EXPECT_EQ(QtFilter("S.T.A.L.K.E.R Models(*.ogf)|*.ogf"), "S.T.A.L.K.E.R Models(*.ogf)");
+    EXPECT_EQ(QtFilter("Text File(*.txt)|*.txt"), "Text File(*.txt)");
+    EXPECT_EQ(QtFilter("Windows Bitmap(*.bmp)|*.bmp|Jpeg(*.jpg)|*.jpg"),
+              "Windows Bitmap(*.bmp);;Jpeg(*.jpg)");
+    // A description without its patterns gets them appended, as Qt needs them.
+    EXPECT_EQ(QtFilter("Models|*.ogf;*.OGF"), "Models (*.ogf *.OGF)");
+}
 
 TEST_F(MainForm, EveryCommandUnderItsNameWithItsTextAndDesignedState) {
     WriteConfig("[settings]\ntextures=/t/\n");
@@ -285,6 +296,20 @@ TEST_F(MainForm, UnwritableSettingsFileIsReportedAndTheWindowStillCloses) {
     ASSERT_EQ(ui_.messages.size(), 1u);
     EXPECT_NE(ui_.messages[0].text.find((folder_ / "config.cfg").string()), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(folder_ / "bin" / "model.ogf"));
+}
+
+TEST_F(MainForm, ReadOnlySettingsFileIsKeptAndReported) {
+    using std::filesystem::perms;
+    WriteConfig("[settings]\ntextures=/t/\n");
+    std::filesystem::permissions(folder_ / "config.cfg",
+                                 perms::owner_read | perms::group_read | perms::others_read);
+    ViewerState state(folder_);
+    auto form = Open(state);
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(Config(), "[settings]\ntextures=/t/\n");
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_EQ(ui_.messages[0].text,
+              "Не удалось сохранить настройки в файл\r" + (folder_ / "config.cfg").string());
 }
 
 TEST_F(MainForm, TexturesFolderCommandWritesAtOnce) {

@@ -103,6 +103,23 @@ TEST_F(ModelOpeningForm, AModelNamedOnTheCommandLineOpensTexturedOnceTheViewport
     for (const auto& m : ui_.messages) ADD_FAILURE() << m.caption << ": " << m.text;
 }
 
+// A path with ".." steps opens under its normal form; a folder is reported as a folder.
+TEST_F(ModelOpeningForm, CommandLinePathsAreNormalisedAndAFolderIsNamedAsOne) {
+    Open({(program_ / "bin" / ".." / "My Models" / "." / "b.ogf").string()});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state_.ModelLoaded; }, testing::kWaitLimitMs));
+    EXPECT_EQ(state_.CurrentModelPath, Model("b.ogf"));
+    EXPECT_EQ(state_.ModelFolder, (program_ / "My Models").string() + "/");
+    EXPECT_TRUE(ui_.messages.empty());
+
+    form_.reset();
+    state_.ModelLoaded = false;
+    fs::create_directories(program_ / "My Models" / "dir.ogf");
+    Open({(program_ / "My Models" / "dir.ogf").string()});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ui_.messages.empty(); }, testing::kWaitLimitMs));
+    EXPECT_EQ(ui_.messages[0].text, "Это папка, а не файл модели:\r" + Model("dir.ogf"));
+    EXPECT_FALSE(state_.ModelLoaded);
+}
+
 TEST_F(ModelOpeningForm, TheSampleThroughTheProgramsFrameMatchesItsBaseline) {
     TMainForm& form = Open({Model("a.ogf")}, QSize(240, 240));
     ASSERT_TRUE(QTest::qWaitFor([&] { return state_.ModelLoaded; }, testing::kWaitLimitMs))

@@ -118,7 +118,8 @@ TEST_F(SmdExportForm, AModelOpenedByADropExports) {
     form->findChild<QAction*>("SMD1")->trigger();
 
     for (const auto& m : ui_.messages) ADD_FAILURE() << m.caption << ": " << m.text;
-    EXPECT_EQ(ui_.dialogTitles, std::vector<std::string>{std::string(kExportFolderTitle)});
+    EXPECT_EQ(ui_.dialogTitles,
+              std::vector<std::string>{std::string(msg::kExportFolderTitle.russian)});
     for (const char* name : {"reference.smd", "idle.smd", "wave.smd"}) {
         EXPECT_TRUE(testing::ReadFile(destination_ / name).starts_with("version 1\nnodes\n"))
             << name;

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "ogf_writer/OgfWriter.h"
+#include "viewer/core/MessageTexts.h"
 #include "viewer/core/ModelOpening.h"
 #include "viewer/core/ViewerState.h"
 #include "viewer/core/testing/RecordingUiPort.h"
@@ -110,12 +111,30 @@ TEST(ListModelFolder, TakesEveryOgfEntryInAnyCaseInNaturalOrder) {
          {"b.ogf", "A.OGF", "a10.ogf", "a9.ogf", "notes.txt", "ogf", "c.ogf.bak"}) {
         tmp.Write(name);
     }
+    // Folders are left out, also behind a link; a link to a model file counts.
     std::filesystem::create_directory(tmp.path() / "dir.ogf");
+    std::filesystem::create_directory_symlink(tmp.path() / "dir.ogf", tmp.path() / "dirlink.ogf");
+    std::filesystem::create_symlink(tmp.path() / "b.ogf", tmp.path() / "c.ogf");
     const std::string f = tmp.path().string() + "/";
     EXPECT_EQ(ListModelFolder(f),
               (std::vector<std::string>{f + "A.OGF", f + "a9.ogf", f + "a10.ogf", f + "b.ogf",
-                                        f + "dir.ogf"}));
+                                        f + "c.ogf"}));
     EXPECT_TRUE(ListModelFolder(f + "missing/").empty());
+}
+
+TEST_F(ModelOpeningTest, AFolderIsReportedAsOneAndChangesNothing) {
+    const std::string a = Model("m/a.ogf");
+    opening.OpenModelFile(a);
+    ASSERT_TRUE(state.ModelLoaded);
+    std::filesystem::create_directories(Folder("m/dir.ogf"));
+    ui.messages.clear();
+    opening.OpenModelFile(Folder("m") + "dir.ogf");
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text,
+              FillMessage(msg::kModelIsFolder.russian, {Folder("m") + "dir.ogf"}));
+    EXPECT_TRUE(state.ModelLoaded);
+    EXPECT_EQ(state.CurrentModelPath, a);
+    EXPECT_EQ(state.ModelFolderList, (std::vector<std::string>{a}));
 }
 
 TEST(NaturalLess, OrdersLikeAFileManager) {
@@ -127,12 +146,6 @@ TEST(NaturalLess, OrdersLikeAFileManager) {
         EXPECT_FALSE(NaturalLess(sorted[i + 1], sorted[i])) << sorted[i + 1];
     }
     EXPECT_FALSE(NaturalLess("a.ogf", "a.ogf"));
-}
-
-TEST(FolderOf, KeepsTheTrailingSeparator) {
-    EXPECT_EQ(FolderOf("/m/a.ogf"), "/m/");
-    EXPECT_EQ(FolderOf("/a.ogf"), "/");
-    EXPECT_EQ(FolderOf("a.ogf"), "");
 }
 
 TEST_F(ModelOpeningTest, OpeningShowsTheModelAndLeavesAByteCopyForTheConverter) {
@@ -285,7 +298,7 @@ TEST_F(ModelOpeningTest, ARefusedFileLeavesTheViewerEmptyButSteppable) {
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].caption, "Error!");
     EXPECT_EQ(ui.messages[0].icon, MessageIcon::Error);
-    EXPECT_NE(ui.messages[0].text.find(bad), std::string::npos);
+    EXPECT_EQ(ui.messages[0].text, FillMessage(msg::kModelRefused.russian, {bad}));
     EXPECT_FALSE(state.ModelLoaded);
     EXPECT_EQ(state.CurrentModel->MaterialCount, 0);
     EXPECT_TRUE(state.BoneNameList.empty());

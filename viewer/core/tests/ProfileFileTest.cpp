@@ -193,5 +193,37 @@ TEST_F(ProfileFileOnDisk, LinksInALoopAreAWriteErrorThatChangesNothing) {
     EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "b.cfg"));
 }
 
+// A read-only settings file (no write bit for anyone: read-only for the super-user too) is left as
+// it is, directly or at the end of a link; the error names the file.
+TEST_F(ProfileFileOnDisk, ReadOnlyFileIsNotReplaced) {
+    using std::filesystem::perms;
+    const auto path = dir_ / "config.cfg";
+    std::ofstream(path) << "[s]\nk=old\n";
+    std::filesystem::permissions(path, perms::owner_read | perms::group_read | perms::others_read);
+    EXPECT_TRUE(IsReadOnlyFile(path));
+    std::filesystem::create_symlink("config.cfg", dir_ / "link.cfg");
+    EXPECT_TRUE(IsReadOnlyFile(dir_ / "link.cfg"));
+    ProfileFile f = ProfileFile::Load(path);
+    f.WriteString("s", "k", "new");
+    for (const auto& name : {path, dir_ / "link.cfg"}) {
+        try {
+            f.Save(name);
+            FAIL() << "replaced the read-only file through " << name;
+        } catch (const ProfileWriteError& e) {
+            EXPECT_NE(std::string(e.what()).find(name.string()), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(ReadText(path), "[s]\nk=old\n");
+    EXPECT_EQ(Entries(dir_), (std::vector<std::string>{"config.cfg", "link.cfg"}));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "link.cfg"));
+
+    // A write bit for its owner makes it writable again; an absent file is not read-only.
+    std::filesystem::permissions(path, perms::owner_write, std::filesystem::perm_options::add);
+    EXPECT_FALSE(IsReadOnlyFile(path));
+    f.Save(path);
+    EXPECT_EQ(ProfileFile::Load(path).Read("s", "k"), "new");
+    EXPECT_FALSE(IsReadOnlyFile(dir_ / "absent.cfg"));
+}
+
 }  // namespace
 }  // namespace kestrel

@@ -185,6 +185,21 @@ TEST_F(TexturesFolderCommand, UnwritableFileIsReported) {
     EXPECT_NE(ui_.messages[0].text.find("config.cfg"), std::string::npos);
 }
 
+// A read-only config.cfg stays as it is; the folder is still used for this run.
+TEST_F(TexturesFolderCommand, ReadOnlyFileIsKeptAndReported) {
+    using std::filesystem::perms;
+    const auto path = folder_ / "config.cfg";
+    std::ofstream(path) << "[settings]\ntextures=old\n";
+    std::filesystem::permissions(path, perms::owner_read | perms::group_read | perms::others_read);
+    ViewerState state(folder_);
+    ui_.folderAnswers.push_back("/game/textures/");
+    EXPECT_TRUE(ChooseTexturesFolder(state, ui_));
+    EXPECT_EQ(state.ViewerSettings.textures, "/game/textures/");
+    EXPECT_EQ(ProfileFile::Load(path).Text(), "[settings]\ntextures=old\n");
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_EQ(ui_.messages[0].text, "Не удалось сохранить настройки в файл\r" + path.string());
+}
+
 TEST_F(TexturesFolderCommand, EmptyFolderWarnsAtStart) {
     ViewerState state(folder_);
     WarnIfNoTexturesFolder(state, ui_);
@@ -210,6 +225,14 @@ TEST(CommandLine, ParametersJoinBySingleSpaces) {
     EXPECT_EQ(JoinCommandLine({"/data/My", "Models/a.ogf"}), "/data/My Models/a.ogf");
     EXPECT_EQ(JoinCommandLine({"/data/My Models/a.ogf"}), "/data/My Models/a.ogf");
     EXPECT_EQ(JoinCommandLine({""}), "");
+}
+
+TEST(CommandLine, ModelPathIsAbsoluteAndNormalised) {
+    EXPECT_EQ(CommandLineModelPath({}), "");
+    EXPECT_EQ(CommandLineModelPath({"/a/K/../gen/m.ogf"}), "/a/gen/m.ogf");
+    EXPECT_EQ(CommandLineModelPath({"/a//gen/./My", "m.ogf"}), "/a/gen/My m.ogf");
+    const std::filesystem::path current = std::filesystem::current_path();
+    EXPECT_EQ(CommandLineModelPath({"gen/../m.ogf"}), (current / "m.ogf").string());
 }
 
 }  // namespace

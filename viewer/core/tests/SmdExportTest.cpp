@@ -131,7 +131,7 @@ TEST_F(SmdExportTest, TwoMotionsIntoAnEmptyFolder) {
     const ExportResult result = ExportTo(destination_);
 
     EXPECT_EQ(result.outcome, ExportOutcome::Exported);
-    EXPECT_EQ(ui_.dialogTitles, Names{std::string(kExportFolderTitle)});
+    EXPECT_EQ(ui_.dialogTitles, Names{std::string(msg::kExportFolderTitle.russian)});
     EXPECT_TRUE(ui_.messages.empty());
     EXPECT_EQ(progress_.shown, Names{"walker.ogf"});
     EXPECT_EQ(progress_.hidden, 1);
@@ -183,7 +183,8 @@ TEST_F(SmdExportTest, FailingConverterShowsItsMessageAndCopiesNothing) {
     ASSERT_EQ(ui_.messages.size(), 1u);
     EXPECT_EQ(ui_.messages[0].caption, kErrorCaption);
     EXPECT_EQ(ui_.messages[0].icon, MessageIcon::Error);
-    EXPECT_EQ(ui_.messages[0].text + "\n", expected);
+    // The converter's own words under the viewer's lead line.
+    EXPECT_EQ(ui_.messages[0].text + "\n", FillMessage(msg::kConverterFailed.russian, {expected}));
     EXPECT_EQ(EntryNames(destination_), Names{});
     EXPECT_EQ(EntryNames(smd_), Names{"left.smd"});
     EXPECT_EQ(progress_.hidden, 1);

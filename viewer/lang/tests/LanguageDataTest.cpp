@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "viewer/core/MessageTexts.h"
 #include "viewer/core/ProfileFile.h"
 #include "viewer/core/TextUtil.h"
 #include "viewer/lang/LanguageList.h"
@@ -39,6 +40,37 @@ TEST(LanguageData, ShippedFilesHaveEveryKey) {
             }
         }
     }
+}
+
+// Every text the viewer shows outside its windows' components is in both shipped files: the
+// Russian file holds the built-in text, the English file its own with the same "%s" slots.
+TEST(LanguageData, ShippedFilesHaveEveryMessage) {
+    std::size_t count = 0;
+    for (const MessageText& text : AllMessageTexts()) {
+        ++count;
+        const auto slots = [](std::string_view t) {
+            std::size_t n = 0;
+            for (std::size_t at = t.find("%s"); at != std::string_view::npos;
+                 at = t.find("%s", at + 2)) {
+                ++n;
+            }
+            return n;
+        };
+        // Each slot filled with "%s" again gives the text as the file holds it.
+        const auto read = [&text](const char* file) {
+            return LocalMessage(kLngFolder, file, text, {"%s", "%s", "%s", "%s"});
+        };
+        const std::string russian = read("Russian.lng");
+        const std::string english = read("English.lng");
+        EXPECT_EQ(russian, text.russian) << text.key;
+        EXPECT_NE(english, text.russian) << text.key << ": no English text";
+        EXPECT_FALSE(english.empty()) << text.key;
+        EXPECT_TRUE(IsValidUtf8(english)) << text.key;
+        EXPECT_EQ(slots(english), slots(text.russian)) << text.key;
+        // Without a language file the Russian text stands.
+        EXPECT_EQ(read("NoSuch.lng"), text.russian);
+    }
+    EXPECT_GT(count, 20u);
 }
 
 TEST(LanguageData, ListLines) {

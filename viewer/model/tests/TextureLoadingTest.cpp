@@ -32,12 +32,25 @@ TEST(TexturePaths, NamesFromModelFilesUseTheNativeSeparator) {
               "/tex/act/stalker/body.dds");
 }
 
-TEST(TexturePaths, FileNamePartFollowsTheLastSeparatorOrColon) {
+// The one file-name rule of the viewer (status bar, texture tabs, model information, folder list).
+TEST(PathParts, FileNameFollowsTheLastNativeSeparator) {
     EXPECT_EQ(FileNamePart("/tex/wpn/gun1.dds"), "gun1.dds");
+    EXPECT_EQ(FileNamePart("gun1.dds"), "gun1.dds");
+    EXPECT_EQ(FileNamePart("/a/b/"), "");
+    EXPECT_EQ(FileNamePart(""), "");
+#ifdef _WIN32
     EXPECT_EQ(FileNamePart("C:\\tex\\gun1.dds"), "gun1.dds");
     EXPECT_EQ(FileNamePart("C:gun1.dds"), "gun1.dds");
-    EXPECT_EQ(FileNamePart("gun1.dds"), "gun1.dds");
-    EXPECT_EQ(FileNamePart(""), "");
+#else
+    // "\\" and ":" are ordinary characters of a file name here.
+    EXPECT_EQ(FileNamePart("/m/a:b\\c.ogf"), "a:b\\c.ogf");
+#endif
+}
+
+TEST(PathParts, FolderKeepsTheTrailingSeparator) {
+    EXPECT_EQ(FolderPart("/m/a.ogf"), "/m/");
+    EXPECT_EQ(FolderPart("/a.ogf"), "/");
+    EXPECT_EQ(FolderPart("a.ogf"), "");
 }
 
 TEST(FindTextureFile, MatchesLetterCaseBelowTheDeepestExistingFolder) {

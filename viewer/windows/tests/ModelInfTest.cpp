@@ -1,8 +1,10 @@
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShowEvent>
 
 #include "WindowTestSupport.h"
 #include "viewer/windows/ModelInf.h"
@@ -49,6 +51,18 @@ TEST_F(ModelInfTest, ShowsTheOpenModel) {
     EXPECT_EQ(w.lblacc->text(), "Last Access: " + ShortDate(info.lastRead()));
     EXPECT_FALSE(ShortDate(info.lastModified()).isEmpty());
     EXPECT_EQ(facts_.Size, 1234u);
+}
+
+// The file name is put into its caption once, as it is, whatever it holds.
+TEST_F(ModelInfTest, FileNameCaptionTakesTheNameAsItIs) {
+    for (const char* name : {"x%dy.ogf", "x%sy.ogf", "100%%.ogf", "%d%s%%.ogf", "plain.ogf"}) {
+        const fs::path model = folder_ / name;
+        WriteFile(model, "x");
+        OpenModel(model, 0);
+        TfModelInf w(*state_, ui_, facts_);
+        EXPECT_EQ(w.lblfile->text(), QString::fromUtf8(name)) << name;
+        EXPECT_EQ(w.lblsize->text(), "Size: 1 byte") << name;
+    }
 }
 
 TEST_F(ModelInfTest, SizeBeyondFourGiB) {
@@ -137,6 +151,26 @@ TEST_F(ModelInfTest, RelabelledFromTheLanguageFileWhenShown) {
     EXPECT_EQ(w.save_info->text(), "Save all information to a file");
     EXPECT_EQ(w.lblvert->text(), "Total Vertexes: 0");  // templates are not relabelled
     EXPECT_TRUE(ui_.messages.empty());
+}
+
+// A restore from the minimised state brings a show event but no new showing: the texts stay. A
+// window hidden and shown again is relabelled.
+TEST_F(ModelInfTest, RelabelledOnlyWhenShownAnew) {
+    state_->ViewerSettings.lng_file = "English.lng";
+    OpenModel("", 0);
+    TfModelInf w(*state_, ui_, facts_);
+    w.show();
+    ASSERT_EQ(w.GBtex->title(), "Textures:");
+    w.GBtex->setTitle("changed");
+    QShowEvent restored;  // what the window receives when it is restored
+    QCoreApplication::sendEvent(&w, &restored);
+    EXPECT_EQ(w.GBtex->title(), "changed");
+    w.showMinimized();
+    w.showNormal();
+    EXPECT_EQ(w.GBtex->title(), "changed");
+    w.hide();
+    w.show();
+    EXPECT_EQ(w.GBtex->title(), "Textures:");
 }
 
 }  // namespace

@@ -117,13 +117,6 @@ TEST(ModelReport, ExtensionRule) {
     }
 }
 
-TEST(ModelReport, FileNamePart) {
-    EXPECT_EQ(ExtractFileName("/a/b/c.ogf"), "c.ogf");
-    EXPECT_EQ(ExtractFileName("c.ogf"), "c.ogf");
-    EXPECT_EQ(ExtractFileName("/a/b/"), "");
-    EXPECT_EQ(ExtractFileName(""), "");
-}
-
 TEST(ModelReport, WritesTheFileReplacingAnOlderOne) {
     const auto dir = std::filesystem::path(::testing::TempDir()) / "kestrel_report_test";
     std::filesystem::create_directories(dir);

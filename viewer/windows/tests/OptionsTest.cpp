@@ -11,7 +11,7 @@
 #include <QTabWidget>
 
 #include "WindowTestSupport.h"
-#include "viewer/windows/fOpt.h"
+#include "viewer/windows/OptionsWindow.h"
 
 namespace kestrel {
 namespace {
@@ -45,7 +45,7 @@ class OptionsTest : public testing::ProgramFolderTest {
         ASSERT_TRUE(home_.isValid());
     }
     // The association goes to a home folder of the test's own.
-    void UseTestHome(TfOptions& w) {
+    void UseTestHome(OptionsWindow& w) {
         AssociationTarget t;
         t.extension = "ogf";
         t.executable = (folder_ / "kestrel").string();
@@ -57,7 +57,7 @@ class OptionsTest : public testing::ProgramFolderTest {
     fs::path EntryFile() const {
         return fs::path(home_.path().toStdString()) / "data/applications/kestrel-ogf.desktop";
     }
-    void SelectLanguage(TfOptions& w, const QString& name) {
+    void SelectLanguage(OptionsWindow& w, const QString& name) {
         const auto found = w.LngListBox->findItems(name, Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1);
         w.LngListBox->setCurrentItem(found[0]);
@@ -73,15 +73,15 @@ TEST_F(OptionsTest, ControlsShowTheSettings) {
     s.show_place = false;
     s.light_count = 3;
     s.fog_type = 2;
-    TfOptions w(*state_, ui_);
+    OptionsWindow w(*state_, ui_);
     EXPECT_EQ(w.quality_track->value(), 37);
-    EXPECT_EQ(w.Label_qual->text(), "Quality - 37%");
-    EXPECT_TRUE(w.RadioButton2->isChecked());
+    EXPECT_EQ(w.qualityLabel->text(), "Quality - 37%");
+    EXPECT_TRUE(w.jpegFormat->isChecked());
     EXPECT_TRUE(w.quality_track->isEnabled());
     EXPECT_FALSE(w.CBshow_place->isChecked());
     EXPECT_TRUE(w.CBshow_axes->isChecked());
     EXPECT_EQ(w.SPlight_count->value(), 3);
-    EXPECT_EQ(w.ComboBoxEx1->currentText(), "GL_EXP2");
+    EXPECT_EQ(w.fogType->currentText(), "GL_EXP2");
     EXPECT_EQ(w.CSplane->color(), 0x00FFFFFFu);
     EXPECT_EQ(w.PageControl->currentWidget(), w.all);
     EXPECT_EQ(w.LngListBox->count(), 2);
@@ -98,19 +98,19 @@ TEST_F(OptionsTest, ScreenshotFormatAndSlider) {
     for (const Case& c : {Case{"jpeg", false, true, "jpeg"}, Case{"bmp", true, false, "bmp"},
                           Case{"png", false, false, "bmp"}, Case{"JPEG", false, false, "bmp"}}) {
         state_->ViewerSettings.ident_format_screen = c.stored;
-        TfOptions w(*state_, ui_);
-        EXPECT_EQ(w.RadioButton1->isChecked(), c.bmp) << c.stored;
-        EXPECT_EQ(w.RadioButton2->isChecked(), c.jpeg) << c.stored;
+        OptionsWindow w(*state_, ui_);
+        EXPECT_EQ(w.bmpFormat->isChecked(), c.bmp) << c.stored;
+        EXPECT_EQ(w.jpegFormat->isChecked(), c.jpeg) << c.stored;
         EXPECT_EQ(w.quality_track->isEnabled(), c.jpeg) << c.stored;
         EXPECT_TRUE(w.applyClick());
         EXPECT_EQ(state_->ViewerSettings.ident_format_screen, c.applied) << c.stored;
     }
-    TfOptions w(*state_, ui_);
-    w.RadioButton2->click();
+    OptionsWindow w(*state_, ui_);
+    w.jpegFormat->click();
     EXPECT_TRUE(w.quality_track->isEnabled());
     w.quality_track->setValue(37);
-    EXPECT_EQ(w.Label_qual->text(), "Quality - 37%");
-    w.RadioButton1->click();
+    EXPECT_EQ(w.qualityLabel->text(), "Quality - 37%");
+    w.bmpFormat->click();
     EXPECT_FALSE(w.quality_track->isEnabled());
     w.applyClick();
     EXPECT_EQ(state_->ViewerSettings.jpeg_quality, 37);
@@ -126,8 +126,8 @@ TEST_F(OptionsTest, FogTypeEntryAndFallback) {
     for (const Case& c :
          {Case{1, 0, 1}, Case{2, 1, 2}, Case{3, 2, 3}, Case{0, -1, 3}, Case{9, -1, 3}}) {
         state_->ViewerSettings.fog_type = c.stored;
-        TfOptions w(*state_, ui_);
-        EXPECT_EQ(w.ComboBoxEx1->currentIndex(), c.index) << c.stored;
+        OptionsWindow w(*state_, ui_);
+        EXPECT_EQ(w.fogType->currentIndex(), c.index) << c.stored;
         w.applyClick();
         EXPECT_EQ(state_->ViewerSettings.fog_type, c.applied) << c.stored;
     }
@@ -135,14 +135,14 @@ TEST_F(OptionsTest, FogTypeEntryAndFallback) {
 
 TEST_F(OptionsTest, ApplyStoresCancelDoesNot) {
     {
-        TfOptions w(*state_, ui_);
+        OptionsWindow w(*state_, ui_);
         w.CBshow_place->setChecked(false);
         w.SPlight_count->setValue(4);
-        w.ComboBoxEx1->setCurrentIndex(0);
+        w.fogType->setCurrentIndex(0);
         ui_.colorAnswers.push_back(0x000000FFu);  // red
         w.CSplane->click();
         w.show();
-        w.cansel->click();
+        w.cancel->click();
         EXPECT_FALSE(w.isVisible());
     }
     const TViewerSettings& s = state_->ViewerSettings;
@@ -151,10 +151,10 @@ TEST_F(OptionsTest, ApplyStoresCancelDoesNot) {
     EXPECT_EQ(s.fog_type, 3);
     EXPECT_EQ(s.plane_color, 0x00FFFFFFu);
 
-    TfOptions w(*state_, ui_);
+    OptionsWindow w(*state_, ui_);
     w.CBshow_place->setChecked(false);
     w.SPlight_count->setValue(4);
-    w.ComboBoxEx1->setCurrentIndex(0);
+    w.fogType->setCurrentIndex(0);
     ui_.colorAnswers.push_back(0x000000FFu);
     w.CSplane->click();
     ui_.colorAnswers.push_back(std::nullopt);  // a cancelled colour dialog changes nothing
@@ -175,7 +175,7 @@ TEST_F(OptionsTest, ApplyStoresCancelDoesNot) {
 
 TEST_F(OptionsTest, LightCountIsClampedToTheSpinRange) {
     state_->ViewerSettings.light_count = 0;
-    TfOptions w(*state_, ui_);
+    OptionsWindow w(*state_, ui_);
     EXPECT_EQ(w.SPlight_count->value(), 1);
     w.applyClick();
     EXPECT_EQ(state_->ViewerSettings.light_count, 1);
@@ -183,7 +183,7 @@ TEST_F(OptionsTest, LightCountIsClampedToTheSpinRange) {
 
 TEST_F(OptionsTest, MissingLanguageListIsReported) {
     fs::remove(folder_ / "lng" / "Files.cfg");
-    TfOptions w(*state_, ui_);
+    OptionsWindow w(*state_, ui_);
     ASSERT_EQ(ui_.messages.size(), 1u);
     EXPECT_EQ(ui_.messages[0].caption, "Ошибка!");
     EXPECT_EQ(ui_.messages[0].text,
@@ -193,7 +193,7 @@ TEST_F(OptionsTest, MissingLanguageListIsReported) {
 
 TEST_F(OptionsTest, ChoosingALanguageRelabelsThisWindowThenTheMainWindow) {
     FakeMainForm main;
-    TfOptions w(*state_, ui_, &main);
+    OptionsWindow w(*state_, ui_, &main);
     w.show();
     EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Дополнительные настройки"));
     SelectLanguage(w, "English.lng");
@@ -210,7 +210,7 @@ TEST_F(OptionsTest, ChoosingALanguageRelabelsThisWindowThenTheMainWindow) {
 
     // A second window keeps lng_file unless a language is clicked in it.
     state_->ViewerSettings.lng_file = "Russian.lng";
-    TfOptions second(*state_, ui_, &main);
+    OptionsWindow second(*state_, ui_, &main);
     second.LngListBox->setCurrentRow(1);
     second.applyClick();
     EXPECT_EQ(state_->ViewerSettings.lng_file, "Russian.lng");
@@ -218,7 +218,7 @@ TEST_F(OptionsTest, ChoosingALanguageRelabelsThisWindowThenTheMainWindow) {
 
 TEST_F(OptionsTest, ChoosingAMissingLanguageFile) {
     WriteFile(folder_ / "lng" / "Files.cfg", "Russian.lng\r\nGone.lng\r\n");
-    TfOptions w(*state_, ui_);
+    OptionsWindow w(*state_, ui_);
     SelectLanguage(w, "Gone.lng");
     EXPECT_EQ(w.lng_author->text(), "-");
     EXPECT_EQ(w.lng_lng->text(), "-");
@@ -231,15 +231,15 @@ TEST_F(OptionsTest, ChoosingAMissingLanguageFile) {
 
 TEST_F(OptionsTest, AssociationIsWrittenOnlyByApply) {
     {
-        TfOptions w(*state_, ui_);
+        OptionsWindow w(*state_, ui_);
         UseTestHome(w);
         w.all_asso->click();
         w.show();
-        w.cansel->click();
+        w.cancel->click();
     }
     EXPECT_FALSE(fs::exists(EntryFile()));
 
-    TfOptions w(*state_, ui_);
+    OptionsWindow w(*state_, ui_);
     UseTestHome(w);
     w.all_asso->click();
     EXPECT_FALSE(fs::exists(EntryFile()));  // the button only asks for it
@@ -255,7 +255,7 @@ TEST_F(OptionsTest, AssociationIsWrittenOnlyByApply) {
 }
 
 TEST_F(OptionsTest, FailedAssociationStopsTheApplyAndKeepsTheWindowOpen) {
-    TfOptions w(*state_, ui_);
+    OptionsWindow w(*state_, ui_);
     UseTestHome(w);
     // The data folder's place is taken by a plain file.
     WriteFile(fs::path(home_.path().toStdString()) / "data", "x");

@@ -5,16 +5,16 @@
 #include <QTest>
 
 #include "viewer/core/testing/WaitLimit.h"
-#include "viewer/windows/HotKeyf.h"
-#include "viewer/windows/Unit1.h"
+#include "viewer/windows/AboutWindow.h"
+#include "viewer/windows/HotKeysWindow.h"
 
 namespace kestrel {
 namespace {
 
 TEST(SmallWindows, HotKeyListIsTheViewportControls) {
-    TfHotKey w;
+    HotKeysWindow w;
     EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Горячие клавиши"));
-    const QStringList lines = w.Label1->text().split('\n');
+    const QStringList lines = w.keyList->text().split('\n');
     ASSERT_EQ(lines.size(), 12);
     EXPECT_EQ(lines[0], "<Up>/<Down>: Move camera.X");
     EXPECT_EQ(lines[2], "");
@@ -25,18 +25,18 @@ TEST(SmallWindows, HotKeyListIsTheViewportControls) {
 }
 
 TEST(SmallWindows, AboutShowsNameVersionAndLogo) {
-    TAbout w;
+    AboutWindow w;
     EXPECT_EQ(w.windowTitle(), QString::fromUtf8("О программе"));
-    EXPECT_EQ(w.Label2->text(), "Kestrel");
-    EXPECT_EQ(w.Label3->text(), "(version 1.0.1. RC)");
-    EXPECT_EQ(w.Label4->text(), "Authors:");
-    EXPECT_EQ(w.Label1->text().count('\n'), 3);  // four lines
+    EXPECT_EQ(w.programName->text(), "Kestrel");
+    EXPECT_EQ(w.versionLabel->text(), "(version 1.0.1. RC)");
+    EXPECT_EQ(w.authorsHeading->text(), "Authors:");
+    EXPECT_EQ(w.authorNames->text().count('\n'), 3);  // four lines
     EXPECT_EQ(w.Logo->pixmap().size(), QSize(49, 169));
 }
 
 TEST(SmallWindows, OkClosesTheWindow) {
-    TfHotKey hot;
-    TAbout about;
+    HotKeysWindow hot;
+    AboutWindow about;
     for (FadingDialog* w : {static_cast<FadingDialog*>(&hot), static_cast<FadingDialog*>(&about)}) {
         w->show();
         ASSERT_TRUE(w->isVisible());
@@ -50,7 +50,7 @@ TEST(SmallWindows, OkClosesTheWindow) {
 }
 
 TEST(SmallWindows, FadeHidesAfterItsDuration) {
-    TfHotKey w;
+    HotKeysWindow w;
     w.setFadeDuration(200);  // as a translucent window system would do it
     w.show();
     w.accept();
@@ -65,7 +65,7 @@ TEST(SmallWindows, FadeHidesAfterItsDuration) {
 TEST(SmallWindows, CentredOverTheOwner) {
     QWidget owner;
     owner.setGeometry(100, 50, 801, 600);
-    TfHotKey w;
+    HotKeysWindow w;
     w.CentreOver(owner);
     const QRect o = owner.frameGeometry(), r = w.frameGeometry();
     EXPECT_EQ(r.left(), o.left() + (o.width() - r.width()) / 2);

@@ -9,7 +9,7 @@
 #include "viewer/lang/ComponentText.h"
 #include "viewer/lang/Multilang.h"
 #include "viewer/windows/ModelInf.h"
-#include "viewer/windows/fOpt.h"
+#include "viewer/windows/OptionsWindow.h"
 #include "viewer/windows/fReplTextures.h"
 #include "viewer/windows/fTexViewer.h"
 
@@ -25,7 +25,7 @@ struct WindowCase {
 const WindowCase kWindows[] = {
     {"options", LanguageWindow::Options,
      [](ViewerState& s, UiPort& ui, ModelFileFacts&) {
-         return std::make_unique<TfOptions>(s, ui);
+         return std::make_unique<OptionsWindow>(s, ui);
      }},
     {"texture viewer", LanguageWindow::TexView,
      [](ViewerState& s, UiPort& ui, ModelFileFacts&) {

@@ -9,7 +9,8 @@
 namespace kestrel::test {
 
 // A GL 2.1 compatibility context, current on an off-screen surface, drawing into a framebuffer of
-// the given size with a depth buffer. Needs a QGuiApplication and a display (an X server of its own per test: tests/support/own-display.sh).
+// the given size with a depth buffer. Needs a QGuiApplication and a display (an X server of its own
+// per test: tests/support/own-display.sh).
 class OffscreenGl {
   public:
     OffscreenGl(int width, int height);

@@ -1,5 +1,6 @@
 // Test entry for widget and GL tests: a QApplication around the Google Test run. Listing the
-// tests (ctest's discovery) needs no display; running them does (an X server of its own per test: tests/support/own-display.sh).
+// tests (ctest's discovery) needs no display; running them does (an X server of its own per test:
+// tests/support/own-display.sh).
 #include <gtest/gtest.h>
 
 #include <QApplication>

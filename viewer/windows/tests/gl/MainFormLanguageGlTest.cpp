@@ -13,7 +13,7 @@
 #include "viewer/core/testing/RecordingUiPort.h"
 #include "viewer/lang/ComponentText.h"
 #include "viewer/lang/Multilang.h"
-#include "viewer/windows/fOpt.h"
+#include "viewer/windows/OptionsWindow.h"
 
 namespace kestrel {
 namespace {
@@ -90,7 +90,7 @@ TEST_F(MainFormLanguage, MissingFileGivesTheMessageAndRussianTexts) {
 
 TEST_F(MainFormLanguage, OptionsWindowRelabelsTheMainWindowWithANewLanguage) {
     auto form = Open("Russian.lng");
-    TfOptions options(state_, *form, form.get());
+    OptionsWindow options(state_, *form, form.get());
     const auto found = options.LngListBox->findItems("English.lng", Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1);
     options.LngListBox->setCurrentItem(found[0]);

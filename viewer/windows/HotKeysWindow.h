@@ -8,13 +8,13 @@ class QPushButton;
 namespace kestrel {
 
 // The list of the viewport's mouse and keyboard controls.
-class TfHotKey : public FadingDialog {
+class HotKeysWindow : public FadingDialog {
     Q_OBJECT
   public:
-    explicit TfHotKey(QWidget* parent = nullptr);
+    explicit HotKeysWindow(QWidget* parent = nullptr);
 
-    QLabel* Label1;
-    QPushButton* Button1;
+    QLabel* keyList;
+    QPushButton* okButton;
 };
 
 }  // namespace kestrel

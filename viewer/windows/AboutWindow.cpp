@@ -1,4 +1,4 @@
-#include "viewer/windows/Unit1.h"
+#include "viewer/windows/AboutWindow.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -34,7 +34,7 @@ QPixmap KestrelLogo(QSize size) {
     return pixmap;
 }
 
-TAbout::TAbout(QWidget* parent) : FadingDialog(parent) {
+AboutWindow::AboutWindow(QWidget* parent) : FadingDialog(parent) {
     setObjectName("About");
     setWindowTitle(QString::fromUtf8("О программе"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint |
@@ -46,29 +46,29 @@ TAbout::TAbout(QWidget* parent) : FadingDialog(parent) {
     Logo->setPixmap(KestrelLogo(Logo->size()));
     Logo->setAlignment(Qt::AlignCenter);
 
-    Label2 = new QLabel("Kestrel", this);
-    Label2->setObjectName("Label2");
-    QFont titleFont = Label2->font();
+    programName = new QLabel("Kestrel", this);
+    programName->setObjectName("Label2");
+    QFont titleFont = programName->font();
     titleFont.setBold(true);
     titleFont.setPixelSize(19);
-    Label2->setFont(titleFont);
+    programName->setFont(titleFont);
 
-    Label3 = new QLabel("(version 1.0.1. RC)", this);
-    Label3->setObjectName("Label3");
+    versionLabel = new QLabel("(version 1.0.1. RC)", this);
+    versionLabel->setObjectName("Label3");
 
-    Label4 = new QLabel("Authors:", this);
-    Label4->setObjectName("Label4");
-    QFont headFont = Label4->font();
+    authorsHeading = new QLabel("Authors:", this);
+    authorsHeading->setObjectName("Label4");
+    QFont headFont = authorsHeading->font();
     headFont.setBold(true);
     headFont.setUnderline(true);
-    Label4->setFont(headFont);
+    authorsHeading->setFont(headFont);
 
-    Label1 = new QLabel(
+    authorNames = new QLabel(
         "The Kestrel developers:\nviewer and tool windows,\nSMD converter,\nlanguage files", this);
-    Label1->setObjectName("Label1");
-    QFont namesFont = Label1->font();
+    authorNames->setObjectName("Label1");
+    QFont namesFont = authorNames->font();
     namesFont.setBold(true);
-    Label1->setFont(namesFont);
+    authorNames->setFont(namesFont);
 
     auto* bevel = new QFrame(this);
     bevel->setObjectName("Bevel1");
@@ -76,28 +76,28 @@ TAbout::TAbout(QWidget* parent) : FadingDialog(parent) {
     bevel->setFrameShadow(QFrame::Sunken);
     bevel->setFixedWidth(233);
 
-    Button1 = new QPushButton("OK", this);
-    Button1->setObjectName("Button1");
-    Button1->setFixedSize(75, 25);
-    Button1->setDefault(true);
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    okButton = new QPushButton("OK", this);
+    okButton->setObjectName("Button1");
+    okButton->setFixedSize(75, 25);
+    okButton->setDefault(true);
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* text = new QVBoxLayout;
-    text->addWidget(Label2);
-    text->addWidget(Label3);
+    text->addWidget(programName);
+    text->addWidget(versionLabel);
     text->addSpacing(8);
-    text->addWidget(Label4);
-    text->addWidget(Label1);
+    text->addWidget(authorsHeading);
+    text->addWidget(authorNames);
     text->addStretch();
     text->addWidget(bevel);
-    text->addWidget(Button1, 0, Qt::AlignRight);
+    text->addWidget(okButton, 0, Qt::AlignRight);
 
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(Logo, 0, Qt::AlignVCenter);
     layout->addSpacing(8);
     layout->addLayout(text);
 
-    setFixedSize(QSize(331, 199).expandedTo(sizeHint()));
+    setFixedSize(331, 199);  // the designed client area; the contents fit in it
 }
 
 }  // namespace kestrel

@@ -8,17 +8,17 @@ class QPushButton;
 namespace kestrel {
 
 // The about window: the program's name, version and authors.
-class TAbout : public FadingDialog {
+class AboutWindow : public FadingDialog {
     Q_OBJECT
   public:
-    explicit TAbout(QWidget* parent = nullptr);
+    explicit AboutWindow(QWidget* parent = nullptr);
 
     QLabel* Logo;
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QLabel* Label4;
-    QPushButton* Button1;
+    QLabel* authorNames;
+    QLabel* programName;
+    QLabel* versionLabel;
+    QLabel* authorsHeading;
+    QPushButton* okButton;
 };
 
 // The program's logo as the about window shows it.

@@ -1,4 +1,4 @@
-#include "viewer/windows/fOpt.h"
+#include "viewer/windows/OptionsWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "viewer/core/MessageTexts.h"
 #include "viewer/core/UiPort.h"
 #include "viewer/core/ViewerSettings.h"
 #include "viewer/core/ViewerState.h"
@@ -66,7 +67,7 @@ void ColorButton::setColor(std::uint32_t color) {
     setStyleSheet(QString("background-color: %1; border: 1px solid #404040;").arg(c.name()));
 }
 
-TfOptions::TfOptions(ViewerState& state, UiPort& ui, QWidget* mainForm, QWidget* parent)
+OptionsWindow::OptionsWindow(ViewerState& state, UiPort& ui, QWidget* mainForm, QWidget* parent)
     : ToolWindow(state, ui, LanguageWindow::Options, parent), mainForm_(mainForm) {
     setObjectName("fOptions");
     setWindowTitle(QString::fromUtf8("Дополнительные настройки"));
@@ -84,44 +85,44 @@ TfOptions::TfOptions(ViewerState& state, UiPort& ui, QWidget* mainForm, QWidget*
     ok = Named(new QPushButton("OK", this), "ok");
     apply = Named(new QPushButton(QString::fromUtf8("Применить"), this), "apply");
     apply->setToolTip(QString::fromUtf8("Применить настройки, не закрывая окно"));
-    cansel = Named(new QPushButton(QString::fromUtf8("Отмена"), this), "cansel");
-    cansel->setToolTip(QString::fromUtf8("Закрыть окно, не применяя изменения"));
-    for (QPushButton* b : {ok, apply, cansel}) b->setMinimumSize(75, 25);
+    cancel = Named(new QPushButton(QString::fromUtf8("Отмена"), this), "cansel");
+    cancel->setToolTip(QString::fromUtf8("Закрыть окно, не применяя изменения"));
+    for (QPushButton* b : {ok, apply, cancel}) b->setMinimumSize(75, 25);
     ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &TfOptions::okClick);
-    connect(apply, &QPushButton::clicked, this, &TfOptions::applyClick);
-    connect(cansel, &QPushButton::clicked, this, &TfOptions::canselClick);
+    connect(ok, &QPushButton::clicked, this, &OptionsWindow::okClick);
+    connect(apply, &QPushButton::clicked, this, &OptionsWindow::applyClick);
+    connect(cancel, &QPushButton::clicked, this, &OptionsWindow::cancelClick);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);
     buttons->addWidget(apply);
-    buttons->addWidget(cansel);
+    buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl);
     layout->addLayout(buttons);
 
     FormCreate();
-    setFixedSize(QSize(413, 349).expandedTo(sizeHint()));
+    setFixedSize(413, 349);  // the designed client area; the contents fit in it
 }
 
-void TfOptions::BuildGeneralPage() {
+void OptionsWindow::BuildGeneralPage() {
     all = Named(new QWidget, "all");
     PageControl->addTab(all, QString::fromUtf8("Общие"));
 
     GroupBoxScreenFormat = Group("GroupBoxScreenFormat", "Формат скриншотов:", all);
-    RadioButton1 = Named(new QRadioButton("*.bmp", GroupBoxScreenFormat), "RadioButton1");
-    RadioButton2 = Named(new QRadioButton("*.jpeg", GroupBoxScreenFormat), "RadioButton2");
-    Label_qual = Named(new QLabel(GroupBoxScreenFormat), "Label_qual");
+    bmpFormat = Named(new QRadioButton("*.bmp", GroupBoxScreenFormat), "RadioButton1");
+    jpegFormat = Named(new QRadioButton("*.jpeg", GroupBoxScreenFormat), "RadioButton2");
+    qualityLabel = Named(new QLabel(GroupBoxScreenFormat), "Label_qual");
     quality_track = Named(new QSlider(Qt::Horizontal, GroupBoxScreenFormat), "quality_track");
     quality_track->setRange(1, 100);
-    connect(RadioButton1, &QRadioButton::clicked, this, &TfOptions::RadioButton1Click);
-    connect(RadioButton2, &QRadioButton::clicked, this, &TfOptions::RadioButton2Click);
-    connect(quality_track, &QSlider::valueChanged, this, &TfOptions::quality_trackChange);
+    connect(bmpFormat, &QRadioButton::clicked, this, &OptionsWindow::bmpFormatClick);
+    connect(jpegFormat, &QRadioButton::clicked, this, &OptionsWindow::jpegFormatClick);
+    connect(quality_track, &QSlider::valueChanged, this, &OptionsWindow::quality_trackChange);
     auto* format = new QGridLayout(GroupBoxScreenFormat);
-    format->addWidget(RadioButton1, 0, 0);
-    format->addWidget(RadioButton2, 1, 0);
-    format->addWidget(Label_qual, 0, 1);
+    format->addWidget(bmpFormat, 0, 0);
+    format->addWidget(jpegFormat, 1, 0);
+    format->addWidget(qualityLabel, 0, 1);
     format->addWidget(quality_track, 1, 1);
     format->setColumnStretch(1, 1);
 
@@ -139,46 +140,46 @@ void TfOptions::BuildGeneralPage() {
     scene->addWidget(CSaxes, 1, 1);
     scene->setColumnStretch(0, 1);
 
-    GroupBox4 = Named(new QGroupBox(all), "GroupBox4");
-    all_asso = Named(
-        new QPushButton(QString::fromUtf8("Ассоциировать .ogf-файлы с программой"), GroupBox4),
-        "all_asso");
+    associationGroup = Named(new QGroupBox(all), "GroupBox4");
+    all_asso = Named(new QPushButton(QString::fromUtf8("Ассоциировать .ogf-файлы с программой"),
+                                     associationGroup),
+                     "all_asso");
     all_asso->setToolTip(
         QString::fromUtf8("Открывать .ogf-файлы двойным щелчком в этой программе"));
-    connect(all_asso, &QPushButton::clicked, this, &TfOptions::all_assoClick);
-    (new QVBoxLayout(GroupBox4))->addWidget(all_asso);
+    connect(all_asso, &QPushButton::clicked, this, &OptionsWindow::all_assoClick);
+    (new QVBoxLayout(associationGroup))->addWidget(all_asso);
 
     auto* page = new QVBoxLayout(all);
     page->addWidget(GroupBoxScreenFormat);
     page->addWidget(GB3D);
-    page->addWidget(GroupBox4);
+    page->addWidget(associationGroup);
     page->addStretch();
 }
 
-void TfOptions::BuildLanguagePage() {
+void OptionsWindow::BuildLanguagePage() {
     lang = Named(new QWidget, "lang");
     PageControl->addTab(lang, QString::fromUtf8("Язык"));
 
-    GroupBox2 = Group("GroupBox2", "Файлы локализаций:", lang);
-    LngListBox = Named(new QListWidget(GroupBox2), "LngListBox");
-    connect(LngListBox, &QListWidget::itemClicked, this, &TfOptions::LngListBoxClick);
-    (new QVBoxLayout(GroupBox2))->addWidget(LngListBox);
+    languageFilesGroup = Group("GroupBox2", "Файлы локализаций:", lang);
+    LngListBox = Named(new QListWidget(languageFilesGroup), "LngListBox");
+    connect(LngListBox, &QListWidget::itemClicked, this, &OptionsWindow::LngListBoxClick);
+    (new QVBoxLayout(languageFilesGroup))->addWidget(LngListBox);
 
-    GroupBox3 = Group("GroupBox3", "Информация:", lang);
-    Label1 = BoldLabel("Label1", "Автор:", GroupBox3);
-    lng_author = Named(new QLabel("-", GroupBox3), "lng_author");
-    Label2 = BoldLabel("Label2", "Язык:", GroupBox3);
-    lng_lng = Named(new QLabel("-", GroupBox3), "lng_lng");
-    auto* info = new QFormLayout(GroupBox3);
-    info->addRow(Label1, lng_author);
-    info->addRow(Label2, lng_lng);
+    languageInfoGroup = Group("GroupBox3", "Информация:", lang);
+    authorLabel = BoldLabel("Label1", "Автор:", languageInfoGroup);
+    lng_author = Named(new QLabel("-", languageInfoGroup), "lng_author");
+    languageLabel = BoldLabel("Label2", "Язык:", languageInfoGroup);
+    lng_lng = Named(new QLabel("-", languageInfoGroup), "lng_lng");
+    auto* info = new QFormLayout(languageInfoGroup);
+    info->addRow(authorLabel, lng_author);
+    info->addRow(languageLabel, lng_lng);
 
     auto* page = new QVBoxLayout(lang);
-    page->addWidget(GroupBox2, 1);
-    page->addWidget(GroupBox3);
+    page->addWidget(languageFilesGroup, 1);
+    page->addWidget(languageInfoGroup);
 }
 
-void TfOptions::BuildEffectsPage() {
+void OptionsWindow::BuildEffectsPage() {
     effects = Named(new QWidget, "effects");
     PageControl->addTab(effects, QString::fromUtf8("Эффекты"));
 
@@ -194,11 +195,11 @@ void TfOptions::BuildEffectsPage() {
 
     GBfog = Group("GBfog", "Туман:", effects);
     lblfog_type = Named(new QLabel(QString::fromUtf8("Тип тумана:"), GBfog), "lblfog_type");
-    ComboBoxEx1 = Named(new QComboBox(GBfog), "ComboBoxEx1");
-    for (const char* type : kFogTypes) ComboBoxEx1->addItem(type);
+    fogType = Named(new QComboBox(GBfog), "ComboBoxEx1");
+    for (const char* type : kFogTypes) fogType->addItem(type);
     auto* fog = new QHBoxLayout(GBfog);
     fog->addWidget(lblfog_type);
-    fog->addWidget(ComboBoxEx1);
+    fog->addWidget(fogType);
     fog->addStretch();
 
     GBother = Group("GBother", "Другое:", effects);
@@ -210,7 +211,7 @@ void TfOptions::BuildEffectsPage() {
     page->addWidget(GBother, 1);
 }
 
-void TfOptions::FormCreate() {
+void OptionsWindow::FormCreate() {
     associationRequest_ = false;
     languageChoice_ = false;
 
@@ -218,42 +219,43 @@ void TfOptions::FormCreate() {
     if (const auto names = ReadLanguageList(listPath)) {
         for (const auto& name : *names) LngListBox->addItem(QString::fromStdString(name));
     } else {
-        ui_.ShowMessage(kErrorCaption, "Не удалось найти файл:\r" + listPath.string(),
+        ui_.ShowMessage(kErrorCaption,
+                        LocalMessage(state_, msg::kLanguageListMissing, {listPath.string()}),
                         MessageIcon::Error);
     }
 
     const TViewerSettings& s = state_.ViewerSettings;
     quality_track->setValue(s.jpeg_quality);
-    Label_qual->setText(QualityText(quality_track->value()));
-    RadioButton2->setChecked(s.ident_format_screen == "jpeg");
-    RadioButton1->setChecked(s.ident_format_screen == "bmp");
-    quality_track->setEnabled(RadioButton2->isChecked());
+    qualityLabel->setText(QualityText(quality_track->value()));
+    jpegFormat->setChecked(s.ident_format_screen == "jpeg");
+    bmpFormat->setChecked(s.ident_format_screen == "bmp");
+    quality_track->setEnabled(jpegFormat->isChecked());
     CBshow_place->setChecked(s.show_place);
     CBshow_axes->setChecked(s.Show_AXES);
     // The stored fog type's entry is selected; an unknown type selects none.
-    ComboBoxEx1->setCurrentIndex(s.fog_type >= 1 && s.fog_type <= 3 ? s.fog_type - 1 : -1);
+    fogType->setCurrentIndex(s.fog_type >= 1 && s.fog_type <= 3 ? s.fog_type - 1 : -1);
     SPlight_count->setValue(s.light_count);
     CSplane->setColor(s.plane_color);
     CSaxes->setColor(s.axes_color);
 }
 
-void TfOptions::RadioButton1Click() {
+void OptionsWindow::bmpFormatClick() {
     quality_track->setEnabled(false);
 }
 
-void TfOptions::RadioButton2Click() {
+void OptionsWindow::jpegFormatClick() {
     quality_track->setEnabled(true);
 }
 
-void TfOptions::quality_trackChange() {
-    Label_qual->setText(QualityText(quality_track->value()));
+void OptionsWindow::quality_trackChange() {
+    qualityLabel->setText(QualityText(quality_track->value()));
 }
 
-void TfOptions::all_assoClick() {
+void OptionsWindow::all_assoClick() {
     associationRequest_ = true;
 }
 
-void TfOptions::LngListBoxClick() {
+void OptionsWindow::LngListBoxClick() {
     const QListWidgetItem* item = LngListBox->currentItem();
     if (item == nullptr) return;
     languageChoice_ = true;
@@ -263,10 +265,10 @@ void TfOptions::LngListBoxClick() {
     lng_lng->setText(info.lang.value_or("-"));
 }
 
-bool TfOptions::applyClick() {
+bool OptionsWindow::applyClick() {
     if (associationRequest_) {
         if (const auto error = WriteAssociation(association_)) {
-            ShowStandardError(ui_, "Не удалось ассоциировать .ogf-файлы с программой:\r" + *error);
+            ShowStandardError(ui_, LocalMessage(state_, msg::kAssociationFailed, {*error}));
             return false;
         }
     }
@@ -282,11 +284,11 @@ bool TfOptions::applyClick() {
         }
     }
     s.jpeg_quality = quality_track->value();
-    s.ident_format_screen = RadioButton2->isChecked() ? "jpeg" : "bmp";
+    s.ident_format_screen = jpegFormat->isChecked() ? "jpeg" : "bmp";
     s.show_place = CBshow_place->isChecked();
     s.Show_AXES = CBshow_axes->isChecked();
     s.light_count = SPlight_count->value();
-    const int fog = ComboBoxEx1->currentIndex() + 1;
+    const int fog = fogType->currentIndex() + 1;
     s.fog_type = fog >= 1 && fog <= 3 ? fog : 3;
     s.plane_color = CSplane->color();
     s.axes_color = CSaxes->color();
@@ -295,11 +297,11 @@ bool TfOptions::applyClick() {
     return true;
 }
 
-void TfOptions::okClick() {
+void OptionsWindow::okClick() {
     if (applyClick()) accept();
 }
 
-void TfOptions::canselClick() {
+void OptionsWindow::cancelClick() {
     reject();
 }
 

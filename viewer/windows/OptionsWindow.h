@@ -37,12 +37,12 @@ class ColorButton : public QPushButton {
 
 // The options window: screenshot format, plane and axes, lights, fog, language, and the .ogf
 // association. It edits ViewerSettings in memory only.
-class TfOptions : public ToolWindow {
+class OptionsWindow : public ToolWindow {
     Q_OBJECT
   public:
     // mainForm, when given, is relabelled after a newly chosen language is applied.
-    TfOptions(ViewerState& state, UiPort& ui, QWidget* mainForm = nullptr,
-              QWidget* parent = nullptr);
+    OptionsWindow(ViewerState& state, UiPort& ui, QWidget* mainForm = nullptr,
+                  QWidget* parent = nullptr);
 
     // Where the association button's request is written; the running program for the user's
     // data folders unless set otherwise.
@@ -57,45 +57,45 @@ class TfOptions : public ToolWindow {
     QWidget* lang;
     QWidget* effects;
     QGroupBox* GroupBoxScreenFormat;
-    QRadioButton* RadioButton1;
-    QRadioButton* RadioButton2;
-    QLabel* Label_qual;
+    QRadioButton* bmpFormat;
+    QRadioButton* jpegFormat;
+    QLabel* qualityLabel;
     QSlider* quality_track;
     QGroupBox* GB3D;
     QCheckBox* CBshow_place;
     ColorButton* CSplane;
     QCheckBox* CBshow_axes;
     ColorButton* CSaxes;
-    QGroupBox* GroupBox4;
+    QGroupBox* associationGroup;
     QPushButton* all_asso;
-    QGroupBox* GroupBox2;
+    QGroupBox* languageFilesGroup;
     QListWidget* LngListBox;
-    QGroupBox* GroupBox3;
-    QLabel* Label1;
+    QGroupBox* languageInfoGroup;
+    QLabel* authorLabel;
     QLabel* lng_author;
-    QLabel* Label2;
+    QLabel* languageLabel;
     QLabel* lng_lng;
     QGroupBox* GBlighting;
     QLabel* lblLightc;
     QSpinBox* SPlight_count;
     QGroupBox* GBfog;
     QLabel* lblfog_type;
-    QComboBox* ComboBoxEx1;
+    QComboBox* fogType;
     QGroupBox* GBother;
     QPushButton* ok;
     QPushButton* apply;
-    QPushButton* cansel;
+    QPushButton* cancel;
 
   public slots:
-    void RadioButton1Click();
-    void RadioButton2Click();
+    void bmpFormatClick();
+    void jpegFormatClick();
     void quality_trackChange();
     void all_assoClick();
     void LngListBoxClick();
     // Returns false when the association could not be written (the rest was not applied).
     bool applyClick();
     void okClick();
-    void canselClick();
+    void cancelClick();
 
   private:
     void BuildGeneralPage();

@@ -1,0 +1,92 @@
+#include "viewer/core/MessageTexts.h"
+
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "viewer/core/ProfileFile.h"
+#include "viewer/core/TextUtil.h"
+#include "viewer/core/ViewerState.h"
+
+namespace kestrel {
+namespace {
+
+constexpr MessageText kAll[] = {
+    msg::kModelUnreadable,      msg::kModelRefused,         msg::kModelIsFolder,
+    msg::kSettingsNotSaved,     msg::kTexturesFolderTitle,  msg::kNoTexturesFolder,
+    msg::kLanguageListMissing,  msg::kAssociationFailed,    msg::kCameraNotSaved,
+    msg::kCameraNotLoaded,      msg::kCameraUnusable,       msg::kScreenshotSaved,
+    msg::kScreenshotFailed,     msg::kExportFolderTitle,    msg::kExportProgressTitle,
+    msg::kExportProgressText,   msg::kExportProgressCancel, msg::kConverterNotStarted,
+    msg::kConverterFailed,      msg::kConverterCrashed,     msg::kConverterExitCode,
+    msg::kSmdNotCopied,         msg::kSmdNotRemoved,        msg::kReportNotSaved,
+    msg::kTextureSourceMissing, msg::kFileExists,           msg::kTextureNotRead,
+    msg::kImageNotSaved,        msg::kWindowBoundsNotSaved,
+};
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+}  // namespace
+
+std::span<const MessageText> AllMessageTexts() {
+    return kAll;
+}
+
+std::string FillMessage(std::string_view text, std::initializer_list<std::string_view> args) {
+    std::string filled;
+    auto next = args.begin();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 1 < text.size()) {
+            if (text[i + 1] == '%') {
+                filled += '%';
+                ++i;
+                continue;
+            }
+            if (text[i + 1] == 's') {
+                if (next != args.end()) filled += *next++;
+                ++i;
+                continue;
+            }
+        }
+        filled += text[i];
+    }
+    return filled;
+}
+
+std::string LocalMessage(const std::filesystem::path& languageFolder, std::string_view lngFile,
+                         const MessageText& text, std::initializer_list<std::string_view> args) {
+    std::string chosen(text.russian);
+    std::error_code ec;
+    const std::filesystem::path path = languageFolder / std::string(lngFile);
+    if (!lngFile.empty() && std::filesystem::is_regular_file(path, ec)) {
+        std::ifstream in(path, std::ios::binary);
+        std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (bytes.starts_with(kUtf8Bom)) bytes.erase(0, kUtf8Bom.size());
+        // The language files write a line break inside a message as "\r" (two characters).
+        if (const auto value = ProfileFile::FromText(bytes).Read(kMessagesSection, text.key)) {
+            chosen.clear();
+            const std::string decoded = DisplayText(*value);
+            for (std::size_t i = 0; i < decoded.size(); ++i) {
+                if (decoded[i] == '\\' && i + 1 < decoded.size() && decoded[i + 1] == 'r') {
+                    chosen += '\r';
+                    ++i;
+                } else {
+                    chosen += decoded[i];
+                }
+            }
+        }
+    }
+    return FillMessage(chosen, args);
+}
+
+std::string LocalMessage(const ViewerState& state, const MessageText& text,
+                         std::initializer_list<std::string_view> args) {
+    return LocalMessage(state.Locations().LanguageFolder, state.ViewerSettings.lng_file, text,
+                        args);
+}
+
+MessageSource MessagesOf(const ViewerState& state) {
+    return {state.Locations().LanguageFolder, state.ViewerSettings.lng_file};
+}
+
+}  // namespace kestrel

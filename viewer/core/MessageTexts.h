@@ -1,0 +1,115 @@
+#pragma once
+
+#include <filesystem>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace kestrel {
+
+class ViewerState;
+
+// A text the user sees outside the windows' components (message boxes, dialog titles, status
+// notes). Each lives in the language files' section [Messages] under its key; the Russian text is
+// built in and used when the key (or the language file) is absent. A "%s" in a text stands for
+// the argument of the same position (a path, a reason); "%%" is a percent sign.
+struct MessageText {
+    std::string_view key;
+    std::string_view russian;
+};
+
+inline constexpr std::string_view kMessagesSection = "Messages";
+
+namespace msg {
+// Models.
+inline constexpr MessageText kModelUnreadable{"model_unreadable",
+                                              "Не удалось прочитать файл модели:\r%s"};
+inline constexpr MessageText kModelRefused{
+    "model_refused", "Файл модели повреждён или его формат не поддерживается:\r%s"};
+inline constexpr MessageText kModelIsFolder{"model_is_folder", "Это папка, а не файл модели:\r%s"};
+// Settings.
+inline constexpr MessageText kSettingsNotSaved{"settings_not_saved",
+                                               "Не удалось сохранить настройки в файл\r%s"};
+inline constexpr MessageText kTexturesFolderTitle{"textures_folder_title",
+                                                  "Укажите путь к папке textures:"};
+inline constexpr MessageText kNoTexturesFolder{
+    "no_textures_folder", "Не найден путь к папке textures!\rУкажите путь в настройках программы."};
+inline constexpr MessageText kLanguageListMissing{"language_list_missing",
+                                                  "Не удалось найти файл:\r%s"};
+inline constexpr MessageText kAssociationFailed{
+    "association_failed", "Не удалось ассоциировать .ogf-файлы с программой:\r%s"};
+// Camera position file.
+inline constexpr MessageText kCameraNotSaved{
+    "camera_not_saved", "Не удалось сохранить позицию камеры в файл\r%s\r(%s)"};
+inline constexpr MessageText kCameraNotLoaded{
+    "camera_not_loaded", "Не удалось загрузить позицию камеры из файла\r%s\r(%s)"};
+inline constexpr MessageText kCameraUnusable{
+    "camera_unusable",
+    "Файл позиции камеры\r%s\rсодержит непригодное значение (%s); камера осталась прежней"};
+// Screenshots.
+inline constexpr MessageText kScreenshotSaved{"screenshot_saved", "Скриншот сохранён: %s"};
+inline constexpr MessageText kScreenshotFailed{"screenshot_failed",
+                                               "Не удалось сохранить скриншот в папку\r%s"};
+// Export to SMD.
+inline constexpr MessageText kExportFolderTitle{"export_folder_title",
+                                                "Укажите путь к папке сохранения модели:"};
+inline constexpr MessageText kExportProgressTitle{"export_progress_title", "Экспорт в SMD"};
+inline constexpr MessageText kExportProgressText{"export_progress_text",
+                                                 "Модель %s преобразуется в SMD..."};
+inline constexpr MessageText kExportProgressCancel{"export_progress_cancel", "Отмена"};
+inline constexpr MessageText kConverterNotStarted{"converter_not_started",
+                                                  "Не удалось запустить конвертер\r%s\r(%s)"};
+inline constexpr MessageText kConverterFailed{"converter_failed",
+                                              "Конвертер не смог экспортировать модель:\r%s"};
+inline constexpr MessageText kConverterCrashed{"converter_crashed",
+                                               "Конвертер аварийно завершил работу"};
+inline constexpr MessageText kConverterExitCode{"converter_exit_code",
+                                                "Конвертер завершил работу с кодом %s"};
+inline constexpr MessageText kSmdNotCopied{"smd_not_copied",
+                                           "Не удалось скопировать файл\r%s\rв папку\r%s\r(%s)"};
+inline constexpr MessageText kSmdNotRemoved{
+    "smd_not_removed", "Файл скопирован, но не удалён из папки конвертера:\r%s\r(%s)"};
+// Model information and texture windows.
+inline constexpr MessageText kReportNotSaved{"report_not_saved",
+                                             "Не удалось сохранить информацию в файл\r%s"};
+inline constexpr MessageText kTextureSourceMissing{
+    "texture_source_missing", "Не удалось найти исходный файл!\rtexture_temp_path index=%s"};
+inline constexpr MessageText kFileExists{"file_exists", "Файл уже существует: %s"};
+inline constexpr MessageText kTextureNotRead{"texture_not_read",
+                                             "Не удалось прочитать текстуру %s (%s)"};
+inline constexpr MessageText kImageNotSaved{"image_not_saved",
+                                            "Не удалось сохранить изображение %s (%s)"};
+inline constexpr MessageText kWindowBoundsNotSaved{
+    "window_bounds_not_saved", "Не удалось сохранить положение окна в файл\r%s"};
+}  // namespace msg
+
+// Every text above, in one list (the language-file tests walk it).
+std::span<const MessageText> AllMessageTexts();
+
+// The text with each "%s" replaced by the argument of its position, once, and "%%" read as "%".
+// Arguments are put in as they are (a "%s" inside a path stays). Missing arguments give "".
+std::string FillMessage(std::string_view text, std::initializer_list<std::string_view> args);
+
+// The message in the language file `lngFile` of the language folder (read as UTF-8 when valid,
+// else as Windows-1251), or its Russian text, filled with the arguments.
+std::string LocalMessage(const std::filesystem::path& languageFolder, std::string_view lngFile,
+                         const MessageText& text,
+                         std::initializer_list<std::string_view> args = {});
+// The same in the language file the settings name (ViewerSettings.lng_file).
+std::string LocalMessage(const ViewerState& state, const MessageText& text,
+                         std::initializer_list<std::string_view> args = {});
+
+// Where a function without the viewer's state takes its texts from: a language file of the
+// language folder; the default one gives the Russian texts.
+struct MessageSource {
+    std::filesystem::path languageFolder;
+    std::string lngFile;
+    std::string operator()(const MessageText& text,
+                           std::initializer_list<std::string_view> args = {}) const {
+        return LocalMessage(languageFolder, lngFile, text, args);
+    }
+};
+MessageSource MessagesOf(const ViewerState& state);
+
+}  // namespace kestrel

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -56,26 +57,101 @@ std::vector<std::string> MotionFileNames(const std::vector<Motion>& motions) {
     return names;
 }
 
+namespace {
+
+// The angles of each distinct rotation key of one bone, computed once: held poses and motions
+// that return to the same key repeat keys, and the angles cost three arc tangents. An open
+// addressing table on the key's 8 bytes; Clear() forgets every entry at once. The table stops
+// taking new keys at half full, so its size stays bounded whatever the motion's length.
+class AngleCache {
+  public:
+    explicit AngleCache(std::size_t keys) {
+        std::size_t size = 16;
+        while (size < 2 * keys && size < kMaxSlots) size *= 2;
+        slots_.resize(size);
+        mask_ = size - 1;
+    }
+
+    void Clear() {
+        if (++stamp_ == 0) {  // the stamps went round: empty the slots for real
+            for (Slot& s : slots_) s.stamp = 0;
+            stamp_ = 1;
+        }
+        used_ = 0;
+    }
+
+    Angles Of(const RotationKeyView& keys, std::uint32_t frame) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, keys.keys.data() + std::size_t{frame} * ogf::kRotationKeySize,
+                    sizeof bits);
+        std::size_t i = static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 40) & mask_;
+        for (; slots_[i].stamp == stamp_; i = (i + 1) & mask_) {
+            if (slots_[i].key == bits) return slots_[i].angles;
+        }
+        const Angles a = MatrixToAngles(QuaternionToMatrix(keys[frame]));
+        if (2 * (used_ + 1) <= slots_.size()) {
+            slots_[i] = {bits, stamp_, a};
+            ++used_;
+        }
+        return a;
+    }
+
+  private:
+    static constexpr std::size_t kMaxSlots = std::size_t{1} << 16;
+    struct Slot {
+        std::uint64_t key = 0;
+        std::uint32_t stamp = 0;
+        Angles angles;
+    };
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+    std::size_t used_ = 0;
+    std::uint32_t stamp_ = 0;
+};
+
+// Frames are taken in blocks, each bone's angles for the block first: the cache serves one bone
+// at a time, and the block's angles stay within about 12 MB however many bones there are.
+std::uint32_t FramesPerBlock(std::size_t bones) {
+    constexpr std::size_t kAnglesPerBlock = std::size_t{1} << 20;
+    return static_cast<std::uint32_t>(
+        std::clamp<std::size_t>(kAnglesPerBlock / std::max<std::size_t>(bones, 1), 64, 65536));
+}
+
+}  // namespace
+
 void WriteMotion(const ConverterModel& model, const Motion& motion,
                  const std::filesystem::path& path) {
     SmdFile out(path);
     WriteHeaderAndNodes(out, model.Bones);
     out.Text("skeleton\n");
+    const std::size_t bones = motion.Tracks.size();
     // A bone with one rotation key has the same angles in every frame.
-    std::vector<Angles> still(motion.Tracks.size());
-    for (std::size_t b = 0; b < motion.Tracks.size(); ++b) {
+    std::vector<Angles> still(bones);
+    for (std::size_t b = 0; b < bones; ++b) {
         const RotationKeyView& keys = motion.Tracks[b].RotationKeys;
         if (keys.single) still[b] = MatrixToAngles(QuaternionToMatrix(keys[0]));
     }
-    for (std::uint32_t k = 0; k < motion.FrameCount; ++k) {
-        out.Text("time ").Int(k).EndLine();
-        for (std::size_t b = 0; b < motion.Tracks.size(); ++b) {
-            const BoneTrack& track = motion.Tracks[b];
-            const Angles a = track.RotationKeys.single
-                                 ? still[b]
-                                 : MatrixToAngles(QuaternionToMatrix(track.RotationKeys[k]));
-            const ogf::Vec3 t = track.Translation(k);
-            out.NumberLine(static_cast<std::int64_t>(b), {t.x, t.y, t.z, a.x, a.y, a.z});
+    const std::uint32_t block = std::min(FramesPerBlock(bones), std::max(motion.FrameCount, 1u));
+    AngleCache cache(block);
+    std::vector<Angles> angles(bones * block);  // bone-major: bone b's frames at b x block
+    for (std::uint32_t first = 0; first < motion.FrameCount; first += block) {
+        const std::uint32_t n = std::min(block, motion.FrameCount - first);
+        for (std::size_t b = 0; b < bones; ++b) {
+            const RotationKeyView& keys = motion.Tracks[b].RotationKeys;
+            if (keys.single) continue;
+            cache.Clear();
+            Angles* row = angles.data() + b * block;
+            for (std::uint32_t k = 0; k < n; ++k) row[k] = cache.Of(keys, first + k);
+        }
+        for (std::uint32_t k = first; k < first + n; ++k) {
+            out.Text("time ").Int(k).EndLine();
+            for (std::size_t b = 0; b < bones; ++b) {
+                const BoneTrack& track = motion.Tracks[b];
+                const Angles a =
+                    track.RotationKeys.single ? still[b] : angles[b * block + (k - first)];
+                const ogf::Vec3 t = track.Translation(k);
+                out.NumberLine(static_cast<std::int64_t>(b), {t.x, t.y, t.z, a.x, a.y, a.z});
+            }
         }
     }
     out.Text("end\n");

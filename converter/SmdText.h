@@ -55,7 +55,7 @@ class SmdFile {
     void Flush();
     [[noreturn]] void Fail(std::string_view what, int err);
 
-    static constexpr std::size_t kBufferSize = 1 << 18;
+    static constexpr std::size_t kBufferSize = 1 << 20;
     std::filesystem::path path_;
     std::FILE* file_ = nullptr;
     std::unique_ptr<char[]> buffer_;

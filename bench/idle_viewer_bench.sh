@@ -35,6 +35,10 @@ measure() {
         >"$dir/log" 2>&1 &
     pid=$!
     sleep 3  # start-up, the model's loading and its first frames are not what is measured
+    if ! DISPLAY=":$number" XAUTHORITY=/dev/null xwininfo -root -tree | grep -q '"Kestrel'; then
+        echo "$label the viewer did not show its window:" >&2
+        cat "$dir/log" >&2
+    fi
     local k0 x0 k1 x1 t0 t1
     k0=$(ticks "$pid"); x0=$(ticks "$xpid"); t0=$(date +%s.%N)
     sleep "$seconds"

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <mutex>
 #include <utility>
 
 namespace ogf {
@@ -33,6 +34,43 @@ std::byte* Map(std::size_t bytes) {
 #endif
     }
     return static_cast<std::byte*>(p);
+}
+
+// The memory of the last large file let go, kept for the next one: a viewer stepping through a
+// folder of models reads into pages already in place, with no fault and no clearing at all.
+// At most one region is kept, the largest, so what stays is bounded by the largest file read.
+class Spare {
+  public:
+    // A kept region of at least `bytes`, or nullptr.
+    std::byte* Take(std::size_t bytes, std::size_t& capacity) {
+        const std::lock_guard lock(mutex_);
+        if (data_ == nullptr || capacity_ < bytes) return nullptr;
+        capacity = std::exchange(capacity_, 0);
+        return std::exchange(data_, nullptr);
+    }
+    // Keeps the region when it is larger than the one kept; unmaps whichever is not kept.
+    void Give(std::byte* data, std::size_t capacity) {
+        std::byte* drop = data;
+        std::size_t dropSize = capacity;
+        {
+            const std::lock_guard lock(mutex_);
+            if (capacity > capacity_) {
+                drop = std::exchange(data_, data);
+                dropSize = std::exchange(capacity_, capacity);
+            }
+        }
+        if (drop != nullptr) ::munmap(drop, dropSize);
+    }
+
+  private:
+    std::mutex mutex_;
+    std::byte* data_ = nullptr;
+    std::size_t capacity_ = 0;
+};
+
+Spare& TheSpare() {
+    static Spare* spare = new Spare;  // never destroyed: a region may be given back at exit
+    return *spare;
 }
 
 struct Fd {
@@ -64,7 +102,13 @@ FileBytes::~FileBytes() {
 }
 
 void FileBytes::Release() {
-    if (data_ != nullptr) ::munmap(data_, capacity_);
+    if (data_ != nullptr) {
+        if (capacity_ >= 2 * kLargePage) {
+            TheSpare().Give(data_, capacity_);
+        } else {
+            ::munmap(data_, capacity_);
+        }
+    }
     data_ = nullptr;
     size_ = capacity_ = 0;
 }
@@ -90,7 +134,9 @@ FileBytes FileBytes::Read(const std::filesystem::path& path, FileReadError& erro
         S_ISREG(info.st_mode) && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
     FileBytes out;
     out.capacity_ = RoundUp(expected + 1, kBlock);
-    out.data_ = Map(out.capacity_);
+    out.data_ =
+        out.capacity_ >= 2 * kLargePage ? TheSpare().Take(out.capacity_, out.capacity_) : nullptr;
+    if (out.data_ == nullptr) out.data_ = Map(out.capacity_);
     if (out.data_ == nullptr) return fail(FileReadError::kNoMemory, ENOMEM);
     for (;;) {
         if (out.size_ == out.capacity_) {

@@ -19,7 +19,8 @@ enum class FileReadError {
 
 // A file's bytes, owned. The memory is taken from the system directly, untouched before the read
 // fills it (no zero-fill by the library) and laid out for large pages, so a large file costs no
-// page fault per 4 KiB; it never maps the file itself, so a file truncated or grown while it is
+// page fault per 4 KiB; the memory of the last large file let go is kept and reused by the next
+// read that fits in it. The file itself is never mapped, so a file truncated or grown while it is
 // read only gives fewer or more bytes, never a fault.
 class FileBytes {
   public:

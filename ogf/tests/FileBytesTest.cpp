@@ -37,11 +37,14 @@ class FileBytesTest : public ::testing::Test {
 };
 
 TEST_F(FileBytesTest, ReadsEverySizeWhole) {
-    // Around the block size and past the size where large pages are asked for.
-    for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{1} << 20,
-                             (std::size_t{1} << 20) + 1, (std::size_t{5} << 20) + 3}) {
+    // Around the block size, past the size where large pages are asked for, and a smaller large
+    // file after a larger one (it reuses the larger one's memory, which still holds its bytes).
+    for (std::size_t size :
+         {std::size_t{0}, std::size_t{1}, std::size_t{1} << 20, (std::size_t{1} << 20) + 1,
+          (std::size_t{5} << 20) + 3, (std::size_t{4} << 20) + 1}) {
         SCOPED_TRACE(size);
-        const std::vector<char> content = Pattern(size);
+        std::vector<char> content = Pattern(size);
+        for (char& c : content) c = static_cast<char>(c ^ static_cast<char>(size));
         const fs::path path = folder_ / "m.ogf";
         std::ofstream(path, std::ios::binary).write(content.data(), std::streamsize(size));
         ogf::FileReadError error{};

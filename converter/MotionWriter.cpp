@@ -1,9 +1,13 @@
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "converter/Parallel.h"
 #include "converter/Rotation.h"
 #include "converter/SmdText.h"
 #include "converter/SmdWriters.h"
@@ -117,10 +121,57 @@ std::uint32_t FramesPerBlock(std::size_t bones) {
         std::clamp<std::size_t>(kAnglesPerBlock / std::max<std::size_t>(bones, 1), 64, 65536));
 }
 
+// Blocks formatted on other threads are held as text until their turn: about 1 MB each.
+std::uint32_t FramesPerSharedBlock(std::size_t bones) {
+    constexpr std::size_t kLinesPerBlock = std::size_t{1} << 14;
+    return static_cast<std::uint32_t>(
+        std::max<std::size_t>(kLinesPerBlock / std::max<std::size_t>(bones, 1), 1));
+}
+
+// The frames first .. first + count - 1 of a motion: the angles of every bone that moves, then
+// the lines frame by frame. `still` holds the angles of the bones with one rotation key.
+class FrameWriter {
+  public:
+    FrameWriter(const Motion& motion, std::span<const Angles> still, std::uint32_t block)
+        : motion_(motion),
+          still_(still),
+          block_(block),
+          cache_(block),
+          angles_(motion.Tracks.size() * block) {}
+
+    void Write(SmdFile& out, std::uint32_t first, std::uint32_t count) {
+        const std::size_t bones = motion_.Tracks.size();
+        for (std::size_t b = 0; b < bones; ++b) {
+            const RotationKeyView& keys = motion_.Tracks[b].RotationKeys;
+            if (keys.single) continue;
+            cache_.Clear();
+            Angles* row = angles_.data() + b * block_;
+            for (std::uint32_t k = 0; k < count; ++k) row[k] = cache_.Of(keys, first + k);
+        }
+        for (std::uint32_t k = first; k < first + count; ++k) {
+            out.Text("time ").Int(k).EndLine();
+            for (std::size_t b = 0; b < bones; ++b) {
+                const BoneTrack& track = motion_.Tracks[b];
+                const Angles a =
+                    track.RotationKeys.single ? still_[b] : angles_[b * block_ + (k - first)];
+                const ogf::Vec3 t = track.Translation(k);
+                out.NumberLine(static_cast<std::int64_t>(b), {t.x, t.y, t.z, a.x, a.y, a.z});
+            }
+        }
+    }
+
+  private:
+    const Motion& motion_;
+    std::span<const Angles> still_;
+    std::uint32_t block_;
+    AngleCache cache_;
+    std::vector<Angles> angles_;  // bone-major: bone b's frames at b x block
+};
+
 }  // namespace
 
 void WriteMotion(const ConverterModel& model, const Motion& motion,
-                 const std::filesystem::path& path) {
+                 const std::filesystem::path& path, unsigned threads) {
     SmdFile out(path);
     WriteHeaderAndNodes(out, model.Bones);
     out.Text("skeleton\n");
@@ -131,27 +182,37 @@ void WriteMotion(const ConverterModel& model, const Motion& motion,
         const RotationKeyView& keys = motion.Tracks[b].RotationKeys;
         if (keys.single) still[b] = MatrixToAngles(QuaternionToMatrix(keys[0]));
     }
-    const std::uint32_t block = std::min(FramesPerBlock(bones), std::max(motion.FrameCount, 1u));
-    AngleCache cache(block);
-    std::vector<Angles> angles(bones * block);  // bone-major: bone b's frames at b x block
-    for (std::uint32_t first = 0; first < motion.FrameCount; first += block) {
-        const std::uint32_t n = std::min(block, motion.FrameCount - first);
-        for (std::size_t b = 0; b < bones; ++b) {
-            const RotationKeyView& keys = motion.Tracks[b].RotationKeys;
-            if (keys.single) continue;
-            cache.Clear();
-            Angles* row = angles.data() + b * block;
-            for (std::uint32_t k = 0; k < n; ++k) row[k] = cache.Of(keys, first + k);
+    const std::uint32_t frames = motion.FrameCount;
+    const std::uint32_t shared = FramesPerSharedBlock(bones);
+    if (threads <= 1 || frames <= shared) {
+        const std::uint32_t block = std::min(FramesPerBlock(bones), std::max(frames, 1u));
+        FrameWriter writer(motion, still, block);
+        for (std::uint32_t first = 0; first < frames; first += block) {
+            writer.Write(out, first, std::min(block, frames - first));
         }
-        for (std::uint32_t k = first; k < first + n; ++k) {
-            out.Text("time ").Int(k).EndLine();
-            for (std::size_t b = 0; b < bones; ++b) {
-                const BoneTrack& track = motion.Tracks[b];
-                const Angles a =
-                    track.RotationKeys.single ? still[b] : angles[b * block + (k - first)];
-                const ogf::Vec3 t = track.Translation(k);
-                out.NumberLine(static_cast<std::int64_t>(b), {t.x, t.y, t.z, a.x, a.y, a.z});
+    } else {
+        // Rounds of one block per thread, formatted side by side and written in order.
+        std::vector<std::unique_ptr<FrameWriter>> writers;
+        for (unsigned t = 0; t < threads; ++t) {
+            writers.push_back(std::make_unique<FrameWriter>(motion, still, shared));
+        }
+        for (std::uint32_t round = 0; round < frames;
+             round += static_cast<std::uint32_t>(
+                 std::min<std::uint64_t>(std::uint64_t{shared} * threads, frames - round))) {
+            std::vector<std::unique_ptr<SmdFile>> texts;
+            std::vector<std::function<void()>> jobs;
+            for (unsigned t = 0; t < threads; ++t) {
+                const std::uint64_t first = round + std::uint64_t{t} * shared;
+                if (first >= frames) break;
+                const auto count =
+                    static_cast<std::uint32_t>(std::min<std::uint64_t>(shared, frames - first));
+                texts.push_back(std::make_unique<SmdFile>());
+                jobs.push_back([&writer = *writers[t], &text = *texts.back(), first, count] {
+                    writer.Write(text, static_cast<std::uint32_t>(first), count);
+                });
             }
+            RunJobs(jobs);
+            for (const auto& text : texts) out.Text(text->Memory());
         }
     }
     out.Text("end\n");

@@ -89,6 +89,8 @@ SmdFile::SmdFile(std::filesystem::path path)
     std::setvbuf(file_, nullptr, _IONBF, 0);
 }
 
+SmdFile::SmdFile() : buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {}
+
 SmdFile::~SmdFile() {
     if (file_) {
         std::fclose(file_);
@@ -104,6 +106,11 @@ void SmdFile::Fail(std::string_view what, int err) {
 
 void SmdFile::Flush() {
     if (used_ == 0) return;
+    if (file_ == nullptr) {
+        memory_.append(buffer_.get(), used_);
+        used_ = 0;
+        return;
+    }
     errno = 0;
     if (std::fwrite(buffer_.get(), 1, used_, file_) != used_)
         Fail("cannot write", errno ? errno : EIO);
@@ -154,8 +161,14 @@ SmdFile& SmdFile::NumberLine(std::int64_t first, std::initializer_list<float> va
     return *this;
 }
 
+std::string_view SmdFile::Memory() {
+    Flush();
+    return memory_;
+}
+
 void SmdFile::Close() {
     Flush();
+    if (file_ == nullptr) return;  // in memory, or closed already
     std::FILE* f = file_;
     file_ = nullptr;
     errno = 0;

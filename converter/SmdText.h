@@ -30,9 +30,12 @@ class OutputError : public std::runtime_error {
 
 // One output file, replaced if it exists. Bytes go to disk when the buffer fills and at Close;
 // a file that is destroyed without Close (because the run failed) is removed.
+// Made without a path, it keeps the text in memory instead (Memory()), for a part of a file that
+// is formatted on another thread and written into the file in its place.
 class SmdFile {
   public:
     explicit SmdFile(std::filesystem::path path);
+    SmdFile();
     ~SmdFile();
     SmdFile(const SmdFile&) = delete;
     SmdFile& operator=(const SmdFile&) = delete;
@@ -47,6 +50,8 @@ class SmdFile {
     SmdFile& Char(char c);
 
     void Close();
+    // The text of an in-memory file so far.
+    std::string_view Memory();
 
   private:
     void Reserve(std::size_t n) {
@@ -60,6 +65,7 @@ class SmdFile {
     std::FILE* file_ = nullptr;
     std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;
+    std::string memory_;  // the text of an in-memory file
 };
 
 // "version 1", then the nodes section: one line per bone with its index, name and parent.

@@ -22,17 +22,13 @@ std::size_t RoundUp(std::size_t n, std::size_t to) {
     return (n + to - 1) / to * to;
 }
 
-// Fresh memory straight from the system. Large regions ask for large pages and have their pages
-// put in place in one call, instead of one fault per page while read() fills them.
+// Fresh memory straight from the system. Large regions ask for large pages: read() then fills
+// them with one fault per 2 MiB instead of one per 4 KiB.
 std::byte* Map(std::size_t bytes) {
     void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) return nullptr;
-    if (bytes >= 2 * kLargePage) {
-        ::madvise(p, bytes, MADV_HUGEPAGE);  // hints only: the system may decline either
-#ifdef MADV_POPULATE_WRITE
-        ::madvise(p, bytes, MADV_POPULATE_WRITE);
-#endif
-    }
+    if (bytes >= 2 * kLargePage)
+        ::madvise(p, bytes, MADV_HUGEPAGE);  // a hint the system may decline
     return static_cast<std::byte*>(p);
 }
 

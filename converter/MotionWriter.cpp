@@ -137,7 +137,18 @@ class FrameWriter {
           still_(still),
           block_(block),
           cache_(block),
-          angles_(motion.Tracks.size() * block) {}
+          angles_(motion.Tracks.size() * block),
+          stillLines_(motion.Tracks.size()) {
+        // A bone with one rotation key and no translation keys has the same line in every frame.
+        for (std::size_t b = 0; b < motion.Tracks.size(); ++b) {
+            const BoneTrack& track = motion.Tracks[b];
+            if (!track.RotationKeys.single || !track.TranslationKeys.keys.empty()) continue;
+            const ogf::Vec3 t = track.Translation(0);
+            const Angles a = still[b];
+            stillLines_[b] =
+                NumberLineText(static_cast<std::int64_t>(b), {t.x, t.y, t.z, a.x, a.y, a.z});
+        }
+    }
 
     void Write(SmdFile& out, std::uint32_t first, std::uint32_t count) {
         const std::size_t bones = motion_.Tracks.size();
@@ -151,6 +162,10 @@ class FrameWriter {
         for (std::uint32_t k = first; k < first + count; ++k) {
             out.Text("time ").Int(k).EndLine();
             for (std::size_t b = 0; b < bones; ++b) {
+                if (!stillLines_[b].empty()) {
+                    out.Text(stillLines_[b]);
+                    continue;
+                }
                 const BoneTrack& track = motion_.Tracks[b];
                 const Angles a =
                     track.RotationKeys.single ? still_[b] : angles_[b * block_ + (k - first)];
@@ -165,7 +180,8 @@ class FrameWriter {
     std::span<const Angles> still_;
     std::uint32_t block_;
     AngleCache cache_;
-    std::vector<Angles> angles_;  // bone-major: bone b's frames at b x block
+    std::vector<Angles> angles_;           // bone-major: bone b's frames at b x block
+    std::vector<std::string> stillLines_;  // per bone: its line when it never changes, else empty
 };
 
 }  // namespace

@@ -148,16 +148,33 @@ SmdFile& SmdFile::Int3(std::int64_t v) {
     return Text({digits, n});
 }
 
-SmdFile& SmdFile::NumberLine(std::int64_t first, std::initializer_list<float> values) {
-    Reserve(20 + values.size() * (1 + kMaxFixedLength) + 1);
-    char* p = buffer_.get() + used_;
+namespace {
+
+constexpr std::size_t MaxNumberLine(std::size_t values) {
+    return 20 + values * (1 + kMaxFixedLength) + 1;
+}
+
+char* WriteNumberLine(char* p, std::int64_t first, std::initializer_list<float> values) {
     p = std::to_chars(p, p + 20, first).ptr;
     for (float v : values) {
         *p++ = ' ';
         p = FormatFixed(p, v);
     }
     *p++ = '\n';
-    used_ = p - buffer_.get();
+    return p;
+}
+
+}  // namespace
+
+std::string NumberLineText(std::int64_t first, std::initializer_list<float> values) {
+    std::string text(MaxNumberLine(values.size()), '\0');
+    text.resize(WriteNumberLine(text.data(), first, values) - text.data());
+    return text;
+}
+
+SmdFile& SmdFile::NumberLine(std::int64_t first, std::initializer_list<float> values) {
+    Reserve(MaxNumberLine(values.size()));
+    used_ = WriteNumberLine(buffer_.get() + used_, first, values) - buffer_.get();
     return *this;
 }
 

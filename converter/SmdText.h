@@ -22,6 +22,9 @@ inline constexpr std::size_t kMaxFixedLength = 1 + 39 + 1 + 6;
 // Writes `v` (widened to double) exactly as printf("%f") does and returns the end of the text.
 char* FormatFixed(char* out, float v);
 
+// "%i %f %f ... %f\n" as text: the line SmdFile::NumberLine writes.
+std::string NumberLineText(std::int64_t first, std::initializer_list<float> values);
+
 // Thrown when an output file cannot be created or written; the message names the file.
 class OutputError : public std::runtime_error {
   public:

@@ -1,13 +1,19 @@
-// Load time of a large model in the viewer (parse and convert, textures aside) beside the time to
-// read the same file's bytes. Target: loading within 2x of reading.
+// Load time of a large model in the viewer (read, parse and convert, textures aside) beside the
+// honest limit of reading the same file: its bytes in 1 MiB blocks through one reused buffer, as
+// fast as the disk or the page cache gives them. Prints the ratio at the end; target: within 1.5x.
 //
 //   bash scripts/build.sh build/bench -DKESTREL_BUILD_BENCH=ON -DCMAKE_BUILD_TYPE=Release
 //   build/bench/bench/model_load_bench
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <vector>
 
 #include "ogf_writer/OgfWriter.h"
@@ -80,11 +86,16 @@ class NoUi final : public kestrel::ModelLoadUi {
 void BM_ReadFileBytes(benchmark::State& state) {
     const std::string path = File().path();
     const auto size = std::filesystem::file_size(path);
+    std::vector<char> block(std::size_t{1} << 20);
     for (auto _ : state) {
-        std::ifstream in(path, std::ios::binary);
-        std::vector<std::byte> bytes(size);
-        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
-        benchmark::DoNotOptimize(bytes.data());
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        std::size_t total = 0;
+        for (ssize_t got; (got = ::read(fd, block.data(), block.size())) > 0;) {
+            total += static_cast<std::size_t>(got);
+        }
+        ::close(fd);
+        if (total != size) state.SkipWithError("the file did not read whole");
+        benchmark::DoNotOptimize(block.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
 }
@@ -132,6 +143,40 @@ void BM_ParseBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseBytes)->Unit(benchmark::kMillisecond);
 
+// Keeps the real time of each benchmark to print the ratio after the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        // With --benchmark_repetitions the median stands for the benchmark.
+        for (const Run& r : runs) {
+            const std::string& name = r.run_name.function_name;
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
+                times_[name] = r.GetAdjustedRealTime();
+                medians_.insert(name);
+            } else if (r.run_type == Run::RT_Iteration && !medians_.count(name)) {
+                times_[name] = r.GetAdjustedRealTime();
+            }
+        }
+    }
+    double Ratio(const std::string& a, const std::string& b) const {
+        const auto x = times_.find(a), y = times_.find(b);
+        return x == times_.end() || y == times_.end() || y->second <= 0 ? 0 : x->second / y->second;
+    }
+
+  private:
+    std::map<std::string, double> times_;
+    std::set<std::string> medians_;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("load / read in 1 MiB blocks: %.2f (target: at most 1.5)\n",
+                reporter.Ratio("BM_LoadModel", "BM_ReadFileBytes"));
+    benchmark::Shutdown();
+    return 0;
+}

@@ -56,8 +56,9 @@ printf 'model:      %s bones, %s triangles, %s motions x %s frames; %.1f MB\n' \
 printf 'output:     %d files, %.1f MB of SMD\n' "$files" "$output_mb"
 printf 'rigbridge:  %.3f s, %.0f MB/s\n' "$convert_s" "$(calc "$output_mb / $convert_s")"
 printf 'cat:        %.3f s, %.0f MB/s\n' "$cat_s" "$(calc "$output_mb / $cat_s")"
-printf 'ratio:      %.2f x the time of the copy (target: at most 3)\n' "$(calc "$convert_s / $cat_s")"
-# Processor time (user + system) does not grow when other programs share the processor.
-printf 'cpu time:   rigbridge %.3f s, cat %.3f s\n' "$convert_cpu" "$cat_cpu"
+printf 'ratio:      %.2f x the time of the copy (target: at most 2)\n' "$(calc "$convert_s / $cat_s")"
+# Processor time (user + system) grows less than wall time when other programs share the processor.
+printf 'cpu time:   rigbridge %.3f s, cat %.3f s: %.2f x (target: at most 5)\n' "$convert_cpu" \
+    "$cat_cpu" "$(calc "$convert_cpu / ($cat_cpu > 0 ? $cat_cpu : 0.01)")"
 printf 'peak RSS:   %.1f MB (target: below 3 x input + 20 MB = %.1f MB)\n' \
     "$(calc "$peak_kb * 1024 / 1e6")" "$(calc "(3 * $input_bytes + 20e6) / 1e6")"

@@ -4,19 +4,11 @@ namespace rigbridge {
 
 namespace {
 
-// Every int16 divided by 32767 and rounded to float32, made once: a key has four components and
-// a motion file one key per bone and frame.
-struct ComponentTable {
-    float value[65536];
-    ComponentTable() {
-        for (int i = 0; i < 65536; ++i) value[i] = static_cast<float>((i - 32768) / 32767.0);
-    }
-};
-
+// The key component as a fraction of 32767. Dividing in float gives, for every int16, the same
+// bits as dividing in double and rounding to float (a test checks all of them), without a table
+// that would compete with the key data for the cache.
 float DecodeComponent(const std::byte* p) {
-    static const ComponentTable table;
-    const auto v = static_cast<std::int16_t>(ogf::LoadU16(p));
-    return table.value[v + 32768];
+    return static_cast<float>(static_cast<std::int16_t>(ogf::LoadU16(p))) / 32767.0f;
 }
 
 }  // namespace

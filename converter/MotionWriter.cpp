@@ -1,8 +1,13 @@
 #include <algorithm>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "converter/Parallel.h"
 #include "converter/Rotation.h"
 #include "converter/SmdText.h"
 #include "converter/SmdWriters.h"
@@ -56,26 +61,174 @@ std::vector<std::string> MotionFileNames(const std::vector<Motion>& motions) {
     return names;
 }
 
+namespace {
+
+// The angles of each distinct rotation key of one bone, computed once: held poses and motions
+// that return to the same key repeat keys, and the angles cost three arc tangents. An open
+// addressing table on the key's 8 bytes; Clear() forgets every entry at once. The table stops
+// taking new keys at half full, so its size stays bounded whatever the motion's length.
+class AngleCache {
+  public:
+    explicit AngleCache(std::size_t keys) {
+        std::size_t size = 16;
+        while (size < 2 * keys && size < kMaxSlots) size *= 2;
+        slots_.resize(size);
+        mask_ = size - 1;
+    }
+
+    void Clear() {
+        if (++stamp_ == 0) {  // the stamps went round: empty the slots for real
+            for (Slot& s : slots_) s.stamp = 0;
+            stamp_ = 1;
+        }
+        used_ = 0;
+    }
+
+    Angles Of(const RotationKeyView& keys, std::uint32_t frame) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, keys.keys.data() + std::size_t{frame} * ogf::kRotationKeySize,
+                    sizeof bits);
+        std::size_t i = static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 40) & mask_;
+        for (; slots_[i].stamp == stamp_; i = (i + 1) & mask_) {
+            if (slots_[i].key == bits) return slots_[i].angles;
+        }
+        const Angles a = MatrixToAngles(QuaternionToMatrix(keys[frame]));
+        if (2 * (used_ + 1) <= slots_.size()) {
+            slots_[i] = {bits, stamp_, a};
+            ++used_;
+        }
+        return a;
+    }
+
+  private:
+    static constexpr std::size_t kMaxSlots = std::size_t{1} << 16;
+    struct Slot {
+        std::uint64_t key = 0;
+        std::uint32_t stamp = 0;
+        Angles angles;
+    };
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+    std::size_t used_ = 0;
+    std::uint32_t stamp_ = 0;
+};
+
+// Frames are taken in blocks, each bone's angles for the block first: the cache serves one bone
+// at a time, and the block's angles stay within about 12 MB however many bones there are.
+std::uint32_t FramesPerBlock(std::size_t bones) {
+    constexpr std::size_t kAnglesPerBlock = std::size_t{1} << 20;
+    return static_cast<std::uint32_t>(
+        std::clamp<std::size_t>(kAnglesPerBlock / std::max<std::size_t>(bones, 1), 64, 65536));
+}
+
+// Blocks formatted on other threads are held as text until their turn: about 1 MB each.
+std::uint32_t FramesPerSharedBlock(std::size_t bones) {
+    constexpr std::size_t kLinesPerBlock = std::size_t{1} << 14;
+    return static_cast<std::uint32_t>(
+        std::max<std::size_t>(kLinesPerBlock / std::max<std::size_t>(bones, 1), 1));
+}
+
+// The frames first .. first + count - 1 of a motion: the angles of every bone that moves, then
+// the lines frame by frame. `still` holds the angles of the bones with one rotation key.
+class FrameWriter {
+  public:
+    FrameWriter(const Motion& motion, std::span<const Angles> still, std::uint32_t block)
+        : motion_(motion),
+          still_(still),
+          block_(block),
+          cache_(block),
+          angles_(motion.Tracks.size() * block),
+          stillLines_(motion.Tracks.size()) {
+        // A bone with one rotation key and no translation keys has the same line in every frame.
+        for (std::size_t b = 0; b < motion.Tracks.size(); ++b) {
+            const BoneTrack& track = motion.Tracks[b];
+            if (!track.RotationKeys.single || !track.TranslationKeys.keys.empty()) continue;
+            const ogf::Vec3 t = track.Translation(0);
+            const Angles a = still[b];
+            stillLines_[b] =
+                NumberLineText(static_cast<std::int64_t>(b), {t.x, t.y, t.z, a.x, a.y, a.z});
+        }
+    }
+
+    void Write(SmdFile& out, std::uint32_t first, std::uint32_t count) {
+        const std::size_t bones = motion_.Tracks.size();
+        for (std::size_t b = 0; b < bones; ++b) {
+            const RotationKeyView& keys = motion_.Tracks[b].RotationKeys;
+            if (keys.single) continue;
+            cache_.Clear();
+            Angles* row = angles_.data() + b * block_;
+            for (std::uint32_t k = 0; k < count; ++k) row[k] = cache_.Of(keys, first + k);
+        }
+        for (std::uint32_t k = first; k < first + count; ++k) {
+            out.Text("time ").Int(k).EndLine();
+            for (std::size_t b = 0; b < bones; ++b) {
+                if (!stillLines_[b].empty()) {
+                    out.Text(stillLines_[b]);
+                    continue;
+                }
+                const BoneTrack& track = motion_.Tracks[b];
+                const Angles a =
+                    track.RotationKeys.single ? still_[b] : angles_[b * block_ + (k - first)];
+                const ogf::Vec3 t = track.Translation(k);
+                out.NumberLine(static_cast<std::int64_t>(b), {t.x, t.y, t.z, a.x, a.y, a.z});
+            }
+        }
+    }
+
+  private:
+    const Motion& motion_;
+    std::span<const Angles> still_;
+    std::uint32_t block_;
+    AngleCache cache_;
+    std::vector<Angles> angles_;           // bone-major: bone b's frames at b x block
+    std::vector<std::string> stillLines_;  // per bone: its line when it never changes, else empty
+};
+
+}  // namespace
+
 void WriteMotion(const ConverterModel& model, const Motion& motion,
-                 const std::filesystem::path& path) {
+                 const std::filesystem::path& path, unsigned threads) {
     SmdFile out(path);
     WriteHeaderAndNodes(out, model.Bones);
     out.Text("skeleton\n");
+    const std::size_t bones = motion.Tracks.size();
     // A bone with one rotation key has the same angles in every frame.
-    std::vector<Angles> still(motion.Tracks.size());
-    for (std::size_t b = 0; b < motion.Tracks.size(); ++b) {
+    std::vector<Angles> still(bones);
+    for (std::size_t b = 0; b < bones; ++b) {
         const RotationKeyView& keys = motion.Tracks[b].RotationKeys;
         if (keys.single) still[b] = MatrixToAngles(QuaternionToMatrix(keys[0]));
     }
-    for (std::uint32_t k = 0; k < motion.FrameCount; ++k) {
-        out.Text("time ").Int(k).EndLine();
-        for (std::size_t b = 0; b < motion.Tracks.size(); ++b) {
-            const BoneTrack& track = motion.Tracks[b];
-            const Angles a = track.RotationKeys.single
-                                 ? still[b]
-                                 : MatrixToAngles(QuaternionToMatrix(track.RotationKeys[k]));
-            const ogf::Vec3 t = track.Translation(k);
-            out.NumberLine(static_cast<std::int64_t>(b), {t.x, t.y, t.z, a.x, a.y, a.z});
+    const std::uint32_t frames = motion.FrameCount;
+    const std::uint32_t shared = FramesPerSharedBlock(bones);
+    if (threads <= 1 || frames <= shared) {
+        const std::uint32_t block = std::min(FramesPerBlock(bones), std::max(frames, 1u));
+        FrameWriter writer(motion, still, block);
+        for (std::uint32_t first = 0; first < frames; first += block) {
+            writer.Write(out, first, std::min(block, frames - first));
+        }
+    } else {
+        // Rounds of one block per thread, formatted side by side and written in order.
+        std::vector<std::unique_ptr<FrameWriter>> writers;
+        for (unsigned t = 0; t < threads; ++t) {
+            writers.push_back(std::make_unique<FrameWriter>(motion, still, shared));
+        }
+        for (std::uint32_t round = 0; round < frames;
+             round += static_cast<std::uint32_t>(
+                 std::min<std::uint64_t>(std::uint64_t{shared} * threads, frames - round))) {
+            std::vector<std::unique_ptr<SmdFile>> texts;
+            std::vector<std::function<void()>> jobs;
+            for (unsigned t = 0; t < threads; ++t) {
+                const std::uint64_t first = round + std::uint64_t{t} * shared;
+                if (first >= frames) break;
+                const auto count =
+                    static_cast<std::uint32_t>(std::min<std::uint64_t>(shared, frames - first));
+                texts.push_back(std::make_unique<SmdFile>());
+                jobs.push_back([&writer = *writers[t], &text = *texts.back(), first, count] {
+                    writer.Write(text, static_cast<std::uint32_t>(first), count);
+                });
+            }
+            RunJobs(jobs);
+            for (const auto& text : texts) out.Text(text->Memory());
         }
     }
     out.Text("end\n");

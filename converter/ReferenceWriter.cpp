@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <functional>
+#include <thread>
 
 #include "converter/Parallel.h"
 #include "converter/Rotation.h"
@@ -45,9 +47,13 @@ void WriteSmdFiles(const ConverterModel& model, const std::filesystem::path& fol
     const std::vector<std::string> names = MotionFileNames(model.Motions);
     std::vector<std::function<void()>> jobs;
     jobs.push_back([&] { WriteReference(model, folder); });
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const auto files = static_cast<unsigned>(std::min<std::size_t>(names.size() + 1, cores));
+    const unsigned threadsPerMotion = std::max(1u, cores / files);
     for (std::size_t i = 0; i < names.size(); ++i) {
-        jobs.push_back(
-            [&, i] { WriteMotion(model, model.Motions[i], folder / (names[i] + ".smd")); });
+        jobs.push_back([&, i] {
+            WriteMotion(model, model.Motions[i], folder / (names[i] + ".smd"), threadsPerMotion);
+        });
     }
     RunJobs(jobs);
 }

@@ -89,6 +89,8 @@ SmdFile::SmdFile(std::filesystem::path path)
     std::setvbuf(file_, nullptr, _IONBF, 0);
 }
 
+SmdFile::SmdFile() : buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {}
+
 SmdFile::~SmdFile() {
     if (file_) {
         std::fclose(file_);
@@ -104,6 +106,11 @@ void SmdFile::Fail(std::string_view what, int err) {
 
 void SmdFile::Flush() {
     if (used_ == 0) return;
+    if (file_ == nullptr) {
+        memory_.append(buffer_.get(), used_);
+        used_ = 0;
+        return;
+    }
     errno = 0;
     if (std::fwrite(buffer_.get(), 1, used_, file_) != used_)
         Fail("cannot write", errno ? errno : EIO);
@@ -141,21 +148,44 @@ SmdFile& SmdFile::Int3(std::int64_t v) {
     return Text({digits, n});
 }
 
-SmdFile& SmdFile::NumberLine(std::int64_t first, std::initializer_list<float> values) {
-    Reserve(20 + values.size() * (1 + kMaxFixedLength) + 1);
-    char* p = buffer_.get() + used_;
+namespace {
+
+constexpr std::size_t MaxNumberLine(std::size_t values) {
+    return 20 + values * (1 + kMaxFixedLength) + 1;
+}
+
+char* WriteNumberLine(char* p, std::int64_t first, std::initializer_list<float> values) {
     p = std::to_chars(p, p + 20, first).ptr;
     for (float v : values) {
         *p++ = ' ';
         p = FormatFixed(p, v);
     }
     *p++ = '\n';
-    used_ = p - buffer_.get();
+    return p;
+}
+
+}  // namespace
+
+std::string NumberLineText(std::int64_t first, std::initializer_list<float> values) {
+    std::string text(MaxNumberLine(values.size()), '\0');
+    text.resize(WriteNumberLine(text.data(), first, values) - text.data());
+    return text;
+}
+
+SmdFile& SmdFile::NumberLine(std::int64_t first, std::initializer_list<float> values) {
+    Reserve(MaxNumberLine(values.size()));
+    used_ = WriteNumberLine(buffer_.get() + used_, first, values) - buffer_.get();
     return *this;
+}
+
+std::string_view SmdFile::Memory() {
+    Flush();
+    return memory_;
 }
 
 void SmdFile::Close() {
     Flush();
+    if (file_ == nullptr) return;  // in memory, or closed already
     std::FILE* f = file_;
     file_ = nullptr;
     errno = 0;

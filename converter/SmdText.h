@@ -22,6 +22,9 @@ inline constexpr std::size_t kMaxFixedLength = 1 + 39 + 1 + 6;
 // Writes `v` (widened to double) exactly as printf("%f") does and returns the end of the text.
 char* FormatFixed(char* out, float v);
 
+// "%i %f %f ... %f\n" as text: the line SmdFile::NumberLine writes.
+std::string NumberLineText(std::int64_t first, std::initializer_list<float> values);
+
 // Thrown when an output file cannot be created or written; the message names the file.
 class OutputError : public std::runtime_error {
   public:
@@ -30,9 +33,12 @@ class OutputError : public std::runtime_error {
 
 // One output file, replaced if it exists. Bytes go to disk when the buffer fills and at Close;
 // a file that is destroyed without Close (because the run failed) is removed.
+// Made without a path, it keeps the text in memory instead (Memory()), for a part of a file that
+// is formatted on another thread and written into the file in its place.
 class SmdFile {
   public:
     explicit SmdFile(std::filesystem::path path);
+    SmdFile();
     ~SmdFile();
     SmdFile(const SmdFile&) = delete;
     SmdFile& operator=(const SmdFile&) = delete;
@@ -47,6 +53,8 @@ class SmdFile {
     SmdFile& Char(char c);
 
     void Close();
+    // The text of an in-memory file so far.
+    std::string_view Memory();
 
   private:
     void Reserve(std::size_t n) {
@@ -55,11 +63,12 @@ class SmdFile {
     void Flush();
     [[noreturn]] void Fail(std::string_view what, int err);
 
-    static constexpr std::size_t kBufferSize = 1 << 18;
+    static constexpr std::size_t kBufferSize = 1 << 20;
     std::filesystem::path path_;
     std::FILE* file_ = nullptr;
     std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;
+    std::string memory_;  // the text of an in-memory file
 };
 
 // "version 1", then the nodes section: one line per bone with its index, name and parent.

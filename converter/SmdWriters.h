@@ -21,11 +21,13 @@ void WriteReference(const ConverterModel& model, const std::filesystem::path& fo
 // free suffix "_2", "_3", ...
 std::vector<std::string> MotionFileNames(const std::vector<Motion>& motions);
 
-// The file of one motion: nodes and one skeleton frame per key frame.
+// The file of one motion: nodes and one skeleton frame per key frame. With more than one thread
+// the frames are formatted in blocks side by side; the text is the same.
 void WriteMotion(const ConverterModel& model, const Motion& motion,
-                 const std::filesystem::path& path);
+                 const std::filesystem::path& path, unsigned threads = 1);
 
-// The reference file and one file per motion (named by MotionFileNames), written side by side.
+// The reference file and one file per motion (named by MotionFileNames), written side by side;
+// when there are fewer files than cores, the frames of each motion are spread over the rest.
 void WriteSmdFiles(const ConverterModel& model, const std::filesystem::path& folder);
 
 }  // namespace rigbridge

@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ogf/ByteReader.h"
+#include "ogf/FileBytes.h"
 
 namespace engine {
 
@@ -49,27 +49,18 @@ class IReader {
     ogf::ByteReader in_;
 };
 
-struct FileBufferDelete {
-    std::align_val_t align;
-    void operator()(std::byte* p) const { ::operator delete(p, align); }
-};
-using FileBuffer = std::unique_ptr<std::byte[], FileBufferDelete>;
-
-// An uninitialised buffer for a file's bytes; a large one is laid out for large memory pages.
-FileBuffer AllocateFileBuffer(std::size_t size);
-
 // A whole file in memory and a reader over it, named after the path.
 class FileReader {
   public:
-    FileReader(FileBuffer bytes, std::size_t size, const std::string& name)
-        : bytes_(std::move(bytes)), reader_(ogf::Bytes(bytes_.get(), size), name) {}
+    FileReader(ogf::FileBytes bytes, const std::string& name)
+        : bytes_(std::move(bytes)), reader_(bytes_.Bytes(), name) {}
     FileReader(const FileReader&) = delete;
     FileReader& operator=(const FileReader&) = delete;
 
     IReader& reader() { return reader_; }
 
   private:
-    FileBuffer bytes_;
+    ogf::FileBytes bytes_;
     IReader reader_;
 };
 

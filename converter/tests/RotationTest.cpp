@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "converter/Rotation.h"
 #include "ogf_writer/OgfWriter.h"
@@ -38,6 +39,27 @@ TEST(Rotation, KeyComponentsAreDividedBy32767) {
     EXPECT_EQ(q.y, static_cast<float>(16384 / 32767.0));
     EXPECT_EQ(q.z, static_cast<float>(-1 / 32767.0));
     EXPECT_EQ(q.w, 0.0f);
+}
+
+TEST(Rotation, EveryKeyComponentIsTheDoubleQuotientRoundedToFloat) {
+    // The SMD text depends on every bit of the decoded key: each int16 is checked, not a sample.
+    ogf::test::ByteWriter writer;
+    for (int v = -32768; v <= 32767; ++v) writer.s16(static_cast<std::int16_t>(v));
+    const ogf::test::Buffer keys = writer.take();
+    const RotationKeyView view{keys, false};
+    int wrong = 0;
+    for (std::uint32_t k = 0; k < 65536 / 4; ++k) {
+        const Quaternion q = view[k];
+        const float got[4] = {q.x, q.y, q.z, q.w};
+        for (int c = 0; c < 4; ++c) {
+            const int v = static_cast<int>(4 * k) + c - 32768;
+            const auto want = static_cast<float>(v / 32767.0);
+            if (std::memcmp(&got[c], &want, sizeof want) != 0 && ++wrong < 5) {
+                ADD_FAILURE() << v << ": " << got[c] << " != " << want;
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(Rotation, QuaternionToMatrixFollowsItsTable) {

@@ -80,6 +80,10 @@ TMainForm::TMainForm(ViewerState& state, TMainFormOptions options, QWidget* pare
     connect(renderPanel_, &RenderPanel::MouseMove, this, &TMainForm::RenderPanelMouseMove);
     connect(renderPanel_, &RenderPanel::MouseUp, this, &TMainForm::RenderPanelMouseUp);
     connect(renderPanel_, &RenderPanel::MouseLeave, this, &TMainForm::RenderPanelMouseLeave);
+    // Frames are paced by their presentation: the next one is drawn once this one is shown.
+    connect(renderPanel_, &RenderPanel::frameSwapped, this, [this] {
+        if (idleLoop_ != nullptr) idleLoop_->FramePresented();
+    });
 
     toTray_ = new TTray(this);
     toTray_->Image = QIcon(KestrelLogo(QSize(32, 32)));
@@ -89,6 +93,7 @@ TMainForm::TMainForm(ViewerState& state, TMainFormOptions options, QWidget* pare
     ModelOpeningHooks hooks;
     hooks.ModelCreated = [this] {
         if (resetCamera_->isChecked()) ResetCamera1Click();
+        RequestFrame();
     };
     modelOpening_ = std::make_unique<ModelOpening>(state_, *this, *panelTextures_, hooks);
     tools_ = std::make_unique<ToolWindows>(
@@ -115,12 +120,17 @@ void TMainForm::FormCreate() {
 
     if (!InitDirectInput()) return;
 
-    // The render timer: a frame, then the keyboard poll, on every idle pass.
+    // The render timer: a frame when one is asked for, then the keyboard poll, on each idle pass.
     renderTimer_.OnRender = [this] { TimerRender(); };
     renderTimer_.OnAppIdle = [this] { TimerAppIdle(); };
     renderTimer_.SetFPS(100);
     renderTimer_.SetMayRender(true);
     idleLoop_ = new IdleLoop(renderTimer_, this);
+    // In debug mode the caption's frame rate falls to what is really drawn when the frames stop;
+    // once a second is enough for a number shown once a second.
+    debugCaption_ = new QTimer(this);
+    debugCaption_->setInterval(1000);
+    connect(debugCaption_, &QTimer::timeout, this, &TMainForm::RefreshDebugCaption);
 
     // The GL context comes with the panel when it is first shown; InitializeGL then sets the
     // initial state and applies what the settings below put into the controls.
@@ -149,6 +159,7 @@ void TMainForm::FormCreate() {
     tools_->RelabelMainForm();
 
     SplitSettingsColors(state_.ViewerSettings);
+    if (state_.ViewerSettings.get_debug_info) debugCaption_->start();
     renderPanel_->WithContext([this] { SetClearColor(state_.ViewerSettings.bk_rgb); });
 
     // Absolute and normalised, so that the folder list of next and previous can be built and a
@@ -273,8 +284,17 @@ void TMainForm::dropEvent(QDropEvent* event) {
     FormDropFiles(files);
 }
 
+void TMainForm::RequestFrame() {
+    if (idleLoop_ != nullptr) idleLoop_->RequestFrame();
+}
+
 void TMainForm::TimerRender() {
     renderPanel_->update();
+}
+
+void TMainForm::RefreshDebugCaption() {
+    if (!state_.ViewerSettings.get_debug_info || !state_.ModelLoaded) return;
+    if (CloseFrameWindow(frameRate_)) setWindowTitle(ToQt(DebugCaption(frameRate_.MeasuredFPS)));
 }
 
 // After every frame: the keyboard, then the arrow keys while a model is shown.
@@ -288,9 +308,18 @@ void TMainForm::TimerAppIdle() {
     }
     if (!state_.ModelLoaded) return;
     ApplyArrowKeys(state_.CameraState, keyboard_.KeyState());
+    // A held arrow key moves the camera on every pass: the frames go on until it is released.
+    const TKeyState& keys = keyboard_.KeyState();
+    for (std::uint8_t key : {kKeyUp, kKeyDown, kKeyLeft, kKeyRight}) {
+        if (keys[key] == kKeyPressed) {
+            RequestFrame();
+            break;
+        }
+    }
 }
 
 void TMainForm::PaintFrame() {
+    ++framesDrawn_;
     FrameView view;
     view.clientWidth = renderPanel_->width();
     view.clientHeight = renderPanel_->height();
@@ -380,6 +409,7 @@ void TMainForm::nStatusBarClick() {
 
 void TMainForm::textures1Click() {
     ChooseTexturesFolder(state_, *this);
+    RequestFrame();
 }
 
 void TMainForm::BackgroundColorClick() {
@@ -388,6 +418,7 @@ void TMainForm::BackgroundColorClick() {
     state_.ViewerSettings.bk_color = *color;
     state_.ViewerSettings.bk_rgb = SplitColor(*color);
     renderPanel_->WithContext([this] { SetClearColor(state_.ViewerSettings.bk_rgb); });
+    RequestFrame();
 }
 
 void TMainForm::blendClick() {
@@ -436,22 +467,27 @@ void TMainForm::tbSettingsClick() {
 
 void TMainForm::OpenModelClick() {
     modelOpening_->OpenModelClick();
+    RequestFrame();
 }
 
 void TMainForm::forwardbClick() {
     modelOpening_->Next();
+    RequestFrame();
 }
 
 void TMainForm::backClick() {
     modelOpening_->Previous();
+    RequestFrame();
 }
 
 void TMainForm::refresh_modelClick() {
     modelOpening_->Reload();
+    RequestFrame();
 }
 
 void TMainForm::close_allClick() {
     modelOpening_->CloseAll();
+    RequestFrame();
 }
 
 void TMainForm::OpenModelFile(const std::string& path) {
@@ -460,10 +496,12 @@ void TMainForm::OpenModelFile(const std::string& path) {
         return;
     }
     modelOpening_->OpenModelFile(path);
+    RequestFrame();
 }
 
 void TMainForm::FormDropFiles(const std::vector<std::string>& files) {
     modelOpening_->DropFiles(files);
+    RequestFrame();
 }
 
 // Commands that arrive with the model, camera, export, screenshot and tool-window layers: present
@@ -476,6 +514,7 @@ void TMainForm::HotKeysClick() {
 }
 void TMainForm::OptionsClick() {
     tools_->ShowOptions();
+    RequestFrame();  // the options may have changed colours, lights or the grid
 }
 void TMainForm::TextureViewerClick() {
     tools_->ShowTextureViewer();

@@ -60,8 +60,14 @@ class TMainForm : public QMainWindow, public UiPort {
     RenderPanel* Panel() const { return renderPanel_; }
     TPowerTimer& RenderTimer() { return renderTimer_; }
     const FrameRateCounter& FrameRate() const { return frameRate_; }
-    // The idle passes that draw the frames are running (not while hidden, minimised or inactive).
+    // Frames drawn in the viewport since the window was made.
+    std::int64_t FramesDrawn() const { return framesDrawn_; }
+    // The idle passes that draw the frames are running: only while a frame is asked for and the
+    // window is shown (not while hidden, minimised or inactive).
     bool IdlePassesRunning() const;
+    // Something the viewport shows changed (camera, model, a setting): one frame is drawn at the
+    // next idle pass. Nothing is drawn while nothing changes.
+    void RequestFrame();
     // The keyboard could not be set up: the message has been shown and the program ends at once.
     bool StartFailed() const { return startFailed_; }
     KeyboardState& Keyboard() { return keyboard_; }
@@ -163,6 +169,7 @@ class TMainForm : public QMainWindow, public UiPort {
     void InitializeGL();
     void TimerRender();
     void TimerAppIdle();
+    void RefreshDebugCaption();
     void PaintFrame();
     // Model hooks.
     void OpenModelFile(const std::string& path);
@@ -174,6 +181,8 @@ class TMainForm : public QMainWindow, public UiPort {
     TPowerTimer renderTimer_;
     FrameRateCounter frameRate_;
     IdleLoop* idleLoop_ = nullptr;
+    QTimer* debugCaption_ = nullptr;
+    std::int64_t framesDrawn_ = 0;
     // Model opening and navigation, with textures made in the viewport's context.
     std::unique_ptr<PanelTextureBackend> panelTextures_;
     std::unique_ptr<ModelOpening> modelOpening_;

@@ -3,10 +3,10 @@
 #include <GL/gl.h>
 
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 #include <vector>
 
+#include "ogf/FileBytes.h"
 #include "viewer/model/ModelError.h"
 #include "viewer/model/ModelLoadContext.h"
 #include "viewer/model/ModelParser.h"
@@ -16,14 +16,11 @@ namespace kestrel {
 
 namespace {
 
-std::vector<std::byte> ReadWholeFile(const std::string& path) {
-    std::ifstream in(std::filesystem::path(path), std::ios::binary);
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (!in || ec) throw ModelError(ModelErrorKind::kUnreadable, path, "the file cannot be read");
-    std::vector<std::byte> bytes(size);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
-    if (static_cast<std::uintmax_t>(in.gcount()) != size) {
+ogf::FileBytes ReadWholeFile(const std::string& path) {
+    ogf::FileReadError error{};
+    int systemError = 0;
+    ogf::FileBytes bytes = ogf::FileBytes::Read(path, error, systemError);
+    if (error != ogf::FileReadError::kNone) {
         throw ModelError(ModelErrorKind::kUnreadable, path, "the file cannot be read");
     }
     return bytes;
@@ -43,7 +40,7 @@ void TOGFModel::LoadFromFile(const std::string& path, const std::string& texture
 
     // The whole file is read and checked before anything changes, so a refused file leaves the
     // model empty and the program's tables as they were.
-    ParsedModel parsed = ParseModel(ReadWholeFile(path), path);
+    ParsedModel parsed = ParseModel(ReadWholeFile(path).Bytes(), path);
 
     for (const UnknownMeshHeader& header : parsed.UnknownHeaders) {
         context.Ui.ShowLoaderMessage(UnknownHeaderMessage(header));

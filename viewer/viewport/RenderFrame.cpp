@@ -23,14 +23,18 @@ FrameRateCounter FrameRateCounter::Steady() {
 
 void CountFrame(FrameRateCounter& fps) {
     fps.FpsFrameCount += 1;
+    CloseFrameWindow(fps);
+}
+
+bool CloseFrameWindow(FrameRateCounter& fps) {
     const std::int64_t now = fps.counter ? fps.counter() : 0;
     const float seconds = static_cast<float>(now - fps.FrameWindowStart) /
                           static_cast<float>(fps.PerfFrequency == 0 ? 1 : fps.PerfFrequency);
-    if (seconds >= 1.0f) {
-        fps.MeasuredFPS = static_cast<float>(fps.FpsFrameCount) / seconds;
-        fps.FpsFrameCount = 0;
-        fps.FrameWindowStart = now;
-    }
+    if (seconds < 1.0f) return false;
+    fps.MeasuredFPS = static_cast<float>(fps.FpsFrameCount) / seconds;
+    fps.FpsFrameCount = 0;
+    fps.FrameWindowStart = now;
+    return true;
 }
 
 std::string DebugCaption(float measuredFps) {

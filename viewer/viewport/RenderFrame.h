@@ -24,6 +24,11 @@ struct FrameRateCounter {
 // becomes the frames of the window per second.
 void CountFrame(FrameRateCounter& fps);
 
+// Closes the window when a second has passed since it began, without counting a frame: frames
+// are drawn only when the picture changes, and a rate measured over frames that were never drawn
+// would stay at the last busy second's. Returns whether the window was closed.
+bool CloseFrameWindow(FrameRateCounter& fps);
+
 // What the frame asks of its surroundings.
 struct FrameHooks {
     std::function<void()> ApplyDrags;                    // turn the mouse drags into camera changes

@@ -21,7 +21,7 @@ QSurfaceFormat RenderPanel::Format() {
     f.setGreenBufferSize(8);
     f.setBlueBufferSize(8);
     f.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
-    f.setSwapInterval(0);
+    f.setSwapInterval(1);
     return f;
 }
 

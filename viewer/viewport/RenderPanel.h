@@ -15,7 +15,8 @@ class RenderPanel : public QOpenGLWidget {
     explicit RenderPanel(QWidget* parent = nullptr);
 
     // The surface format the panel asks for: compatibility profile, depth buffer, double
-    // buffering, no swap interval (frames follow each other without waiting for the display).
+    // buffering, swap interval 1: frames are drawn on demand, and while they follow each other
+    // (a drag, a held key) they come no faster than the display shows them.
     static QSurfaceFormat Format();
 
     std::function<void()> onInitialize;

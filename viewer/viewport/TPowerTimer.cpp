@@ -86,6 +86,11 @@ void TPowerTimer::Measure() {
     }
 }
 
+bool TPowerTimer::PassDue() const {
+    if (frameInFlight_) return false;
+    return (mayRender_ && framePending_) || mayProcess_ || mayRealTime_;
+}
+
 void TPowerTimer::IdlePass() {
     if (!mayRender_ && !mayProcess_ && !mayRealTime_) return;
     Measure();
@@ -96,7 +101,13 @@ void TPowerTimer::IdlePass() {
     }
     if (processAccumulator_ > kMaxAccumulator) processAccumulator_ = kMaxAccumulator;
 
-    if (mayRender_ && OnRender) OnRender();
+    if (mayRender_ && framePending_ && !frameInFlight_) {
+        framePending_ = false;
+        if (OnRender) {
+            frameInFlight_ = true;
+            OnRender();
+        }
+    }
     if (mayRealTime_ && frameRate_ != 0 && OnRealTime) {
         OnRealTime(static_cast<double>(fps_) / frameRate_);
     }

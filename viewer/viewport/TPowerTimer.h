@@ -5,10 +5,14 @@
 
 namespace kestrel {
 
-// The render timer. The application calls IdlePass whenever its event queue is empty and
-// AppActivated / AppDeactivated when it gains or loses the focus; the timer draws a frame on
-// every idle pass while rendering is allowed (no frame-rate cap) and keeps an accumulator of
-// "process" steps at FPS steps per second. GUI-free: the clock is a parameter, so tests drive it.
+// The render timer. The application calls IdlePass whenever its event queue is empty and a pass
+// is due (PassDue), and AppActivated / AppDeactivated when it gains or loses the focus. Frames are
+// drawn on demand: whoever changes what the picture shows calls RequestFrame, and the next pass
+// draws one frame; a picture that does not change costs nothing. The frame asked for is "in
+// flight" until the application reports it presented (FramePresented), and no further pass is due
+// before that, so frames follow each other no faster than the display takes them. The timer keeps
+// an accumulator of "process" steps at FPS steps per second. GUI-free: the clock is a parameter,
+// so tests drive it.
 class TPowerTimer {
   public:
     using NotifyEvent = std::function<void()>;
@@ -50,13 +54,24 @@ class TPowerTimer {
 
     void AppActivated();
     void AppDeactivated();
-    // One idle pass. The application must call it again at once (it never waits).
+    // Something the picture shows changed: the next pass draws a frame.
+    void RequestFrame() { framePending_ = true; }
+    // The frame the last pass drew has reached the screen (or will never come): the next one may
+    // be drawn.
+    void FramePresented() { frameInFlight_ = false; }
+    // Whether the application should run a pass now: a frame is asked for while rendering is
+    // allowed and none is in flight, or the process or real-time steps run.
+    bool PassDue() const;
+    // One idle pass: a frame when one is asked for, the process and real-time steps, the idle
+    // event. The application calls it again while PassDue holds.
     void IdlePass();
 
     bool ResumeOnActivate() const { return resumeOnActivate_; }
     std::int32_t FrameRate() const { return frameRate_; }
     double ProcessAccumulator() const { return processAccumulator_; }
     bool HasPerfCounter() const { return hasPerfCounter_; }
+    bool FramePending() const { return framePending_; }
+    bool FrameInFlight() const { return frameInFlight_; }
 
   private:
     void Measure();
@@ -67,6 +82,8 @@ class TPowerTimer {
     bool mayProcess_ = false;
     bool mayRealTime_ = false;
     bool resumeOnActivate_ = false;
+    bool framePending_ = false;
+    bool frameInFlight_ = false;
     bool hasPerfCounter_ = false;
     std::int64_t lastCounter_ = 0;
     std::uint32_t lastTick_ = 0;

@@ -382,32 +382,62 @@ TEST_F(MainForm, SmoothingIsOnByDefault) {
     EXPECT_FALSE(Find<QCheckBox>(*form, "blend")->isChecked());
 }
 
-TEST_F(MainForm, IdlePassesDrawFramesWhileTheWindowIsShown) {
+TEST_F(MainForm, FramesAreDrawnWhenSomethingChangedAndNotWhileMinimised) {
     WriteConfig("[settings]\ntextures=/t/\n[debug]\nget_debug_info=1\n");
     ViewerState state(folder_);
     auto form = Open(state);
+    EXPECT_TRUE(form->RenderTimer().MayRender());
+    EXPECT_EQ(form->RenderTimer().FPS(), 100);
+    const auto idle = [&] {
+        return QTest::qWaitFor([&] { return !form->IdlePassesRunning(); }, testing::kWaitLimitMs);
+    };
+    const auto drawnAfter = [&](std::int64_t frames) {
+        return QTest::qWaitFor([&] { return form->FramesDrawn() > frames; }, testing::kWaitLimitMs);
+    };
+
+    // A change announced: a frame shows it, with the frame rate in the caption.
+    std::int64_t frames = form->FramesDrawn();
     state.ModelLoaded = true;
     state.CameraState.Zoom = 1.0f;
+    form->RequestFrame();
+    EXPECT_TRUE(drawnAfter(frames)) << "the change was never drawn";
     EXPECT_TRUE(QTest::qWaitFor([&] { return form->windowTitle().startsWith("Kestrel - [FPS="); },
                                 testing::kWaitLimitMs))
         << "the title never showed the frame rate: " << form->windowTitle().toStdString();
-    EXPECT_TRUE(form->RenderTimer().MayRender());
-    EXPECT_EQ(form->RenderTimer().FPS(), 100);
+    EXPECT_TRUE(idle()) << "the idle passes went on after the frame was drawn";
 
-    EXPECT_TRUE(form->IdlePassesRunning());
+    // Nothing changes: a measuring second closes without a frame and the caption falls to 0.
+    frames = form->FramesDrawn();
+    const std::int64_t windowAtRest = form->FrameRate().FrameWindowStart;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return form->FrameRate().FrameWindowStart != windowAtRest &&
+                   form->FrameRate().MeasuredFPS == 0 && form->windowTitle() == "Kestrel - [FPS=0]";
+        },
+        testing::kWaitLimitMs))
+        << "frames went on while nothing changed: " << form->windowTitle().toStdString();
+    EXPECT_EQ(form->FramesDrawn(), frames);
+    EXPECT_FALSE(form->IdlePassesRunning());
+
+    // Input in the viewport may change the camera: it asks for a frame of its own.
+    QTest::mouseClick(form->Panel(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(drawnAfter(frames)) << "a click in the viewport drew no frame";
+    EXPECT_TRUE(idle());
+
+    // Minimised: a change waits, and is drawn when the window comes back.
     form->showMinimized();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !form->IdlePassesRunning(); }, testing::kWaitLimitMs))
-        << "the idle passes did not stop when the window was minimised";
-    // A frame the last pass asked for before the window went down may still be drawn.
+    EXPECT_TRUE(idle()) << "the idle passes did not stop when the window was minimised";
     QApplication::processEvents();
     QApplication::sendPostedEvents();
-    const std::int64_t counted = form->FrameRate().FpsFrameCount;
+    frames = form->FramesDrawn();
     const float measured = form->FrameRate().MeasuredFPS;
-    // Without passes nothing asks for another frame.
+    form->RequestFrame();
     for (int round = 0; round < 10; ++round) QApplication::processEvents();
     EXPECT_FALSE(form->IdlePassesRunning());
-    EXPECT_EQ(form->FrameRate().FpsFrameCount, counted) << "no frames while minimised";
+    EXPECT_EQ(form->FramesDrawn(), frames) << "no frames while minimised";
     EXPECT_EQ(form->FrameRate().MeasuredFPS, measured);
+    form->showNormal();
+    EXPECT_TRUE(drawnAfter(frames)) << "the window came back without a frame";
 }
 
 }  // namespace

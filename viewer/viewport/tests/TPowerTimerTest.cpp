@@ -64,13 +64,16 @@ TEST(TPowerTimer, ActivationRules) {
     EXPECT_TRUE(d.timer.ResumeOnActivate());
     d.timer.SetMayRender(true);
     EXPECT_FALSE(d.timer.MayRender()) << "switching on while paused waits for activation";
+    d.timer.RequestFrame();
+    EXPECT_FALSE(d.timer.PassDue()) << "a frame asked for while paused waits too";
     d.PassAfter(10);
     EXPECT_EQ(d.events, "");
     d.timer.AppActivated();
     EXPECT_TRUE(d.timer.MayRender());
     EXPECT_FALSE(d.timer.ResumeOnActivate());
+    EXPECT_TRUE(d.timer.PassDue());
     d.PassAfter(10);
-    EXPECT_EQ(d.events, "RI");
+    EXPECT_EQ(d.events, "RI") << "the frame asked for while paused comes after activation";
 
     d.timer.SetMayRender(false);
     EXPECT_FALSE(d.timer.ResumeOnActivate());
@@ -110,11 +113,61 @@ TEST(TPowerTimer, FrameRateAndAccumulator) {
         d.timer.SetMayRender(true);
         d.timer.SetMayProcess(true);
         d.timer.SetMayRealTime(true);
+        d.timer.RequestFrame();
         d.PassAfter(c.elapsed);
         EXPECT_EQ(d.timer.FrameRate(), c.frameRate);
         EXPECT_EQ(d.events, c.events);
         EXPECT_NEAR(d.timer.ProcessAccumulator(), c.accumulatorAfter, 1e-12);
     }
+}
+
+// Frames on demand: one frame per request, none without, and none while the last one drawn has
+// not been presented; the idle event comes with every pass.
+TEST(TPowerTimer, DrawsOneFramePerRequestAndWaitsForItsPresentation) {
+    Driven d;
+    d.timer.SetMayRender(true);
+    EXPECT_FALSE(d.timer.PassDue()) << "nothing changed: no pass is due";
+    d.PassAfter(10);
+    EXPECT_EQ(d.events, "I");
+
+    d.timer.RequestFrame();
+    d.timer.RequestFrame();  // two changes before the pass: one frame shows both
+    EXPECT_TRUE(d.timer.PassDue());
+    d.PassAfter(10);
+    EXPECT_EQ(d.events, "IRI");
+    EXPECT_TRUE(d.timer.FrameInFlight());
+    EXPECT_FALSE(d.timer.FramePending());
+
+    d.timer.RequestFrame();  // a drag goes on while the frame is on its way
+    EXPECT_FALSE(d.timer.PassDue()) << "no faster than the frames are presented";
+    d.PassAfter(1);
+    EXPECT_EQ(d.events, "IRII") << "a pass run anyway draws nothing and keeps the request";
+    d.timer.FramePresented();
+    EXPECT_TRUE(d.timer.PassDue());
+    d.PassAfter(16);
+    EXPECT_EQ(d.events, "IRIIRI");
+    d.timer.FramePresented();
+    EXPECT_FALSE(d.timer.PassDue()) << "the drag ended: the frames stop";
+
+    // Without a render handler a request is used up and nothing waits for a presentation.
+    Driven bare;
+    bare.timer.OnRender = nullptr;
+    bare.timer.SetMayRender(true);
+    bare.timer.RequestFrame();
+    bare.PassAfter(10);
+    EXPECT_FALSE(bare.timer.FrameInFlight());
+    EXPECT_FALSE(bare.timer.PassDue());
+
+    // The process and real-time steps run on every pass, but they too wait for the frame.
+    Driven steps;
+    steps.timer.SetMayRender(true);
+    steps.timer.SetMayRealTime(true);
+    EXPECT_TRUE(steps.timer.PassDue());
+    steps.timer.RequestFrame();
+    steps.PassAfter(10);
+    EXPECT_FALSE(steps.timer.PassDue());
+    steps.timer.FramePresented();
+    EXPECT_TRUE(steps.timer.PassDue());
 }
 
 TEST(TPowerTimer, RatesRoundHalfToEvenAndTheTickCountServesWithoutACounter) {
@@ -155,6 +208,31 @@ TEST(CountFrame, FirstFrameClosesAWindowAtOnceThenOncePerSecond) {
     EXPECT_EQ(DebugCaption(fps.MeasuredFPS), "Kestrel - [FPS=50]");
     EXPECT_EQ(DebugCaption(2.5f), "Kestrel - [FPS=2]");
     EXPECT_EQ(DebugCaption(3.5f), "Kestrel - [FPS=4]");
+}
+
+// When the frames stop, the window closes without a frame: the rate falls to what was drawn.
+TEST(CountFrame, AWindowWithoutFramesClosesAfterASecond) {
+    std::int64_t now = 0;
+    FrameRateCounter fps;
+    fps.PerfFrequency = 1000;
+    fps.counter = [&] { return now; };
+    for (int i = 0; i < 100; ++i) {
+        now += 10;
+        CountFrame(fps);
+    }
+    EXPECT_FLOAT_EQ(fps.MeasuredFPS, 100.0f) << "a busy second of frames 10 ms apart";
+    now += 500;
+    CountFrame(fps);
+    now += 400;
+    EXPECT_FALSE(CloseFrameWindow(fps)) << "0.9 s: the window is still open";
+    EXPECT_EQ(fps.FpsFrameCount, 1);
+    now += 1100;
+    EXPECT_TRUE(CloseFrameWindow(fps));
+    EXPECT_FLOAT_EQ(fps.MeasuredFPS, 0.5f) << "one frame in two seconds";
+    EXPECT_EQ(fps.FpsFrameCount, 0);
+    now += 1000;
+    EXPECT_TRUE(CloseFrameWindow(fps));
+    EXPECT_EQ(fps.MeasuredFPS, 0.0f) << "nothing drawn: nothing measured";
 }
 
 }  // namespace

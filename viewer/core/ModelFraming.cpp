@@ -3,22 +3,40 @@
 #include <algorithm>
 #include <cmath>
 
+#include "viewer/model/TOGFModel.h"
+
 namespace kestrel {
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kEyeDistance = 8;     // the frame's step back along the view axis
-constexpr double kTiltDegrees = 20;    // the frame's tilt about x before the pitch
-constexpr double kTurnDegrees = -50;   // the frame's turn about y between pan and zoom
-constexpr float kMaxZoom = 200;        // the drags keep the zoom at or below this
-constexpr double kMinDepth = 0.1;      // well beyond the near plane (0.01)
+constexpr double kEyeDistance = 8;    // the frame's step back along the view axis
+constexpr double kTiltDegrees = 20;   // the frame's tilt about x before the pitch
+constexpr double kTurnDegrees = -50;  // the frame's turn about y between pan and zoom
+constexpr float kMaxZoom = 200;       // the drags keep the zoom at or below this
+constexpr double kMinDepth = 0.1;     // well beyond the near plane (0.01)
 
 double Radians(double degrees) {
     return degrees * kPi / 180.0;
 }
 
 }  // namespace
+
+ModelBounds BoundsOf(const TOGFModel& model) {
+    ModelBounds bounds;
+    bool any = false;
+    for (const TMaterial& mesh : model.Materials) {
+        for (const TDrawVertex& v : mesh.Vertices) {
+            const float p[3] = {v.X, v.Y, v.Z};
+            for (int i = 0; i < 3; ++i) {
+                if (!any || p[i] < bounds.min[i]) bounds.min[i] = p[i];
+                if (!any || p[i] > bounds.max[i]) bounds.max[i] = p[i];
+            }
+            any = true;
+        }
+    }
+    return bounds;
+}
 
 TCameraState FrameWholeModel(const ModelBounds& bounds, float fieldOfViewDegrees, int clientWidth,
                              int clientHeight) {

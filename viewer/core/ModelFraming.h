@@ -6,11 +6,16 @@
 
 namespace kestrel {
 
+class TOGFModel;
+
 // An axis-aligned box in the model's own coordinates.
 struct ModelBounds {
     std::array<float, 3> min{};
     std::array<float, 3> max{};
 };
+
+// The box around every vertex of the model's meshes; all zero for a model without vertices.
+ModelBounds BoundsOf(const TOGFModel& model);
 
 // The camera that shows the whole box: it looks from the default direction (no yaw, pitch or turn)
 // at the box's centre, from the distance at which the box's enclosing sphere fits the vertical

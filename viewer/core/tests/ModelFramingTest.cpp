@@ -1,9 +1,9 @@
-#include "viewer/core/ModelFraming.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
+
+#include "viewer/core/ModelFraming.h"
 
 namespace kestrel {
 namespace {
@@ -60,20 +60,20 @@ TEST(ModelFraming, TheWholeBoxFitsThePictureAroundItsCentre) {
         EXPECT_EQ(cam.CameraYaw, 0);
         EXPECT_EQ(cam.CameraPitch, 0);
         EXPECT_EQ(cam.ObjectTurnY, 0);
-        const Vec centre = Project(cam,
-                                   {(c.box.min[0] + c.box.max[0]) / 2.0,
-                                    (c.box.min[1] + c.box.max[1]) / 2.0,
-                                    (c.box.min[2] + c.box.max[2]) / 2.0},
-                                   c.fov, w, h);
+        const Vec centre =
+            Project(cam,
+                    {(c.box.min[0] + c.box.max[0]) / 2.0, (c.box.min[1] + c.box.max[1]) / 2.0,
+                     (c.box.min[2] + c.box.max[2]) / 2.0},
+                    c.fov, w, h);
         EXPECT_NEAR(centre[0], 0, 0.01);
         EXPECT_NEAR(centre[1], 0, 0.01);
         double widest = 0;
         for (int corner = 0; corner < 8; ++corner) {
-            const Vec p = Project(cam,
-                                  {corner & 1 ? c.box.max[0] : c.box.min[0],
-                                   corner & 2 ? c.box.max[1] : c.box.min[1],
-                                   corner & 4 ? c.box.max[2] : c.box.min[2]},
-                                  c.fov, w, h);
+            const Vec p = Project(
+                cam,
+                {corner & 1 ? c.box.max[0] : c.box.min[0], corner & 2 ? c.box.max[1] : c.box.min[1],
+                 corner & 4 ? c.box.max[2] : c.box.min[2]},
+                c.fov, w, h);
             EXPECT_GT(p[2], 0.01) << "corner " << corner << " behind the near plane";
             EXPECT_LE(std::abs(p[0]), 1.0) << "corner " << corner;
             EXPECT_LE(std::abs(p[1]), 1.0) << "corner " << corner;

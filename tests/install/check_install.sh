@@ -79,4 +79,11 @@ sed -i 's/^FOV_Value.Value=85/FOV_Value.Value=60/I' "$config"
 run_viewer
 grep -qi '^FOV_Value.Value=60' "$config" || fail "the second run did not keep the changed field of view"
 [ -z "$(find "$root" -newer "$work/expected.txt" -print -quit)" ] || fail "the viewer wrote into its install folder"
+
+# 5. The installed thumbnailer as a file manager runs it: without a display, with the user's
+# settings (the textures folder of the home above), a square picture.
+env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_CONFIG_HOME HOME="$home" "$root/bin/kestrel-thumbnailer" -s 128 \
+    "$root/share/kestrel/samples/sample.ogf" "$work/thumb.png" || fail "the thumbnailer"
+[ "$(file -b "$work/thumb.png" | cut -d, -f1-2)" = "PNG image data, 128 x 128" ] ||
+    fail "the thumbnail is not a 128 x 128 PNG: $(file -b "$work/thumb.png")"
 echo "install checks passed"

@@ -1,14 +1,41 @@
 #include <QApplication>
+#include <QCoreApplication>
 #include <QSurfaceFormat>
+#include <algorithm>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "viewer/app/QuitOnSignal.h"
 #include "viewer/app/TMainForm.h"
 #include "viewer/core/ViewerState.h"
+#include "viewer/picture/PictureCommand.h"
 #include "viewer/viewport/RenderPanel.h"
 
+namespace {
+
+// `--output`: a picture without a window, and without a display.
+int DrawPictureAndExit(int argc, char* argv[], const std::vector<std::string>& parameters) {
+    const kestrel::PictureParse parse = kestrel::ParsePictureArguments(parameters);
+    if (!parse.request) {
+        std::cerr << "kestrel: " << parse.error
+                  << "\nusage: kestrel --output FILE.png [--size WxH] MODEL.ogf\n";
+        return 1;
+    }
+    QCoreApplication app(argc, argv);  // for the program's folder; no window system
+    return kestrel::DrawPicture(
+        *parse.request,
+        kestrel::FileLocations::ForProgram(QCoreApplication::applicationDirPath().toStdString(),
+                                           kestrel::ProcessEnvironment),
+        std::cerr);
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+    const std::vector<std::string> parameters(argv + std::min(argc, 1), argv + argc);
+    if (kestrel::AsksForPicture(parameters)) return DrawPictureAndExit(argc, argv, parameters);
+
     QSurfaceFormat::setDefaultFormat(kestrel::RenderPanel::Format());
     QApplication app(argc, argv);
     QApplication::setApplicationName("Kestrel");
@@ -18,7 +45,7 @@ int main(int argc, char* argv[]) {
     // Asked to end (logout, kill): close as the user would, so the settings are saved.
     kestrel::QuitOnSignal quitOnSignal;
     kestrel::TMainFormOptions options;
-    for (int i = 1; i < argc; ++i) options.parameters.emplace_back(argv[i]);
+    options.parameters = parameters;
     kestrel::TMainForm window(state, std::move(options));
     if (window.StartFailed()) return 0;
     quitOnSignal.CloseOnSignal(window);

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "viewer/core/FileLocations.h"
+
+namespace kestrel {
+
+// `kestrel --output FILE.png [--size WxH] MODEL.ogf`: the model drawn by the window's own drawing
+// code into an off-screen buffer, framed whole, written as PNG.
+struct PictureRequest {
+    std::string model;
+    std::filesystem::path output;
+    int width = 800;
+    int height = 600;
+};
+
+// Whether the parameters ask for a picture rather than a window.
+bool AsksForPicture(const std::vector<std::string>& parameters);
+
+// The request, or an error text for a malformed command line. The model path is every parameter
+// that is not an option, joined by spaces, as the window joins its command line.
+struct PictureParse {
+    std::optional<PictureRequest> request;
+    std::string error;
+};
+PictureParse ParsePictureArguments(const std::vector<std::string>& parameters);
+
+// Draws the picture with the settings the window would read at `locations` and writes it through a
+// temporary file, so a failed run leaves no half-written picture. Returns the exit code: 0 when
+// the picture was written, 1 after one line on `errors` naming what failed.
+int DrawPicture(const PictureRequest& request, const FileLocations& locations,
+                std::ostream& errors);
+
+}  // namespace kestrel

@@ -1,0 +1,65 @@
+// kestrel-thumbnailer -s SIZE INPUT.ogf OUTPUT.png: the freedesktop thumbnailer's calling
+// convention. File managers run it for every model they show, unattended: it needs no display,
+// writes a square picture, and gives up on a file that takes too long rather than hang the
+// file manager's queue.
+
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <charconv>
+#include <csignal>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "viewer/core/FileLocations.h"
+#include "viewer/picture/PictureCommand.h"
+
+namespace {
+
+constexpr unsigned kTimeLimitSeconds = 20;
+constexpr std::string_view kUsage = "usage: kestrel-thumbnailer -s SIZE INPUT.ogf OUTPUT.png\n";
+
+extern "C" void OnTimeLimit(int) {
+    // Only async-signal-safe calls here; the picture's temporary file is removed by nobody, but
+    // the output itself was never written (it is renamed into place only when complete).
+    static const char kMessage[] = "kestrel-thumbnailer: gave up: drawing took too long\n";
+    [[maybe_unused]] const ssize_t written = ::write(2, kMessage, sizeof kMessage - 1);
+    ::_exit(1);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (args.size() != 4 || args[0] != "-s") {
+        std::cerr << kUsage;
+        return 1;
+    }
+    int size = 0;
+    const std::string& sizeText = args[1];
+    const auto [end, error] =
+        std::from_chars(sizeText.data(), sizeText.data() + sizeText.size(), size);
+    if (error != std::errc() || end != sizeText.data() + sizeText.size() || size < 1 ||
+        size > 4096) {
+        std::cerr << "kestrel-thumbnailer: the size must be 1 to 4096 pixels, not \"" << sizeText
+                  << "\"\n"
+                  << kUsage;
+        return 1;
+    }
+    std::signal(SIGALRM, OnTimeLimit);
+    ::alarm(kTimeLimitSeconds);
+
+    kestrel::PictureRequest request;
+    request.width = request.height = size;
+    request.model = args[2];  // %i: a local path
+    request.output = args[3];
+    QCoreApplication app(argc, argv);
+    return kestrel::DrawPicture(
+        request,
+        kestrel::FileLocations::ForProgram(QCoreApplication::applicationDirPath().toStdString(),
+                                           kestrel::ProcessEnvironment),
+        std::cerr);
+}

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QString>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "viewer/core/testing/TempFolder.h"
+#include "viewer/model/tests/gl/ImageCompare.h"
+#include "viewer/picture/PictureCommand.h"
+
+namespace kestrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(PictureArguments, AreReadOrRefusedWithAReason) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string model;  // empty: refused
+        int width, height;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {{"--output", "a.png", "m.ogf"}, "m.ogf", 800, 600, ""},
+        {{"m.ogf", "--size", "256x128", "--output", "a.png"}, "m.ogf", 256, 128, ""},
+        {{"--output", "a.png", "my", "model.ogf"}, "my model.ogf", 800, 600, ""},
+        {{"--output", "a.png"}, "", 0, 0, "no model"},
+        {{"m.ogf", "--output"}, "", 0, 0, "--output needs a value"},
+        {{"--output", "a.png", "--size", "0x10", "m.ogf"}, "", 0, 0, "--size takes"},
+        {{"--output", "a.png", "--size", "16385x10", "m.ogf"}, "", 0, 0, "--size takes"},
+        {{"--output", "a.png", "--size", "12", "m.ogf"}, "", 0, 0, "--size takes"},
+        {{"--output", "a.png", "--size", "10x-3", "m.ogf"}, "", 0, 0, "--size takes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        EXPECT_TRUE(AsksForPicture(c.args));
+        const PictureParse parse = ParsePictureArguments(c.args);
+        if (c.model.empty()) {
+            EXPECT_FALSE(parse.request);
+            EXPECT_NE(parse.error.find(c.reason), std::string::npos) << parse.error;
+            continue;
+        }
+        ASSERT_TRUE(parse.request) << parse.error;
+        EXPECT_EQ(parse.request->model, c.model);
+        EXPECT_EQ(parse.request->output, "a.png");
+        EXPECT_EQ(parse.request->width, c.width);
+        EXPECT_EQ(parse.request->height, c.height);
+    }
+    EXPECT_FALSE(AsksForPicture({"m.ogf"}));
+}
+
+// A portable program folder whose settings name the sample's textures.
+class PictureTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fs::create_directories(temp_.path() / "lng");
+        std::ofstream(temp_.path() / "config.cfg")
+            << "[settings]\ntextures=" << KESTREL_DIST_DIR << "/samples/textures/\n";
+    }
+    int Draw(const PictureRequest& request) {
+        return DrawPicture(request, FileLocations::PortableIn(temp_.path()), errors_);
+    }
+
+    kestrel::testing::TempFolder temp_{"kestrel_picture"};
+    std::ostringstream errors_;
+};
+
+TEST_F(PictureTest, TheSampleIsDrawnFramedWithItsTextures) {
+    PictureRequest request;
+    request.model = KESTREL_DIST_DIR "/samples/sample.ogf";
+    request.output = temp_.path() / "sample.png";
+    request.width = 200;
+    request.height = 150;
+    ASSERT_EQ(Draw(request), 0) << errors_.str();
+    EXPECT_EQ(errors_.str(), "");
+    const QImage picture(QString::fromStdString(request.output.string()));
+    ASSERT_EQ(picture.size(), QSize(200, 150));
+    test::ExpectMatchesBaseline(picture, KESTREL_PICTURE_DATA "/sample_200x150.png");
+}
+
+TEST_F(PictureTest, FailuresGiveOneLineAndLeaveNoPicture) {
+    std::ofstream(temp_.path() / "broken.ogf") << "not a model";
+    fs::create_directories(temp_.path() / "folder.ogf");
+    struct Case {
+        fs::path model, output;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {temp_.path() / "missing.ogf", temp_.path() / "a.png", "no such file"},
+        {temp_.path() / "folder.ogf", temp_.path() / "a.png", "is a folder"},
+        {temp_.path() / "broken.ogf", temp_.path() / "a.png", "broken.ogf"},
+        {KESTREL_DIST_DIR "/samples/sample.ogf", temp_.path() / "no/such/folder/a.png", "a.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model.string());
+        errors_.str("");
+        PictureRequest request;
+        request.model = c.model.string();
+        request.output = c.output;
+        EXPECT_EQ(Draw(request), 1);
+        const std::string text = errors_.str();
+        EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+        EXPECT_FALSE(fs::exists(c.output));
+    }
+}
+
+// The thumbnailer as a file manager runs it: its own process, no display.
+TEST_F(PictureTest, TheThumbnailerWritesASquarePictureWithoutADisplay) {
+    const fs::path out = temp_.path() / "thumb.png";
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY '" KESTREL_THUMBNAILER
+                                "' -s 256 '" KESTREL_DIST_DIR "/samples/sample.ogf' '" +
+                                out.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const QImage thumb(QString::fromStdString(out.string()));
+    ASSERT_EQ(thumb.size(), QSize(256, 256));
+    // Not blank: the model and the grid bring many colours besides the background.
+    std::set<QRgb> colours;
+    for (int y = 0; y < thumb.height(); y += 2) {
+        for (int x = 0; x < thumb.width(); x += 2) colours.insert(thumb.pixel(x, y));
+    }
+    EXPECT_GT(colours.size(), 20u);
+    const std::string usage = "'" KESTREL_THUMBNAILER "' -s big a.ogf b.png 2>/dev/null";
+    EXPECT_NE(std::system(usage.c_str()), 0);
+}
+
+}  // namespace
+}  // namespace kestrel

@@ -4,6 +4,7 @@
 // of the records inside the chunks. Offsets are byte offsets from the start of a record; all
 // numbers in a file are little-endian.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -60,6 +61,7 @@ inline constexpr std::size_t kIndexWindowMinSize = 28;  // the first index and t
 
 inline constexpr std::size_t kVertexChunkHeaderSize = 8;
 
+inline constexpr std::uint32_t kVertexFormatStatic = 0x112;           // 32-byte records
 inline constexpr std::uint32_t kVertexFormat1LinkMagic = 0x12071980;  // 60-byte records
 inline constexpr std::uint32_t kVertexFormat2LinkMagic = 0x240E3300;  // 64-byte records
 inline constexpr std::uint32_t kVertexFormat1Link = 1;  // 60-byte records, as 0x12071980
@@ -89,12 +91,41 @@ struct VertexLayout {
     std::uint32_t weights;  // offset of the first weight (unused when links is 1)
     std::uint32_t u;
     std::uint32_t v;
+    // Static and older one-link records hold no tangent and binormal.
+    bool tangents = true;
 
     constexpr std::uint32_t boneIndexSize() const {
         return boneIndexType == BoneIndexType::kUint32 ? 4u : 2u;
     }
+    constexpr std::uint32_t weightCount() const { return links > 1 ? links - 1 : 0; }
 };
 
+// Format 0x112: static meshes, no bones.
+inline constexpr VertexLayout kVertexLayout32{.recordSize = 32,
+                                              .links = 0,
+                                              .boneIndexType = BoneIndexType::kUint32,
+                                              .boneIndices = 32,
+                                              .position = 0,
+                                              .normal = 12,
+                                              .tangent = 32,
+                                              .binormal = 32,
+                                              .weights = 32,
+                                              .u = 24,
+                                              .v = 28,
+                                              .tangents = false};
+// Formats 0x12071980 and 1 in older files: no tangent and binormal.
+inline constexpr VertexLayout kVertexLayout36{.recordSize = 36,
+                                              .links = 1,
+                                              .boneIndexType = BoneIndexType::kUint32,
+                                              .boneIndices = 32,
+                                              .position = 0,
+                                              .normal = 12,
+                                              .tangent = 36,
+                                              .binormal = 36,
+                                              .weights = 36,
+                                              .u = 24,
+                                              .v = 28,
+                                              .tangents = false};
 // Formats 0x12071980 and 1.
 inline constexpr VertexLayout kVertexLayout60{.recordSize = 60,
                                               .links = 1,
@@ -152,13 +183,14 @@ constexpr bool LayoutIsTight(const VertexLayout& l) {
     struct Field {
         std::uint32_t offset, size;
     };
+    const std::uint32_t t = l.tangents ? 12 : 0;
     const Field fields[] = {
         {l.boneIndices, l.links * l.boneIndexSize()},
         {l.position, 12},
         {l.normal, 12},
-        {l.tangent, 12},
-        {l.binormal, 12},
-        {l.weights, (l.links - 1) * 4},
+        {l.tangent, t},
+        {l.binormal, t},
+        {l.weights, l.weightCount() * 4},
         {l.u, 4},
         {l.v, 4},
     };
@@ -176,6 +208,8 @@ constexpr bool LayoutIsTight(const VertexLayout& l) {
 
 }  // namespace detail
 
+static_assert(detail::LayoutIsTight(kVertexLayout32));
+static_assert(detail::LayoutIsTight(kVertexLayout36));
 static_assert(detail::LayoutIsTight(kVertexLayout60));
 static_assert(detail::LayoutIsTight(kVertexLayout64));
 static_assert(detail::LayoutIsTight(kVertexLayout70));
@@ -189,6 +223,8 @@ static_assert(kVertexLayout64.boneIndices == 0 && kVertexLayout64.position == 4 
 // The layout of a known vertex format, or nullptr for any other value.
 constexpr const VertexLayout* FindVertexLayout(std::uint32_t format) {
     switch (format) {
+        case kVertexFormatStatic:
+            return &kVertexLayout32;
         case kVertexFormat1LinkMagic:
         case kVertexFormat1Link:
             return &kVertexLayout60;
@@ -204,9 +240,11 @@ constexpr const VertexLayout* FindVertexLayout(std::uint32_t format) {
     }
 }
 
-// The layout for a vertex chunk: the known layout of its format; for any other format, the
-// 60- or 64-byte layout when the record bytes (the chunk's content after format and count) divide
-// into exactly `count` records of that size. Throws FormatError naming `where` otherwise.
+// The layout for a vertex chunk: the known layout of its format (for the one-link formats the
+// older 36-byte layout when the record bytes are exactly `count` records of 36); for any other
+// format, the 60- or 64-byte layout when the record bytes (the chunk's content after format and
+// count) divide into exactly `count` records of that size. Throws FormatError naming `where`
+// otherwise.
 const VertexLayout& ResolveVertexLayout(std::uint32_t format, std::uint32_t count,
                                         std::size_t recordBytes, std::string_view where);
 
@@ -217,6 +255,9 @@ struct Vertex {
     Vec3 normal;
     float u = 0;
     float v = 0;
+    std::uint32_t links = 0;              // bones that hold the vertex (0 for static records)
+    std::array<std::int32_t, 4> bones{};  // bones[0] == bone; as many as links
+    std::array<float, 4> weights{};       // sum to 1 over the links; {1} for one link
 };
 
 // Decodes one record; `record` must hold layout.recordSize bytes.

@@ -20,17 +20,43 @@ namespace ogf {
 inline constexpr std::size_t kChunkFrameSize = 8;
 
 namespace chunk {
-inline constexpr std::uint32_t kHeader = 1;       // first chunk of the file and of every mesh
-inline constexpr std::uint32_t kTexture = 2;      // mesh: texture name, shader name
-inline constexpr std::uint32_t kVertices = 3;     // mesh: vertex format, count, records
-inline constexpr std::uint32_t kIndices = 4;      // mesh: index count, uint16 indices
-inline constexpr std::uint32_t kIndexWindow = 6;  // mesh, optional: first index of the window
-inline constexpr std::uint32_t kChildren = 9;     // top level: meshes as sub-chunks 0, 1, 2, ...
-inline constexpr std::uint32_t kBoneNames = 13;   // top level: bone count, names and parents
-inline constexpr std::uint32_t kMotions = 14;     // top level, optional: motions as sub-chunks 1..M
-inline constexpr std::uint32_t kBoneData = 16;    // top level: per-bone data with the bind pose
+inline constexpr std::uint32_t kHeader = 1;           // first chunk of the file and of every mesh
+inline constexpr std::uint32_t kTexture = 2;          // mesh: texture name, shader name
+inline constexpr std::uint32_t kVertices = 3;         // mesh: vertex format, count, records
+inline constexpr std::uint32_t kIndices = 4;          // mesh: index count, uint16 indices
+inline constexpr std::uint32_t kIndexWindow = 6;      // mesh, optional: detail levels (SWI)
+inline constexpr std::uint32_t kVertexContainer = 7;  // geometry in the level's buffers
+inline constexpr std::uint32_t kIndexContainer = 8;   // geometry in the level's buffers
+inline constexpr std::uint32_t kChildren = 9;  // top level: meshes as sub-chunks 0, 1, 2, ...
+inline constexpr std::uint32_t kChildrenByReference = 10;  // indices of a level's visuals
+inline constexpr std::uint32_t kBoneNames = 13;  // top level: bone count, names and parents
+inline constexpr std::uint32_t kMotions = 14;    // top level, optional: motions as sub-chunks 1..M
+inline constexpr std::uint32_t kMotionParams = 15;  // bone parts and motion parameters
+inline constexpr std::uint32_t kBoneData = 16;      // top level: per-bone data with the bind pose
+inline constexpr std::uint32_t kUserData = 17;      // ini text
 inline constexpr std::uint32_t kDescription = 18;  // top level: free text, usually the second chunk
+inline constexpr std::uint32_t kMotionRefs = 19;   // comma-separated motion file names
+inline constexpr std::uint32_t kSwiContainer = 20;       // level data (fast path)
+inline constexpr std::uint32_t kGeometryContainer = 21;  // level data (fast path)
+inline constexpr std::uint32_t kFastPath = 22;           // level data (fast path)
+inline constexpr std::uint32_t kLodName = 23;            // name of a LOD model
+inline constexpr std::uint32_t kMotionRefsCounted = 24;  // count, then names
 }  // namespace chunk
+
+// Chunk identifiers of format version 3 (older builds), where they differ from version 4.
+namespace chunk3 {
+inline constexpr std::uint32_t kTexture = 2;
+inline constexpr std::uint32_t kTextureByReference = 3;
+inline constexpr std::uint32_t kBox = 6;
+inline constexpr std::uint32_t kVertices = 7;
+inline constexpr std::uint32_t kIndices = 8;
+inline constexpr std::uint32_t kSphere = 11;
+inline constexpr std::uint32_t kBoneNames = 13;
+inline constexpr std::uint32_t kMotions = 14;
+inline constexpr std::uint32_t kChildren = 17;
+inline constexpr std::uint32_t kMotionsAlt = 26;
+inline constexpr std::uint32_t kDescription = 27;
+}  // namespace chunk3
 
 // Identifier of the first motion sub-chunk inside the motion chunk; sub-chunk 0 is not a motion.
 inline constexpr std::uint32_t kFirstMotionId = 1;
@@ -47,6 +73,10 @@ inline constexpr std::uint32_t kMeshHeaderWordSkinned = 0x0504;
 inline constexpr std::uint32_t kMeshHeaderWordProgressive = 0x0404;
 // Header word of a whole skinned, animated model (version 4, model type 3).
 inline constexpr std::uint32_t kModelHeaderWordAnimated = 0x0304;
+inline constexpr std::uint8_t kFormatVersion3 = 3;
+inline constexpr std::uint8_t kFormatVersion4 = 4;
+// Version-3 header: version, type, shader id; box and sphere have their own chunks.
+inline constexpr std::size_t kHeader3ContentSize = 4;
 
 // ---------------------------------------------------------------------------------------------
 // Index chunk: uint32 count C, then C uint16 indices; three consecutive indices are a triangle.

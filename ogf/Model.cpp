@@ -183,6 +183,9 @@ class Reader {
                                   (vertices ? "vertices without an index chunk (4)"
                                             : "indices without a vertex chunk (3)"));
             }
+            if (!chunks[chunk::kTexture]) {
+                throw FormatError(block.name() + ": a mesh without a texture chunk (2)");
+            }
             ReadVertices(block.sub(*vertices), v.vertices);
             ReadIndices(block.sub(*indices), v.vertices.count, v.indices);
             if (const auto& c = chunks[chunk::kIndexWindow]) {

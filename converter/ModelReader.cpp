@@ -101,6 +101,12 @@ ConverterModel ToConverterModel(const ogf::Model& source, std::string_view fileS
         throw FormatError(std::string(fileName) +
                           ": nothing to convert: " + std::string(ogf::LackText(lacks.front())));
     }
+    const ogf::ModelType type = source.root.header.type;
+    if (!source.hasBoneNames &&
+        (type == ogf::ModelType::kSkeletonAnimated || type == ogf::ModelType::kSkeletonRigid)) {
+        throw FormatError(std::string(fileName) + ": no bone-name chunk (" +
+                          std::to_string(ogf::chunk::kBoneNames) + ")");
+    }
     for (std::size_t i = 0; i < source.bones.size(); ++i) {
         const ogf::BoneInfo& in = source.bones[i];
         if (!in.bindPosition) {
@@ -116,8 +122,8 @@ ConverterModel ToConverterModel(const ogf::Model& source, std::string_view fileS
         b.BindPosition = *in.bindPosition;
         model.Bones.push_back(std::move(b));
     }
-    // A model without a skeleton is one rigid part: one bone at the origin named after the file,
-    // which every vertex (bone index 0) hangs on.
+    // A model without a skeleton (or with a bone-name chunk of no bones) is one rigid part: one
+    // bone at the origin named after the file, which every vertex (bone index 0) hangs on.
     if (model.Bones.empty()) model.Bones.push_back({.Name = std::string(fileStem)});
     for (const ogf::Visual* v : meshes) model.Meshes.push_back(ToMesh(*v));
     // As a motion chunk's own sub-chunks, an empty motion chunk counts as missing.

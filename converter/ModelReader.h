@@ -15,9 +15,10 @@ namespace rigbridge {
 // key block per bone of the model.
 void ReadMotions(ConverterModel& model, engine::IReader& motions);
 
-// The bones, meshes and motions of a model read by ogf::ReadModel. A model without bone names
-// gets one bone named `fileStem` that holds every vertex; a model with bones needs their bind
-// poses. A model with no mesh that lacks its geometry (ogf::Lack) is refused, naming the lack.
+// The bones, meshes and motions of a model read by ogf::ReadModel. A model without bones gets one
+// bone named `fileStem` that holds every vertex; a skeleton needs its bone-name chunk, and bones
+// their bind poses. A model with no mesh that lacks its geometry (ogf::Lack) is refused, naming the
+// lack.
 ConverterModel ToConverterModel(const ogf::Model& source, std::string_view fileStem,
                                 std::string_view fileName);
 

@@ -94,6 +94,7 @@ class Reader {
         const ChunkTable chunks(file);
         const bool v3 = m.root.header.formatVersion == kFormatVersion3;
         if (const auto& c = chunks[v3 ? chunk3::kBoneNames : chunk::kBoneNames]) {
+            m.hasBoneNames = true;
             ReadBones(file.sub(*c), m.bones);
         }
         if (const auto& c = chunks[chunk::kBoneData]; c && !v3 && !m.bones.empty()) {
@@ -244,13 +245,16 @@ class Reader {
     // the chunk's size tells the two apart.
     static std::optional<DetailLevel> ReadDetail(ByteReader r, std::uint32_t indexCount) {
         constexpr std::size_t kReserved = 16, kItem = 8;
-        auto fits = [&](std::size_t at, bool exactly) {
-            if (r.size() < at + 4) return false;
-            const std::size_t need = at + 4 + std::size_t{LoadU32(r.data().data() + at)} * kItem;
-            return exactly ? need == r.size() : need <= r.size();
+        auto fits = [&](std::size_t at) {
+            return r.size() >= at + 4 &&
+                   at + 4 + std::size_t{LoadU32(r.data().data() + at)} * kItem == r.size();
         };
-        if (fits(kReserved, true) || (!fits(0, true) && fits(kReserved, false))) {
+        if (fits(kReserved)) {
             r.advance(kReserved, "reserved words");
+        } else if (!fits(0)) {
+            throw FormatError(r.name() + ": " + std::to_string(r.size()) +
+                              " bytes of detail levels fit neither layout (with or without the "
+                              "reserved words)");
         }
         const std::uint32_t count = r.u32("detail level count");
         if (count == 0) return std::nullopt;

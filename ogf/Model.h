@@ -145,6 +145,7 @@ struct Description {
 struct Model {
     Visual root;  // the file's own chunks; children below it
     std::vector<BoneInfo> bones;
+    bool hasBoneNames = false;  // the bone-name chunk is present (it may list no bone)
     std::optional<Description> description;
     std::optional<std::string> userData;  // chunk 17
     std::vector<std::string> motionRefs;  // chunk 19 split at commas, or chunk 24, in order

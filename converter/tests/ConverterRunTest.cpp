@@ -247,6 +247,11 @@ TEST(ConverterRun, FailuresExitNonZeroWithOneLine) {
         b.resize(b.size() - 5);
         return b;
     };
+    auto withoutBoneNames = [] {
+        std::vector<RawChunk> c = ModelChunks(SmallModel());
+        std::erase_if(c, [](const RawChunk& r) { return r.id == 13; });
+        return JoinChunks(c);
+    };
     auto withoutBoneData = [] {
         std::vector<RawChunk> c = ModelChunks(SmallModel());
         std::erase_if(c, [](const RawChunk& r) { return r.id == 16; });
@@ -286,6 +291,12 @@ TEST(ConverterRun, FailuresExitNonZeroWithOneLine) {
          1,
          "d.ogf: cannot open"},
         {"truncated chunk", truncated, nullptr, {"model.ogf"}, 1, "model.ogf"},
+        {"no bone names",
+         withoutBoneNames,
+         nullptr,
+         {"model.ogf"},
+         1,
+         "model.ogf: no bone-name chunk (13)"},
         {"no bone data",
          withoutBoneData,
          nullptr,

@@ -239,6 +239,7 @@ TEST(ReadModel, MalformedModelsAreRefused) {
         Edit edit;
         const char* message;
     } cases[] = {
+        {"no bone names", drop(13), "no bone-name chunk (13)"},
         {"no bone data", drop(16), "no bone-data chunk (16)"},
         {"short bone data", [](auto& c, auto&) { c[4].content.resize(c[4].content.size() - 20); },
          "chunk 16"},

@@ -77,6 +77,19 @@ void AddSphere(MeshSpec& mesh, Vec3 centre, float radius, std::int32_t bone) {
     }
 }
 
+// Two triangles for each cell of a grid of (rows + 1) x (cols + 1) vertices, row by row, while
+// `left` (counted down) lasts.
+void AddGridCells(MeshSpec& mesh, std::uint32_t rows, std::uint32_t cols, std::uint32_t& left) {
+    for (std::uint32_t r = 0; r < rows && left > 0; ++r) {
+        for (std::uint32_t c = 0; c < cols && left > 0; ++c, --left) {
+            const std::uint32_t a = r * (cols + 1) + c, b = a + cols + 1;
+            for (std::uint32_t i : {a, b, a + 1, a + 1, b, b + 1}) {
+                mesh.indices.push_back(static_cast<std::uint16_t>(i));
+            }
+        }
+    }
+}
+
 // Key block of a bone that keeps its bind rotation and position.
 BoneKeysSpec Still(const BoneSpec& bone) {
     return {.flags = kKeySingleRotation, .rotations = {kIdentityKey}, .base = bone.bindPosition};
@@ -171,14 +184,7 @@ ModelSpec MakeLargeModel(const LargeModelSize& size) {
                     {{x, y, 0.001f * static_cast<float>(m)}, {0, 0, 1}, x, y, {bone}});
             }
         }
-        for (std::uint32_t r = 0; r < rows && left > 0; ++r) {
-            for (std::uint32_t c = 0; c < kCols && left > 0; ++c, --left) {
-                const std::uint32_t a = r * (kCols + 1) + c, b = a + kCols + 1;
-                for (std::uint32_t i : {a, b, a + 1, a + 1, b, b + 1}) {
-                    mesh.indices.push_back(static_cast<std::uint16_t>(i));
-                }
-            }
-        }
+        AddGridCells(mesh, rows, kCols, left);
         spec.meshes.push_back(std::move(mesh));
     }
 
@@ -228,14 +234,7 @@ ModelSpec MakeHierarchyModel(std::uint32_t meshes, std::uint32_t triangles) {
             }
         }
         std::uint32_t left = perMesh / 2;
-        for (std::uint32_t r = 0; r < rows && left > 0; ++r) {
-            for (std::uint32_t c = 0; c < kCols && left > 0; ++c, --left) {
-                const std::uint32_t a = r * (kCols + 1) + c, b = a + kCols + 1;
-                for (std::uint32_t i : {a, b, a + 1, a + 1, b, b + 1}) {
-                    mesh.indices.push_back(static_cast<std::uint16_t>(i));
-                }
-            }
-        }
+        AddGridCells(mesh, rows, kCols, left);
         spec.meshes.push_back(std::move(mesh));
     }
     return spec;

@@ -124,7 +124,11 @@ ConverterModel ToConverterModel(const ogf::Model& source, std::string_view fileS
     }
     // A model without a skeleton (or with a bone-name chunk of no bones) is one rigid part: one
     // bone at the origin named after the file, which every vertex (bone index 0) hangs on.
-    if (model.Bones.empty()) model.Bones.push_back({.Name = std::string(fileStem)});
+    if (model.Bones.empty()) {
+        Bone only;
+        only.Name = fileStem;
+        model.Bones.push_back(std::move(only));
+    }
     for (const ogf::Visual* v : meshes) model.Meshes.push_back(ToMesh(*v));
     // As a motion chunk's own sub-chunks, an empty motion chunk counts as missing.
     if (source.motions && !source.motions->empty()) {

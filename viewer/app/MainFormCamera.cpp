@@ -16,6 +16,7 @@
 #include "viewer/core/CameraControl.h"
 #include "viewer/core/CameraFile.h"
 #include "viewer/core/MessageTexts.h"
+#include "viewer/core/ModelFraming.h"
 #include "viewer/core/ViewerState.h"
 #include "viewer/viewport/RenderPanel.h"
 #include "viewer/viewport/Screenshot.h"
@@ -76,6 +77,14 @@ void TMainForm::ResetCamera1Click() {
 
 void TMainForm::toCenter1Click() {
     ToCenter(state_.CameraState);
+}
+
+void TMainForm::FitToViewClick() {
+    if (!state_.ModelLoaded || !state_.CurrentModel) return;
+    state_.CameraState =
+        FrameWholeModel(BoundsOf(*state_.CurrentModel), static_cast<float>(fovValue_->value()),
+                        renderPanel_->width(), renderPanel_->height());
+    RequestFrame();
 }
 
 void TMainForm::defZoom1Click() {

@@ -134,6 +134,7 @@ constexpr MainCommand kMenuCommands[] = {
     EndMenu(),
 
     Menu("View1", "Вид"),
+    Item("FitToView1", "Показать модель целиком", &F::FitToViewClick, "F", false),
     Menu("N23", "Камера"),
     Item("toCenter1", "to Center", &F::toCenter1Click),
     Item("ResetCamera1", "def Camera", &F::ResetCamera1Click, "Ctrl+D"),
@@ -184,6 +185,8 @@ constexpr MainCommand kToolBarCommands[] = {
     Sep(nullptr),
     Tool("ToolButtonLight", 2, "Включить освещение", &F::ToolButtonLightClick, true, true),
     Tool("ToolButtonFog", 5, "Включить туман", &F::ToolButtonFogClick, true, true),
+    Sep(nullptr),
+    Tool("tbFitToView", 6, "Показать модель целиком", &F::FitToViewClick, false),
     Sep(nullptr),
     Tool("tbSettings", 3, "Дополнительные настройки", &F::tbSettingsClick),
     Tool("tbHotKeys", 4, "Горячие клавиши", &F::tbHotKeysClick),

@@ -122,6 +122,7 @@ class TMainForm : public QMainWindow, public UiPort {
     void toCenter1Click();
     void ResetCamera1Click();
     void defZoom1Click();
+    void FitToViewClick();  // FitToView1, tbFitToView: the whole model in view
     void bUpClick();
     void bDownClick();
     void bLeftClick();

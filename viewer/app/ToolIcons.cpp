@@ -71,6 +71,21 @@ void Fog(QPainter& p) {
     }
 }
 
+// A box inside four frame corners: the whole model in the picture.
+void FitToView(QPainter& p) {
+    p.setPen(QPen(QColor(60, 60, 60), 2, Qt::SolidLine, Qt::SquareCap));
+    p.setBrush(Qt::NoBrush);
+    for (int corner = 0; corner < 4; ++corner) {
+        const double x = corner & 1 ? 21 : 3, y = corner & 2 ? 21 : 3;
+        const double dx = corner & 1 ? -5 : 5, dy = corner & 2 ? -5 : 5;
+        p.drawLine(QPointF(x, y), QPointF(x + dx, y));
+        p.drawLine(QPointF(x, y), QPointF(x, y + dy));
+    }
+    p.setPen(QPen(QColor(27, 94, 32), 1));
+    p.setBrush(QColor(76, 175, 80));
+    p.drawRect(QRectF(8.5, 8.5, 7, 7));
+}
+
 }  // namespace
 
 QIcon ToolIcon(int index) {
@@ -93,6 +108,9 @@ QIcon ToolIcon(int index) {
             break;
         case 4:
             Keys(p);
+            break;
+        case 6:
+            FitToView(p);
             break;
         default:
             Fog(p);

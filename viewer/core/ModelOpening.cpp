@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // The commands that act on a loaded model.
-constexpr std::string_view kModelCommands[] = {"N1", "refresh_model", "N16", "N17", "N19", "N20"};
+constexpr std::string_view kModelCommands[] = {"N1",  "refresh_model", "N16",        "N17",
+                                               "N19", "N20",           "FitToView1", "tbFitToView"};
 
 char FoldAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -227,8 +228,8 @@ void ModelOpening::CloseAll() {
     state_.TexturePathTable.fill({});
     state_.ModelFolderList.clear();
     state_.ModelFolder.clear();
-    for (std::string_view command :
-         {"back", "forwardb", "refresh_model", "N17", "N16", "N19", "N20"}) {
+    for (std::string_view command : {"back", "forwardb", "refresh_model", "N17", "N16", "N19",
+                                     "N20", "FitToView1", "tbFitToView"}) {
         ui_.SetCommandEnabled(command, false);
     }
     ResetModelInfo(state_.CurrentModelInfo, state_.TextureNameList, state_.BoneNameList,

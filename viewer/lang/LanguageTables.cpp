@@ -32,6 +32,7 @@ constexpr std::array kMainForm = {
     Cap("N16"),
     Cap("exit1"),
     Cap("View1"),
+    Cap("FitToView1"),
     Cap("toCenter1"),
     Cap("ResetCamera1"),
     Cap("defZoom1"),
@@ -77,6 +78,7 @@ constexpr std::array kMainForm = {
     // tool bar buttons
     HintKey("back_hint"),
     HintKey("forwardb_hint"),
+    HintKey("tbFitToView_hint"),
     HintKey("tbHotKeys_hint"),
     HintKey("tbSettings_hint"),
     HintKey("ToolButtonLight_hint"),

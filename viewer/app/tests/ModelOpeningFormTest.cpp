@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTest>
 #include <QUrl>
 #include <filesystem>
@@ -128,6 +130,64 @@ TEST_F(ModelOpeningForm, TheSampleThroughTheProgramsFrameMatchesItsBaseline) {
     const QImage picture = form.Panel()->grabFramebuffer();
     ASSERT_EQ(picture.size(), QSize(240, 240));
     test::ExpectMatchesBaseline(picture, KESTREL_APP_TEST_DATA "/sample_frame.png");
+}
+
+// The box around the pixels of a picture that are not the background colour.
+struct Coverage {
+    int pixels = 0;
+    QRect box;
+};
+Coverage ModelCoverage(const QImage& picture, QRgb background) {
+    Coverage c;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb p = picture.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(background)) + std::abs(qGreen(p) - qGreen(background)) +
+                    std::abs(qBlue(p) - qBlue(background)) >
+                30) {
+                ++c.pixels;
+                c.box |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return c;
+}
+
+// "Fit to view" (menu View, key F, tool button): after the camera lost the model, the whole
+// model is back in the middle of the picture, inside its edges.
+TEST_F(ModelOpeningForm, FitToViewBringsTheWholeModelBackIntoTheMiddle) {
+    TMainForm& form = Open({Model("a.ogf")}, QSize(240, 240));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state_.ModelLoaded; }, testing::kWaitLimitMs))
+        << "the model named on the command line was not loaded";
+    for (const char* c : {"FitToView1", "tbFitToView"}) EXPECT_TRUE(form.IsCommandEnabled(c)) << c;
+    state_.ViewerSettings.Show_AXES = false;
+    state_.ViewerSettings.show_place = false;
+    const ColorTriple& bk = state_.ViewerSettings.bk_rgb;
+    const QRgb background = qRgb(qRound(bk.r * 255), qRound(bk.g * 255), qRound(bk.b * 255));
+
+    state_.CameraState.Zoom = 5;
+    state_.CameraState.PanX = 60;  // far to the side
+    EXPECT_EQ(ModelCoverage(form.Panel()->grabFramebuffer(), background).pixels, 0);
+
+    form.findChild<QAction*>("FitToView1")->trigger();
+    const TCameraState fitted = state_.CameraState;
+    const Coverage c = ModelCoverage(form.Panel()->grabFramebuffer(), background);
+    EXPECT_GT(c.pixels, 240 * 240 / 20) << "the model fills a fair part of the picture";
+    EXPECT_TRUE(QRect(1, 1, 238, 238).contains(c.box)) << "the whole model inside the edges";
+    EXPECT_NEAR(c.box.center().x(), 120, 24);
+    EXPECT_NEAR(c.box.center().y(), 120, 24);
+
+    // The key F does the same whichever control has the focus.
+    state_.CameraState.PanX = 60;
+    QApplication::setActiveWindow(form_.get());
+    form_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get(), testing::kWaitLimitMs));
+    QTest::keyClick(form_.get(), Qt::Key_F);
+    EXPECT_EQ(state_.CameraState.PanX, fitted.PanX);
+    EXPECT_EQ(state_.CameraState.Zoom, fitted.Zoom);
+
+    form.findChild<QPushButton*>("close_all")->click();
+    for (const char* c : {"FitToView1", "tbFitToView"}) EXPECT_FALSE(form.IsCommandEnabled(c)) << c;
 }
 
 TEST_F(ModelOpeningForm, DropNextPreviousReloadAndCloseAll) {

@@ -74,7 +74,9 @@ OptionsWindow::OptionsWindow(ViewerState& state, UiPort& ui, QWidget* mainForm, 
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     association_ = {"ogf", QCoreApplication::applicationFilePath().toStdString(),
-                    XdgDirsFromEnvironment()};
+                    XdgDirsFromEnvironment(),
+                    InstalledDesktopEntry(state.Locations(),
+                                          qEnvironmentVariable("XDG_DATA_DIRS").toStdString())};
 
     PageControl = Named(new QTabWidget(this), "PageControl");
     BuildGeneralPage();

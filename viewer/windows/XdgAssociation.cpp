@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -134,9 +135,33 @@ std::string DesktopEntryText(const AssociationTarget& target) {
            "Categories=Graphics;3DGraphics;Viewer;\n";
 }
 
+std::string InstalledDesktopEntry(const FileLocations& locations, const std::string& xdgDataDirs) {
+    constexpr const char* kEntry = "kestrel.desktop";
+    if (locations.Portable) return {};
+    const fs::path share = locations.ProgramFolder.parent_path() / "share";
+    std::error_code ec;
+    if (!fs::is_regular_file(share / "applications" / kEntry, ec)) return {};
+    // The base directory rules' default when the variable is empty.
+    const std::string dirs = xdgDataDirs.empty() ? "/usr/local/share/:/usr/share/" : xdgDataDirs;
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
+        const fs::path dir = dirs.substr(start, end - start);
+        if (!dir.empty() && fs::equivalent(dir, share, ec)) return kEntry;
+        start = end + 1;
+    }
+    return {};
+}
+
 std::optional<std::string> WriteAssociation(const AssociationTarget& target) {
     if (target.dirs.dataHome.empty() || target.dirs.dataHome[0] != '/')
         return "The user's data folder is unknown (HOME is not set)";
+    if (!target.installedEntry.empty()) {
+        return RunTool("xdg-mime",
+                       {"default", QString::fromStdString(target.installedEntry),
+                        QString::fromStdString(MimeTypeFor(target.extension))},
+                       target.dirs);
+    }
     if (auto err = WriteTextFile(MimePackagePath(target), MimePackageText(target))) return err;
     const QString mimeDir = QString::fromStdString(target.dirs.dataHome + "/mime");
     if (auto err = RunTool("update-mime-database", {mimeDir}, target.dirs)) return err;

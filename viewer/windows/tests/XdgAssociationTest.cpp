@@ -96,6 +96,35 @@ TEST_F(XdgAssociationTest, UnwritableDataFolderIsReportedAndStopsTheSteps) {
     EXPECT_FALSE(fs::exists(fs::path(target_.dirs.configHome) / "mimeapps.list"));
 }
 
+TEST_F(XdgAssociationTest, AnInstalledProgramMakesItsOwnEntryTheDefaultAndWritesNothingElse) {
+    target_.installedEntry = "kestrel.desktop";
+    ASSERT_EQ(WriteAssociation(target_), std::nullopt);
+    const fs::path data = target_.dirs.dataHome;
+    EXPECT_FALSE(fs::exists(data / "applications/kestrel-ogf.desktop"));
+    EXPECT_FALSE(fs::exists(data / "mime/packages/kestrel-ogf.xml"));
+    EXPECT_NE(ReadFile(fs::path(target_.dirs.configHome) / "mimeapps.list")
+                  .find("application/x-ogf=kestrel.desktop"),
+              std::string::npos);
+}
+
+TEST(InstalledDesktopEntry, OnlyAnInstallWhoseEntryTheDesktopFinds) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const fs::path prefix = fs::path(dir.path().toStdString()) / "prefix";
+    fs::create_directories(prefix / "bin");
+    fs::create_directories(prefix / "share/applications");
+    FileLocations installed = FileLocations::PortableIn(prefix / "bin");
+    installed.Portable = false;
+    const std::string share = (prefix / "share").string();
+
+    EXPECT_EQ(InstalledDesktopEntry(installed, "/usr/share:" + share), "") << "no entry yet";
+    std::ofstream(prefix / "share/applications/kestrel.desktop") << "[Desktop Entry]\n";
+    EXPECT_EQ(InstalledDesktopEntry(installed, "/usr/share:" + share + "/"), "kestrel.desktop");
+    EXPECT_EQ(InstalledDesktopEntry(installed, "/usr/share"), "") << "outside the data folders";
+    EXPECT_EQ(InstalledDesktopEntry(FileLocations::PortableIn(prefix / "bin"), share), "")
+        << "the portable program writes its own";
+}
+
 TEST(XdgDirs, FollowTheEnvironment) {
     const QByteArray oldHome = qgetenv("HOME"), oldData = qgetenv("XDG_DATA_HOME"),
                      oldConfig = qgetenv("XDG_CONFIG_HOME");

@@ -13,8 +13,8 @@
 #include "viewer/core/ModelOpening.h"
 #include "viewer/core/ViewerState.h"
 #include "viewer/core/testing/RecordingUiPort.h"
-#include "viewer/model/ModelLoadContext.h"
 #include "viewer/model/TOGFModel.h"
+#include "viewer/model/TextureBackend.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ TEST(ViewerRefusal, OneMessageThenTheViewerStaysUsable) {
         EXPECT_TRUE(ui.messages.empty()) << what;
         EXPECT_TRUE(state.ModelLoaded) << what;
         ASSERT_NE(state.CurrentModel, nullptr);
-        EXPECT_EQ(state.CurrentModel->MaterialCount, 2) << what;
+        EXPECT_EQ(state.CurrentModel->MaterialCount(), 2) << what;
     }
 }
 

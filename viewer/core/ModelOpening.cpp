@@ -7,7 +7,7 @@
 
 #include "viewer/core/UiPort.h"
 #include "viewer/core/ViewerState.h"
-#include "viewer/model/ModelLoadContext.h"
+#include "viewer/model/ModelLoader.h"
 #include "viewer/model/TOGFModel.h"
 #include "viewer/model/TextureLoading.h"
 
@@ -66,24 +66,6 @@ bool HasModelExtension(std::string_view name) {
     return ext == ".ogf";
 }
 
-// What a load reports to the main window, through the core's port to it.
-class LoadUiThroughPort final : public ModelLoadUi {
-  public:
-    explicit LoadUiThroughPort(UiPort& ui) : ui_(ui) {}
-    void ShowLoaderMessage(const std::string& text) override {
-        ui_.ShowMessage(kLoaderErrorCaption, text, MessageIcon::Error);
-    }
-    void AppendTextureStatus(const std::string& text) override {
-        ui_.SetStatusText(1, ui_.StatusText(1) + text);
-    }
-    void SetCommandEnabled(const std::string& name, bool enabled) override {
-        ui_.SetCommandEnabled(name, enabled);
-    }
-
-  private:
-    UiPort& ui_;
-};
-
 }  // namespace
 
 bool NaturalLess(std::string_view a, std::string_view b) {
@@ -132,24 +114,18 @@ void ModelOpening::OpenModelFile(const std::string& path) {
     state_.CurrentModel.reset();
     state_.CurrentModel = std::make_unique<TOGFModel>();
     if (hooks_.ModelCreated) hooks_.ModelCreated();
-    LoadUiThroughPort loadUi(ui_);
-    ModelLoadContext context{state_.CurrentModelInfo,
-                             state_.TextureNameList,
-                             state_.BoneNameList,
-                             state_.MotionNameList,
-                             state_.TexturePathTable,
-                             state_.UseReplacedPaths,
-                             state_.LoadedTextureFiles,
-                             textures_,
-                             loadUi};
+    ModelLoadResult loaded;
     try {
-        state_.CurrentModel->LoadFromFile(path, state_.ViewerSettings.textures, context);
+        loaded = LoadModel({path, state_.ViewerSettings.textures,
+                            state_.UseReplacedPaths ? &state_.TexturePathTable : nullptr,
+                            textures_.MaxTextureSide()});
     } catch (const std::exception& e) {
-        // The loader changes nothing before it refuses a file, so the new model is still empty.
+        // The loader changes nothing, so the new model is still empty.
         ui_.ShowMessage(kLoaderErrorCaption, e.what(), MessageIcon::Error);
         LeaveEmpty();
         return;
     }
+    TakeModel(loaded);
     state_.ModelLoaded = true;
 
     for (std::string_view command : kModelCommands) ui_.SetCommandEnabled(command, true);
@@ -160,6 +136,38 @@ void ModelOpening::OpenModelFile(const std::string& path) {
     ui_.SetStatusText(0, "Model: " + FileNamePart(path));
 }
 
+// Copies what the loader read into the state, makes the textures it found and decides which
+// commands the model allows.
+void ModelOpening::TakeModel(ModelLoadResult& loaded) {
+    for (const std::string& message : loaded.Messages) {
+        ui_.ShowMessage(kLoaderErrorCaption, message, MessageIcon::Error);
+    }
+    TOGFModel& model = *state_.CurrentModel;
+    bool hasGeometry = false;
+    for (std::size_t k = 0; k < loaded.Meshes.size(); ++k) {
+        LoadedMesh& mesh = loaded.Meshes[k];
+        if (!state_.UseReplacedPaths) {
+            state_.TextureNameList.push_back(mesh.TextureName);
+            if (k < state_.TexturePathTable.size()) state_.TexturePathTable[k] = mesh.TexturePath;
+        }
+        std::uint32_t texture = 0;
+        const TextureLoadResult upload = UploadTexture(mesh.Texture, textures_, texture);
+        mesh.Material.Texture = upload.loaded() ? texture : 0;
+        ui_.SetStatusText(1, ui_.StatusText(1) + TextureStatusText(mesh.Texture.File, upload));
+        state_.LoadedTextureFiles.Add(mesh.Texture.File);
+        if (mesh.Texture.Exists) ui_.SetCommandEnabled("N12", true);
+
+        state_.CurrentModelInfo.VertCount += mesh.Material.VertexCount;
+        state_.CurrentModelInfo.PolyCount += mesh.Material.IndexCount / 3;
+        hasGeometry = hasGeometry || mesh.Material.IndexCount >= 3;
+        model.Materials.push_back(std::move(mesh.Material));
+    }
+    // The converter reads every kind of model that has geometry.
+    ui_.SetCommandEnabled("SMD1", hasGeometry);
+    for (std::string& name : loaded.BoneNames) state_.BoneNameList.push_back(std::move(name));
+    for (std::string& name : loaded.MotionNames) state_.MotionNameList.push_back(std::move(name));
+}
+
 // After a refused file: nothing is drawn and nothing acts on a model, but the folder list stays,
 // so the user can step past the file.
 void ModelOpening::LeaveEmpty() {
@@ -168,6 +176,7 @@ void ModelOpening::LeaveEmpty() {
                    state_.MotionNameList);
     for (std::string_view command : kModelCommands) ui_.SetCommandEnabled(command, false);
     ui_.SetCommandEnabled("N12", false);
+    ui_.SetCommandEnabled("SMD1", false);
     ui_.SetStatusText(0, "");
     ui_.SetStatusText(1, "");
 }

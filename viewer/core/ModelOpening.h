@@ -7,6 +7,7 @@
 
 namespace kestrel {
 
+struct ModelLoadResult;
 class TextureBackend;
 class UiPort;
 class ViewerState;
@@ -49,6 +50,7 @@ class ModelOpening {
 
   private:
     void RebuildFolderList(const std::string& folder);
+    void TakeModel(ModelLoadResult& loaded);
     void LeaveEmpty();
 
     ViewerState& state_;

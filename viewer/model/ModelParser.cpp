@@ -231,8 +231,4 @@ ParsedModel ParseModel(ogf::Bytes data, const std::string& fileName) {
     }
 }
 
-bool VertexFormatAllowsSmdExport(std::uint32_t format) {
-    return format == ogf::kVertexFormat1LinkMagic || format == ogf::kVertexFormat2LinkMagic;
-}
-
 }  // namespace kestrel

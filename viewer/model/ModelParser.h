@@ -44,7 +44,4 @@ inline constexpr std::size_t kMaxBoneNamesSize = 8192;  // after the bone count
 // wherever it stands. Throws ModelError, naming `fileName`, for anything it cannot read safely.
 ParsedModel ParseModel(ogf::Bytes data, const std::string& fileName);
 
-// Whether the SMD export can take a mesh of this vertex format.
-bool VertexFormatAllowsSmdExport(std::uint32_t format);
-
 }  // namespace kestrel

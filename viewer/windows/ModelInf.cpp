@@ -11,10 +11,10 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
+#include "viewer/core/StandardError.h"
 #include "viewer/core/TextUtil.h"
 #include "viewer/core/UiPort.h"
 #include "viewer/core/ViewerState.h"
-#include "viewer/windows/StandardError.h"
 
 namespace kestrel {
 namespace {

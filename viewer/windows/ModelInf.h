@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "viewer/windows/ModelReport.h"
+#include "viewer/core/ModelReport.h"
 #include "viewer/windows/ToolWindow.h"
 
 class QGroupBox;

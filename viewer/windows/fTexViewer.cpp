@@ -16,12 +16,12 @@
 #include <system_error>
 
 #include "viewer/core/ProfileFile.h"
+#include "viewer/core/StandardError.h"
+#include "viewer/core/TexViewBounds.h"
 #include "viewer/core/TextUtil.h"
 #include "viewer/core/UiPort.h"
 #include "viewer/core/ViewerState.h"
 #include "viewer/model/TextureLoading.h"
-#include "viewer/windows/StandardError.h"
-#include "viewer/windows/TexViewBounds.h"
 #include "viewer/windows/TextureImage.h"
 
 namespace kestrel {

@@ -273,11 +273,5 @@ TEST(ParseModel, TheVertexFormatRefusalNamesTheFormat) {
     }
 }
 
-TEST(VertexFormatAllowsSmdExport, OnlyTheTwoOlderFormats) {
-    EXPECT_TRUE(VertexFormatAllowsSmdExport(ogf::kVertexFormat1LinkMagic));
-    EXPECT_TRUE(VertexFormatAllowsSmdExport(ogf::kVertexFormat2LinkMagic));
-    for (std::uint32_t f : {1u, 2u, 3u, 4u}) EXPECT_FALSE(VertexFormatAllowsSmdExport(f)) << f;
-}
-
 }  // namespace
 }  // namespace kestrel

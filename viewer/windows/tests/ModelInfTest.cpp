@@ -5,8 +5,8 @@
 #include <QPushButton>
 
 #include "WindowTestSupport.h"
+#include "viewer/core/ModelReport.h"
 #include "viewer/windows/ModelInf.h"
-#include "viewer/windows/ModelReport.h"
 
 namespace kestrel {
 namespace {

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "viewer/windows/ModelReport.h"
+#include "viewer/core/ModelReport.h"
 
 namespace kestrel {
 namespace {

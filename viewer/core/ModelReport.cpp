@@ -1,4 +1,4 @@
-#include "viewer/windows/ModelReport.h"
+#include "viewer/core/ModelReport.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -62,10 +62,10 @@ struct Motion {
 struct Mesh {
     std::string MaterialName;  // texture name after its last '\', with ".dds"
     const ogf::VertexLayout* Layout = nullptr;
-    ogf::Bytes Vertices;  // the vertex records
-    ogf::Bytes Indices;   // uint16 indices
-    std::uint32_t FirstTriangle = 0;
-    std::uint32_t TriangleCount = 0;  // triangles from FirstTriangle on
+    ogf::Bytes Vertices;              // the vertex records
+    ogf::Bytes Indices;               // uint16 indices, every one below the vertex count
+    std::size_t FirstIndex = 0;       // of the triangles written: the full detail of the mesh
+    std::uint32_t TriangleCount = 0;  // triangles from FirstIndex on
 
     ogf::Vertex Vertex(std::uint32_t index) const {
         return ogf::DecodeVertex(*Layout,

@@ -1,7 +1,7 @@
 #include "converter/ModelReader.h"
 
+#include <filesystem>
 #include <string>
-#include <unordered_map>
 
 namespace rigbridge {
 
@@ -12,15 +12,6 @@ using ogf::FormatError;
 // The most frames a motion may have: as many as 99,999 bytes of 3-byte translation keys hold,
 // the most the converter has ever taken.
 constexpr std::uint32_t kMaxMotionFrames = 33333;
-
-engine::IReader RequireChunk(engine::IReader& in, std::uint32_t id, std::string_view what) {
-    std::optional<engine::IReader> c = in.open_chunk(id);
-    if (!c) {
-        throw FormatError(in.name() + ": no " + std::string(what) + " chunk (" +
-                          std::to_string(id) + ")");
-    }
-    return std::move(*c);
-}
 
 // n records of `size` bytes; the count comes from the file, so the product is checked before it
 // is used.
@@ -39,38 +30,14 @@ std::string MaterialName(const std::string& texture) {
     return (slash == std::string::npos ? texture : texture.substr(slash + 1)) + ".dds";
 }
 
-Mesh ReadMesh(engine::IReader& mesh) {
+Mesh ToMesh(const ogf::Visual& v) {
     Mesh out;
-    if (mesh.find_chunk(ogf::chunk::kIndexWindow) > 0) {
-        engine::IReader window = RequireChunk(mesh, ogf::chunk::kIndexWindow, "index-window");
-        window.advance(ogf::kIndexWindowFirstIndexOffset);
-        out.FirstTriangle = ogf::LoadU32(window.r(8, "first index").data()) / 3;
-    }
-
-    engine::IReader texture = RequireChunk(mesh, ogf::chunk::kTexture, "texture");
-    out.MaterialName = MaterialName(texture.r_stringZ("texture name"));
-
-    engine::IReader vertices = RequireChunk(mesh, ogf::chunk::kVertices, "vertex");
-    const std::uint32_t format = vertices.r_u32("vertex format");
-    const std::uint32_t vertexCount = vertices.r_u32("vertex count");
-    out.Layout =
-        &ogf::ResolveVertexLayout(format, vertexCount, vertices.remaining(), vertices.name());
-    out.Vertices = ReadRecords(vertices, vertexCount, out.Layout->recordSize, "vertex records");
-
-    engine::IReader indices = RequireChunk(mesh, ogf::chunk::kIndices, "index");
-    const std::uint32_t indexCount = indices.r_u32("index count");
-    out.Indices = ReadRecords(indices, indexCount, ogf::kIndexSize, "indices");
-
-    const std::uint32_t triangles = indexCount / 3;
-    out.TriangleCount = out.FirstTriangle < triangles ? triangles - out.FirstTriangle : 0;
-    for (std::size_t i = std::size_t{out.FirstTriangle} * 3;
-         i < std::size_t{out.FirstTriangle + out.TriangleCount} * 3; ++i) {
-        if (out.Index(i) >= vertexCount) {
-            throw FormatError(indices.name() + ": index " + std::to_string(i) + " is " +
-                              std::to_string(out.Index(i)) + ", beyond the " +
-                              std::to_string(vertexCount) + " vertices");
-        }
-    }
+    out.MaterialName = MaterialName(v.texture);
+    out.Layout = v.vertices.layout;
+    out.Vertices = v.vertices.records;
+    out.Indices = v.indices.bytes;
+    out.FirstIndex = v.FirstDrawIndex();
+    out.TriangleCount = static_cast<std::uint32_t>(v.DrawIndexCount() / 3);
     return out;
 }
 
@@ -101,63 +68,8 @@ BoneTrack ReadTrack(engine::IReader& in, std::uint32_t frames, const std::string
 
 }  // namespace
 
-void ReadBones(ConverterModel& model, engine::IReader& file) {
-    engine::IReader names = RequireChunk(file, ogf::chunk::kBoneNames, "bone-name");
-    const std::uint32_t count = names.r_u32("bone count");
-    model.Bones.clear();
-    for (std::uint32_t i = 0; i < count; ++i) {
-        Bone b;
-        b.Name = names.r_stringZ("bone name");
-        // The first bone is the root whatever its parent field says.
-        std::string parent = names.r_stringZ("parent bone name");
-        if (i > 0) b.ParentName = std::move(parent);
-        names.advance(ogf::kBoneNameTailSize, "bone box");
-        model.Bones.push_back(std::move(b));
-    }
-}
-
-void ResolveParents(ConverterModel& model) {
-    std::unordered_map<std::string_view, std::int32_t> lowest;
-    for (std::size_t j = model.Bones.size(); j-- > 0;) {
-        lowest[model.Bones[j].Name] = static_cast<std::int32_t>(j);
-    }
-    for (std::size_t i = 0; i < model.Bones.size(); ++i) {
-        Bone& b = model.Bones[i];
-        if (i == 0) {
-            b.ParentIndex = -1;
-            continue;
-        }
-        const auto it = lowest.find(b.ParentName);
-        b.ParentIndex = it == lowest.end() ? 0 : it->second;
-    }
-}
-
-void ReadBindPoses(ConverterModel& model, engine::IReader& file) {
-    engine::IReader data = RequireChunk(file, ogf::chunk::kBoneData, "bone-data");
-    for (Bone& b : model.Bones) {
-        data.advance(ogf::kBoneDataBeforeMaterialSize, "bone data");
-        data.r_stringZ("bone material");
-        data.advance(ogf::kBoneDataBindRotationOffset, "bone shape and joint");
-        b.BindRotation = data.r_fvector3("bind rotation");
-        b.BindPosition = data.r_fvector3("bind position");
-        data.advance(ogf::kBoneDataAfterMaterialSize - ogf::kBoneDataBindPositionOffset - 12,
-                     "bone mass");
-    }
-}
-
-void ReadMeshes(ConverterModel& model, engine::IReader& file) {
-    model.Meshes.clear();
-    std::optional<engine::IReader> children = file.open_chunk(ogf::chunk::kChildren);
-    if (!children) return;
-    for (engine::IReader& child : children->open_sequence(0)) {
-        model.Meshes.push_back(ReadMesh(child));
-    }
-}
-
-void ReadMotions(ConverterModel& model, engine::IReader& file) {
+void ReadMotions(ConverterModel& model, engine::IReader& motions) {
     model.Motions.clear();
-    if (file.find_chunk(ogf::chunk::kMotions) == 0) return;
-    engine::IReader motions = RequireChunk(file, ogf::chunk::kMotions, "motion");
     for (engine::IReader& in : motions.open_sequence(ogf::kFirstMotionId)) {
         // As for the motion chunk itself, an empty sub-chunk counts as missing.
         if (in.remaining() == 0) break;
@@ -180,14 +92,57 @@ void ReadMotions(ConverterModel& model, engine::IReader& file) {
     }
 }
 
-ConverterModel ReadModel(engine::IReader& file) {
+ConverterModel ToConverterModel(const ogf::Model& source, std::string_view fileStem,
+                                std::string_view fileName) {
     ConverterModel model;
-    ReadBones(model, file);
-    ResolveParents(model);
-    ReadBindPoses(model, file);
-    ReadMeshes(model, file);
-    ReadMotions(model, file);
+    const std::vector<const ogf::Visual*> meshes = ogf::DrawableMeshes(source);
+    const std::vector<ogf::Lack> lacks = source.Lacks();
+    if (meshes.empty() && !lacks.empty()) {
+        throw FormatError(std::string(fileName) +
+                          ": nothing to convert: " + std::string(ogf::LackText(lacks.front())));
+    }
+    const ogf::ModelType type = source.root.header.type;
+    if (!source.hasBoneNames &&
+        (type == ogf::ModelType::kSkeletonAnimated || type == ogf::ModelType::kSkeletonRigid)) {
+        throw FormatError(std::string(fileName) + ": no bone-name chunk (" +
+                          std::to_string(ogf::chunk::kBoneNames) + ")");
+    }
+    for (std::size_t i = 0; i < source.bones.size(); ++i) {
+        const ogf::BoneInfo& in = source.bones[i];
+        if (!in.bindPosition) {
+            throw FormatError(std::string(fileName) + ": no bone-data chunk (" +
+                              std::to_string(ogf::chunk::kBoneData) + ") for the bind pose");
+        }
+        Bone b;
+        b.Name = in.name;
+        // The first bone is the root whatever its parent field says.
+        if (i > 0) b.ParentName = in.parent;
+        b.ParentIndex = in.parentIndex;
+        b.BindRotation = *in.bindRotation;
+        b.BindPosition = *in.bindPosition;
+        model.Bones.push_back(std::move(b));
+    }
+    // A model without a skeleton (or with a bone-name chunk of no bones) is one rigid part: one
+    // bone at the origin named after the file, which every vertex (bone index 0) hangs on.
+    if (model.Bones.empty()) {
+        Bone only;
+        only.Name = fileStem;
+        model.Bones.push_back(std::move(only));
+    }
+    for (const ogf::Visual* v : meshes) model.Meshes.push_back(ToMesh(*v));
+    // As a motion chunk's own sub-chunks, an empty motion chunk counts as missing.
+    if (source.motions && !source.motions->empty()) {
+        engine::IReader motions(*source.motions, std::string(fileName) + " > chunk " +
+                                                     std::to_string(ogf::chunk::kMotions));
+        ReadMotions(model, motions);
+    }
     return model;
+}
+
+ConverterModel ReadModel(engine::IReader& file) {
+    const ogf::Model source = ogf::ReadModel(file.data(), file.name());
+    return ToConverterModel(source, std::filesystem::path(file.name()).stem().string(),
+                            file.name());
 }
 
 }  // namespace rigbridge

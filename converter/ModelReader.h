@@ -1,27 +1,28 @@
 #pragma once
 
-// Reads everything the converter writes from a model file, checking it as it goes: any read past
-// the end of its chunk, a missing chunk, an index beyond the vertex count, unknown key flags or a
-// motion of more than 33,333 frames throws ogf::FormatError before a single output file is made.
+// Everything the converter writes from a model file, read and checked before a single output file
+// is made: the model itself through the format's one reader (ogf/Model.h), which refuses any read
+// past the end of its chunk, an index beyond the vertex count and the like; the motions here, where
+// unknown key flags or a motion of more than 33,333 frames throw ogf::FormatError too.
 
 #include "converter/ConverterModel.h"
 #include "converter/engine/IReader.h"
+#include "ogf/Model.h"
 
 namespace rigbridge {
 
-// Bone names and parents from the bone-name chunk (13).
-void ReadBones(ConverterModel& model, engine::IReader& file);
-// Bone 0 has parent -1; every other bone the lowest index whose name equals its parent name, or
-// 0 when none does.
-void ResolveParents(ConverterModel& model);
-// Bind rotation and position of every bone from the bone-data chunk (16).
-void ReadBindPoses(ConverterModel& model, engine::IReader& file);
-// Every child of the children chunk (9), in order: material, vertices, indices and index window.
-void ReadMeshes(ConverterModel& model, engine::IReader& file);
-// Motions 1, 2, ... of the motion chunk (14), as far as they follow each other.
-void ReadMotions(ConverterModel& model, engine::IReader& file);
+// Motions 1, 2, ... of a motion chunk's content (14), as far as they follow each other, with one
+// key block per bone of the model.
+void ReadMotions(ConverterModel& model, engine::IReader& motions);
 
-// All of the above.
+// The bones, meshes and motions of a model read by ogf::ReadModel. A model without bones gets one
+// bone named `fileStem` that holds every vertex; a skeleton needs its bone-name chunk, and bones
+// their bind poses. A model with no mesh that lacks its geometry (ogf::Lack) is refused, naming the
+// lack.
+ConverterModel ToConverterModel(const ogf::Model& source, std::string_view fileStem,
+                                std::string_view fileName);
+
+// The whole file of the reader: the model, its one bone named after the file when it has none.
 ConverterModel ReadModel(engine::IReader& file);
 
 }  // namespace rigbridge

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "converter/tests/Fixtures.h"
+#include "ogf_writer/Kinds.h"
 #include "ogf_writer/Models.h"
 #include "ogf_writer/OgfWriter.h"
 
@@ -80,6 +81,9 @@ std::vector<std::pair<std::string, Buffer>> Models() {
         std::vector<RawChunk> chunks = ModelChunks(TwoBones());
         std::swap(chunks.front(), chunks.back());
         out.emplace_back("reordered.ogf", JoinChunks(chunks));
+    }
+    for (Kind kind : kAllKinds) {
+        out.emplace_back("kind_" + std::string(KindName(kind)) + ".ogf", MakeKind(kind));
     }
     return out;
 }

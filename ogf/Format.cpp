@@ -6,7 +6,15 @@ namespace ogf {
 
 const VertexLayout& ResolveVertexLayout(std::uint32_t format, std::uint32_t count,
                                         std::size_t recordBytes, std::string_view where) {
-    if (const VertexLayout* known = FindVertexLayout(format)) return *known;
+    if (const VertexLayout* known = FindVertexLayout(format)) {
+        // Older files store one-link vertices without tangent and binormal; only the size of the
+        // records tells them apart.
+        if (known == &kVertexLayout60 && count > 0 &&
+            recordBytes == std::size_t{count} * kVertexLayout36.recordSize) {
+            return kVertexLayout36;
+        }
+        return *known;
+    }
     // Files of an unknown format are read when their records have one of the two common sizes.
     for (const VertexLayout* layout : {&kVertexLayout60, &kVertexLayout64}) {
         if (count > 0 && recordBytes == std::size_t{count} * layout->recordSize) return *layout;
@@ -22,17 +30,35 @@ Vertex DecodeVertex(const VertexLayout& layout, const std::byte* record) {
                     LoadF32(record + offset + 8)};
     };
     Vertex out;
+    out.links = layout.links;
     const std::byte* bone = record + layout.boneIndices;
-    switch (layout.boneIndexType) {
-        case BoneIndexType::kUint32:
-            out.bone = static_cast<std::int32_t>(LoadU32(bone));
-            break;
-        case BoneIndexType::kInt16:
-            out.bone = static_cast<std::int16_t>(LoadU16(bone));
-            break;
-        case BoneIndexType::kUint16:
-            out.bone = LoadU16(bone);
-            break;
+    for (std::uint32_t i = 0; i < layout.links; ++i, bone += layout.boneIndexSize()) {
+        switch (layout.boneIndexType) {
+            case BoneIndexType::kUint32:
+                out.bones[i] = static_cast<std::int32_t>(LoadU32(bone));
+                break;
+            case BoneIndexType::kInt16:
+                out.bones[i] = static_cast<std::int16_t>(LoadU16(bone));
+                break;
+            case BoneIndexType::kUint16:
+                out.bones[i] = LoadU16(bone);
+                break;
+        }
+    }
+    out.bone = out.bones[0];
+    if (layout.links == 1) out.weights[0] = 1;
+    if (layout.links == 2) {
+        // The stored weight is the second bone's.
+        out.weights[1] = LoadF32(record + layout.weights);
+        out.weights[0] = 1 - out.weights[1];
+    } else if (layout.links > 2) {
+        // The stored weights are the first links - 1; the last bone takes the rest.
+        float rest = 1;
+        for (std::uint32_t i = 0; i + 1 < layout.links; ++i) {
+            out.weights[i] = LoadF32(record + layout.weights + 4 * i);
+            rest -= out.weights[i];
+        }
+        out.weights[layout.links - 1] = rest;
     }
     out.position = vec3(layout.position);
     out.normal = vec3(layout.normal);

@@ -4,6 +4,7 @@
 // of the records inside the chunks. Offsets are byte offsets from the start of a record; all
 // numbers in a file are little-endian.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -19,17 +20,43 @@ namespace ogf {
 inline constexpr std::size_t kChunkFrameSize = 8;
 
 namespace chunk {
-inline constexpr std::uint32_t kHeader = 1;       // first chunk of the file and of every mesh
-inline constexpr std::uint32_t kTexture = 2;      // mesh: texture name, shader name
-inline constexpr std::uint32_t kVertices = 3;     // mesh: vertex format, count, records
-inline constexpr std::uint32_t kIndices = 4;      // mesh: index count, uint16 indices
-inline constexpr std::uint32_t kIndexWindow = 6;  // mesh, optional: first index of the window
-inline constexpr std::uint32_t kChildren = 9;     // top level: meshes as sub-chunks 0, 1, 2, ...
-inline constexpr std::uint32_t kBoneNames = 13;   // top level: bone count, names and parents
-inline constexpr std::uint32_t kMotions = 14;     // top level, optional: motions as sub-chunks 1..M
-inline constexpr std::uint32_t kBoneData = 16;    // top level: per-bone data with the bind pose
+inline constexpr std::uint32_t kHeader = 1;           // first chunk of the file and of every mesh
+inline constexpr std::uint32_t kTexture = 2;          // mesh: texture name, shader name
+inline constexpr std::uint32_t kVertices = 3;         // mesh: vertex format, count, records
+inline constexpr std::uint32_t kIndices = 4;          // mesh: index count, uint16 indices
+inline constexpr std::uint32_t kIndexWindow = 6;      // mesh, optional: detail levels (SWI)
+inline constexpr std::uint32_t kVertexContainer = 7;  // geometry in the level's buffers
+inline constexpr std::uint32_t kIndexContainer = 8;   // geometry in the level's buffers
+inline constexpr std::uint32_t kChildren = 9;  // top level: meshes as sub-chunks 0, 1, 2, ...
+inline constexpr std::uint32_t kChildrenByReference = 10;  // indices of a level's visuals
+inline constexpr std::uint32_t kBoneNames = 13;  // top level: bone count, names and parents
+inline constexpr std::uint32_t kMotions = 14;    // top level, optional: motions as sub-chunks 1..M
+inline constexpr std::uint32_t kMotionParams = 15;  // bone parts and motion parameters
+inline constexpr std::uint32_t kBoneData = 16;      // top level: per-bone data with the bind pose
+inline constexpr std::uint32_t kUserData = 17;      // ini text
 inline constexpr std::uint32_t kDescription = 18;  // top level: free text, usually the second chunk
+inline constexpr std::uint32_t kMotionRefs = 19;   // comma-separated motion file names
+inline constexpr std::uint32_t kSwiContainer = 20;       // level data (fast path)
+inline constexpr std::uint32_t kGeometryContainer = 21;  // level data (fast path)
+inline constexpr std::uint32_t kFastPath = 22;           // level data (fast path)
+inline constexpr std::uint32_t kLodName = 23;            // name of a LOD model
+inline constexpr std::uint32_t kMotionRefsCounted = 24;  // count, then names
 }  // namespace chunk
+
+// Chunk identifiers of format version 3 (older builds), where they differ from version 4.
+namespace chunk3 {
+inline constexpr std::uint32_t kTexture = 2;
+inline constexpr std::uint32_t kTextureByReference = 3;
+inline constexpr std::uint32_t kBox = 6;
+inline constexpr std::uint32_t kVertices = 7;
+inline constexpr std::uint32_t kIndices = 8;
+inline constexpr std::uint32_t kSphere = 11;
+inline constexpr std::uint32_t kBoneNames = 13;
+inline constexpr std::uint32_t kMotions = 14;
+inline constexpr std::uint32_t kChildren = 17;
+inline constexpr std::uint32_t kMotionsAlt = 26;
+inline constexpr std::uint32_t kDescription = 27;
+}  // namespace chunk3
 
 // Identifier of the first motion sub-chunk inside the motion chunk; sub-chunk 0 is not a motion.
 inline constexpr std::uint32_t kFirstMotionId = 1;
@@ -46,6 +73,10 @@ inline constexpr std::uint32_t kMeshHeaderWordSkinned = 0x0504;
 inline constexpr std::uint32_t kMeshHeaderWordProgressive = 0x0404;
 // Header word of a whole skinned, animated model (version 4, model type 3).
 inline constexpr std::uint32_t kModelHeaderWordAnimated = 0x0304;
+inline constexpr std::uint8_t kFormatVersion3 = 3;
+inline constexpr std::uint8_t kFormatVersion4 = 4;
+// Version-3 header: version, type, shader id; box and sphere have their own chunks.
+inline constexpr std::size_t kHeader3ContentSize = 4;
 
 // ---------------------------------------------------------------------------------------------
 // Index chunk: uint32 count C, then C uint16 indices; three consecutive indices are a triangle.
@@ -60,6 +91,7 @@ inline constexpr std::size_t kIndexWindowMinSize = 28;  // the first index and t
 
 inline constexpr std::size_t kVertexChunkHeaderSize = 8;
 
+inline constexpr std::uint32_t kVertexFormatStatic = 0x112;           // 32-byte records
 inline constexpr std::uint32_t kVertexFormat1LinkMagic = 0x12071980;  // 60-byte records
 inline constexpr std::uint32_t kVertexFormat2LinkMagic = 0x240E3300;  // 64-byte records
 inline constexpr std::uint32_t kVertexFormat1Link = 1;  // 60-byte records, as 0x12071980
@@ -89,12 +121,41 @@ struct VertexLayout {
     std::uint32_t weights;  // offset of the first weight (unused when links is 1)
     std::uint32_t u;
     std::uint32_t v;
+    // Static and older one-link records hold no tangent and binormal.
+    bool tangents = true;
 
     constexpr std::uint32_t boneIndexSize() const {
         return boneIndexType == BoneIndexType::kUint32 ? 4u : 2u;
     }
+    constexpr std::uint32_t weightCount() const { return links > 1 ? links - 1 : 0; }
 };
 
+// Format 0x112: static meshes, no bones.
+inline constexpr VertexLayout kVertexLayout32{.recordSize = 32,
+                                              .links = 0,
+                                              .boneIndexType = BoneIndexType::kUint32,
+                                              .boneIndices = 32,
+                                              .position = 0,
+                                              .normal = 12,
+                                              .tangent = 32,
+                                              .binormal = 32,
+                                              .weights = 32,
+                                              .u = 24,
+                                              .v = 28,
+                                              .tangents = false};
+// Formats 0x12071980 and 1 in older files: no tangent and binormal.
+inline constexpr VertexLayout kVertexLayout36{.recordSize = 36,
+                                              .links = 1,
+                                              .boneIndexType = BoneIndexType::kUint32,
+                                              .boneIndices = 32,
+                                              .position = 0,
+                                              .normal = 12,
+                                              .tangent = 36,
+                                              .binormal = 36,
+                                              .weights = 36,
+                                              .u = 24,
+                                              .v = 28,
+                                              .tangents = false};
 // Formats 0x12071980 and 1.
 inline constexpr VertexLayout kVertexLayout60{.recordSize = 60,
                                               .links = 1,
@@ -152,13 +213,14 @@ constexpr bool LayoutIsTight(const VertexLayout& l) {
     struct Field {
         std::uint32_t offset, size;
     };
+    const std::uint32_t t = l.tangents ? 12 : 0;
     const Field fields[] = {
         {l.boneIndices, l.links * l.boneIndexSize()},
         {l.position, 12},
         {l.normal, 12},
-        {l.tangent, 12},
-        {l.binormal, 12},
-        {l.weights, (l.links - 1) * 4},
+        {l.tangent, t},
+        {l.binormal, t},
+        {l.weights, l.weightCount() * 4},
         {l.u, 4},
         {l.v, 4},
     };
@@ -176,6 +238,8 @@ constexpr bool LayoutIsTight(const VertexLayout& l) {
 
 }  // namespace detail
 
+static_assert(detail::LayoutIsTight(kVertexLayout32));
+static_assert(detail::LayoutIsTight(kVertexLayout36));
 static_assert(detail::LayoutIsTight(kVertexLayout60));
 static_assert(detail::LayoutIsTight(kVertexLayout64));
 static_assert(detail::LayoutIsTight(kVertexLayout70));
@@ -189,6 +253,8 @@ static_assert(kVertexLayout64.boneIndices == 0 && kVertexLayout64.position == 4 
 // The layout of a known vertex format, or nullptr for any other value.
 constexpr const VertexLayout* FindVertexLayout(std::uint32_t format) {
     switch (format) {
+        case kVertexFormatStatic:
+            return &kVertexLayout32;
         case kVertexFormat1LinkMagic:
         case kVertexFormat1Link:
             return &kVertexLayout60;
@@ -204,9 +270,11 @@ constexpr const VertexLayout* FindVertexLayout(std::uint32_t format) {
     }
 }
 
-// The layout for a vertex chunk: the known layout of its format; for any other format, the
-// 60- or 64-byte layout when the record bytes (the chunk's content after format and count) divide
-// into exactly `count` records of that size. Throws FormatError naming `where` otherwise.
+// The layout for a vertex chunk: the known layout of its format (for the one-link formats the
+// older 36-byte layout when the record bytes are exactly `count` records of 36); for any other
+// format, the 60- or 64-byte layout when the record bytes (the chunk's content after format and
+// count) divide into exactly `count` records of that size. Throws FormatError naming `where`
+// otherwise.
 const VertexLayout& ResolveVertexLayout(std::uint32_t format, std::uint32_t count,
                                         std::size_t recordBytes, std::string_view where);
 
@@ -217,6 +285,9 @@ struct Vertex {
     Vec3 normal;
     float u = 0;
     float v = 0;
+    std::uint32_t links = 0;              // bones that hold the vertex (0 for static records)
+    std::array<std::int32_t, 4> bones{};  // bones[0] == bone; as many as links
+    std::array<float, 4> weights{};       // sum to 1 over the links; {1} for one link
 };
 
 // Decodes one record; `record` must hold layout.recordSize bytes.

@@ -44,6 +44,8 @@ class IReader {
 
     const std::string& name() const { return in_.name(); }
     std::size_t remaining() const { return in_.remaining(); }
+    // The whole block, whatever the position.
+    ogf::Bytes data() const { return in_.data(); }
 
   private:
     ogf::ByteReader in_;

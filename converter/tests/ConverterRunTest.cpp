@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "converter/tests/Fixtures.h"
+#include "ogf_writer/Kinds.h"
 
 namespace {
 
@@ -251,6 +252,11 @@ TEST(ConverterRun, FailuresExitNonZeroWithOneLine) {
         std::erase_if(c, [](const RawChunk& r) { return r.id == 13; });
         return JoinChunks(c);
     };
+    auto withoutBoneData = [] {
+        std::vector<RawChunk> c = ModelChunks(SmallModel());
+        std::erase_if(c, [](const RawChunk& r) { return r.id == 16; });
+        return JoinChunks(c);
+    };
     auto badIndex = [] {
         ModelSpec spec = SmallModel();
         spec.meshes[0].indices[2] = 40;
@@ -291,6 +297,18 @@ TEST(ConverterRun, FailuresExitNonZeroWithOneLine) {
          {"model.ogf"},
          1,
          "model.ogf: no bone-name chunk (13)"},
+        {"no bone data",
+         withoutBoneData,
+         nullptr,
+         {"model.ogf"},
+         1,
+         "model.ogf: no bone-data chunk (16)"},
+        {"geometry in a level",
+         [] { return MakeKind(Kind::kContainers); },
+         nullptr,
+         {"model.ogf"},
+         1,
+         "model.ogf: nothing to convert: its geometry is in a level's shared buffers"},
         {"index beyond the vertices",
          badIndex,
          nullptr,
@@ -335,6 +353,57 @@ TEST(ConverterRun, FailuresExitNonZeroWithOneLine) {
         if (c.code == 1 && !c.prepare) {
             EXPECT_FALSE(fs::exists(dir.work() / "smd")) << "a failed read writes nothing";
         }
+    }
+}
+
+// Every kind of file: the ones with geometry convert with all their meshes, a model without a
+// skeleton on one bone named after the file; the others fail with one line naming what is missing.
+TEST(ConverterRun, EveryKindOfFile) {
+    const struct {
+        Kind kind;
+        std::size_t triangles;  // 0: refused
+        std::string nodes, materials, err;
+    } cases[] = {
+        {Kind::kStatic, 2, "  0 \"model\" -1", "static.dds", ""},
+        {Kind::kHierarchy, 10, "  0 \"model\" -1",
+         "part0.dds,part1.dds,part2.dds,part3.dds,part4.dds", ""},
+        {Kind::kProgressive, 2, "  0 \"model\" -1", "progressive.dds", ""},
+        {Kind::kProgressiveOld, 2, "  0 \"model\" -1", "progressive.dds", ""},
+        {Kind::kSkeleton, 14, "  4 \"bone4\" 3",
+         "skin0.dds,skin1.dds,skin2.dds,skin3.dds,skin4.dds,skin5.dds,skin6.dds", ""},
+        {Kind::kReordered, 14, "  4 \"bone4\" 3",
+         "skin0.dds,skin1.dds,skin2.dds,skin3.dds,skin4.dds,skin5.dds,skin6.dds", ""},
+        {Kind::kShortOneLink, 2, "  1 \"bone1\" 0", "short.dds", ""},
+        {Kind::kRigid, 4, "  2 \"bone2\" 1", "rigid0.dds,rigid1.dds", ""},
+        {Kind::kVersion3, 0, "", "", "vertex buffers are of format version 3"},
+        {Kind::kContainers, 0, "", "", "geometry is in a level's shared buffers"},
+        {Kind::kReferences, 0, "", "", "references to a level's visuals"},
+        {Kind::kParticles, 0, "", "", "particle effect"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(KindName(c.kind));
+        TempDir dir;
+        const Result r = Convert(dir, MakeKind(c.kind));
+        if (c.triangles == 0) {
+            EXPECT_EQ(r.code, 1);
+            EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+            EXPECT_FALSE(fs::exists(dir.work() / "smd"));
+            continue;
+        }
+        ExpectSuccess(r);
+        const std::string reference = ReadText(dir.work() / "smd" / "reference.smd");
+        const std::vector<std::string> nodes = Section(reference, "nodes");
+        EXPECT_NE(std::find(nodes.begin(), nodes.end(), c.nodes), nodes.end()) << reference;
+        const std::vector<std::string> triangles = Section(reference, "triangles");
+        ASSERT_EQ(triangles.size(), 4 * c.triangles);
+        std::string materials;
+        for (std::size_t i = 0; i < triangles.size(); i += 4) {
+            if (materials.empty() || !materials.ends_with(triangles[i])) {
+                materials += (materials.empty() ? "" : ",") + triangles[i];
+            }
+        }
+        EXPECT_EQ(materials, c.materials);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "converter/ModelReader.h"
 #include "converter/tests/Fixtures.h"
+#include "ogf_writer/Kinds.h"
 
 namespace {
 
@@ -38,7 +39,6 @@ TEST(ReadBones, ParentsResolveByNameToTheLowestIndex) {
         {{{"root", "world"}, {"arm", "root"}}, {-1, 0}},  // the first bone is the root anyway
         {{{"self"}, {"loop", "loop"}}, {-1, 1}},
         {{{"root"}}, {-1}},
-        {{}, {}},
     };
     for (const auto& c : cases) {
         ModelSpec spec;
@@ -71,12 +71,12 @@ TEST(ReadBones, NamesAndBindPoseAreReadWhole) {
 }
 
 TEST(ReadMeshes, IndexWindowSetsTheFirstTriangle) {
+    // The writer's full detail draws every whole triangle from the first index on.
     const struct {
         std::optional<std::uint32_t> first;
-        std::uint32_t firstTriangle, count;
+        std::uint32_t firstIndex, count;
     } cases[] = {
-        {std::nullopt, 0, 4}, {0, 0, 4},  {6, 2, 2},     {7, 2, 2},
-        {11, 3, 1},           {12, 4, 0}, {500, 166, 0},
+        {std::nullopt, 0, 4}, {0, 0, 4}, {6, 6, 2}, {7, 7, 1}, {11, 11, 0}, {12, 12, 0},
     };
     for (const auto& c : cases) {
         ModelSpec spec = SmallModel();
@@ -85,9 +85,34 @@ TEST(ReadMeshes, IndexWindowSetsTheFirstTriangle) {
         const Loaded loaded = Read(spec);
         const ConverterModel& m = loaded.model;
         ASSERT_EQ(m.Meshes.size(), 1u);
-        EXPECT_EQ(m.Meshes[0].FirstTriangle, c.firstTriangle) << c.first.value_or(-1);
+        EXPECT_EQ(m.Meshes[0].FirstIndex, c.firstIndex) << c.first.value_or(-1);
         EXPECT_EQ(m.Meshes[0].TriangleCount, c.count) << c.first.value_or(-1);
     }
+    // A full detail that starts past the indices is a malformed file.
+    ModelSpec spec = SmallModel();
+    spec.meshes = {Strip(4)};
+    spec.meshes[0].indexWindowFirst = 500;
+    EXPECT_THROW(Read(spec), ogf::FormatError);
+}
+
+TEST(ReadModel, AModelWithoutBonesHasOneNamedAfterTheFile) {
+    for (Kind kind : {Kind::kStatic, Kind::kHierarchy, Kind::kProgressive}) {
+        SCOPED_TRACE(KindName(kind));
+        const Loaded loaded = Read(MakeKind(kind));
+        const ConverterModel& m = loaded.model;
+        ASSERT_EQ(m.Bones.size(), 1u);
+        EXPECT_EQ(m.Bones[0].Name, "m");
+        EXPECT_EQ(m.Bones[0].ParentIndex, -1);
+        ASSERT_FALSE(m.Meshes.empty());
+        for (const Mesh& mesh : m.Meshes) {
+            for (std::uint32_t i = 0; i < 4; ++i) EXPECT_EQ(mesh.Vertex(i).bone, 0);
+        }
+    }
+    EXPECT_EQ(Read(MakeKind(Kind::kHierarchy)).model.Meshes.size(), 5u);
+    // A bone-name chunk of no bones is no skeleton either.
+    const Loaded empty = Read(ModelSpec{.meshes = {Strip(1)}});
+    ASSERT_EQ(empty.model.Bones.size(), 1u);
+    EXPECT_EQ(empty.model.Bones[0].Name, "m");
 }
 
 TEST(ReadMeshes, EveryChildIsAMeshInOrder) {
@@ -222,7 +247,7 @@ TEST(ReadModel, MalformedModelsAreRefused) {
         {"index past the vertices", mesh([](MeshSpec& m) { m.indices[4] = 6; }),
          "beyond the 6 vertices"},
         {"vertex count past the records", vertices(2, [](Buffer& v) { v[4] = std::byte{7}; }),
-         "vertex records need 448 bytes, 384 left"},
+         "7 vertices of 64 bytes do not fit 384 bytes"},
         {"unknown vertex format of 70-byte records",
          vertices(3, [](Buffer& v) { v[0] = std::byte{7}; }), "unknown vertex format 7"},
         {"truncated file",

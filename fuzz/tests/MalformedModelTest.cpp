@@ -277,11 +277,11 @@ TEST(MalformedModel, EachReaderRefusesOrReadsSafely) {
         {"index window past the triangles", RawMesh([&](auto& s) {
              s.push_back({ogf::chunk::kIndexWindow, EncodeIndexWindow(kHuge)});
          }),
-         Converter::kConverts VIEWER(kReads)},
+         Converter::kRefuses VIEWER(kReads)},
         {"unknown mesh header", RawMesh([&](auto& s) {
              s[0] = {7, Buffer(12)};
          }),
-         Converter::kConverts VIEWER(kReads)},
+         Converter::kRefuses VIEWER(kReads)},
         {"empty children chunk", Meshes({}), Converter::kConverts VIEWER(kReads)},
         {"mesh nested 200 chunks deep",
          [](auto& c) {

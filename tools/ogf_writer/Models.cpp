@@ -5,6 +5,8 @@
 #include <numbers>
 #include <string>
 
+#include "ogf_writer/Kinds.h"
+
 namespace ogf::test {
 
 namespace {
@@ -70,6 +72,19 @@ void AddSphere(MeshSpec& mesh, Vec3 centre, float radius, std::int32_t bone) {
             const int a = i * (kSlices + 1) + j, b = a + kSlices + 1;
             for (int k : {a, b, a + 1, a + 1, b, b + 1}) {
                 mesh.indices.push_back(static_cast<std::uint16_t>(base + k));
+            }
+        }
+    }
+}
+
+// Two triangles for each cell of a grid of (rows + 1) x (cols + 1) vertices, row by row, while
+// `left` (counted down) lasts.
+void AddGridCells(MeshSpec& mesh, std::uint32_t rows, std::uint32_t cols, std::uint32_t& left) {
+    for (std::uint32_t r = 0; r < rows && left > 0; ++r) {
+        for (std::uint32_t c = 0; c < cols && left > 0; ++c, --left) {
+            const std::uint32_t a = r * (cols + 1) + c, b = a + cols + 1;
+            for (std::uint32_t i : {a, b, a + 1, a + 1, b, b + 1}) {
+                mesh.indices.push_back(static_cast<std::uint16_t>(i));
             }
         }
     }
@@ -169,14 +184,7 @@ ModelSpec MakeLargeModel(const LargeModelSize& size) {
                     {{x, y, 0.001f * static_cast<float>(m)}, {0, 0, 1}, x, y, {bone}});
             }
         }
-        for (std::uint32_t r = 0; r < rows && left > 0; ++r) {
-            for (std::uint32_t c = 0; c < kCols && left > 0; ++c, --left) {
-                const std::uint32_t a = r * (kCols + 1) + c, b = a + kCols + 1;
-                for (std::uint32_t i : {a, b, a + 1, a + 1, b, b + 1}) {
-                    mesh.indices.push_back(static_cast<std::uint16_t>(i));
-                }
-            }
-        }
+        AddGridCells(mesh, rows, kCols, left);
         spec.meshes.push_back(std::move(mesh));
     }
 
@@ -203,6 +211,31 @@ ModelSpec MakeLargeModel(const LargeModelSize& size) {
             motion.bones.push_back(std::move(keys));
         }
         spec.motions.push_back(std::move(motion));
+    }
+    return spec;
+}
+
+ModelSpec MakeHierarchyModel(std::uint32_t meshes, std::uint32_t triangles) {
+    ModelSpec spec{.description = "Kestrel benchmark hierarchy",
+                   .headerWord = HeaderWord(1),
+                   .skeleton = false};
+    // Each mesh a grid of about triangles / meshes triangles, 100 cells wide.
+    constexpr std::uint32_t kCols = 100;
+    const std::uint32_t perMesh = std::max(2u, triangles / std::max(meshes, 1u));
+    const std::uint32_t rows = (perMesh / 2 + kCols - 1) / kCols;
+    for (std::uint32_t m = 0; m < meshes; ++m) {
+        MeshSpec mesh{.format = kVertexFormatStatic,
+                      .texture = "bench\\part_" + std::to_string(m),
+                      .headerWord = HeaderWord(0)};
+        for (std::uint32_t r = 0; r <= rows; ++r) {
+            for (std::uint32_t c = 0; c <= kCols; ++c) {
+                const float x = static_cast<float>(c) * 0.01f, y = static_cast<float>(r) * 0.01f;
+                mesh.vertices.push_back({{x + static_cast<float>(m), y, 0}, {0, 0, 1}, x, y, {}});
+            }
+        }
+        std::uint32_t left = perMesh / 2;
+        AddGridCells(mesh, rows, kCols, left);
+        spec.meshes.push_back(std::move(mesh));
     }
     return spec;
 }

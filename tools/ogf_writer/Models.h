@@ -24,4 +24,8 @@ struct LargeModelSize {
 // motions whose bones use every key-flags value in turn.
 ModelSpec MakeLargeModel(const LargeModelSize& size);
 
+// A hierarchy (model type 1, no skeleton) of `meshes` static meshes (format 0x112) of about
+// triangles / meshes triangles each, in grids.
+ModelSpec MakeHierarchyModel(std::uint32_t meshes, std::uint32_t triangles);
+
 }  // namespace ogf::test

@@ -75,10 +75,13 @@ struct RecordBuffer {
 
 }  // namespace
 
-Buffer EncodeVertices(std::uint32_t format, std::span<const VertexSpec> vertices) {
+Buffer EncodeVertices(std::uint32_t format, std::span<const VertexSpec> vertices,
+                      bool shortRecords) {
     // An unknown format is written with 64-byte records, a size readers fall back on.
     const VertexLayout* known = FindVertexLayout(format);
-    const VertexLayout& layout = known ? *known : kVertexLayout64;
+    const VertexLayout& layout = known == &kVertexLayout60 && shortRecords ? kVertexLayout36
+                                 : known                                   ? *known
+                                                                           : kVertexLayout64;
     Buffer out = ByteWriter().u32(format).u32(static_cast<std::uint32_t>(vertices.size())).take();
     const std::size_t start = out.size();
     out.resize(start + vertices.size() * layout.recordSize);
@@ -95,8 +98,10 @@ Buffer EncodeVertices(std::uint32_t format, std::span<const VertexSpec> vertices
         }
         r.vec3(layout.position, v.position);
         r.vec3(layout.normal, v.normal);
-        r.vec3(layout.tangent, {1, 0, 0});
-        r.vec3(layout.binormal, {0, 0, 1});
+        if (layout.tangents) {
+            r.vec3(layout.tangent, {1, 0, 0});
+            r.vec3(layout.binormal, {0, 0, 1});
+        }
         // The first bone takes the whole weight.
         for (std::uint32_t i = 1; i < layout.links; ++i) {
             r.f32(layout.weights + 4 * (i - 1), i == 1 ? 1.0f : 0.0f);
@@ -114,9 +119,11 @@ Buffer EncodeIndices(std::span<const std::uint16_t> indices) {
     return w.take();
 }
 
-Buffer EncodeIndexWindow(std::uint32_t firstIndex) {
+Buffer EncodeIndexWindow(std::uint32_t firstIndex, std::uint16_t triangles, std::uint16_t vertices,
+                         bool reserved) {
     ByteWriter w;
-    w.zeros(kIndexWindowFirstIndexOffset).u32(firstIndex).u32(0);
+    if (reserved) w.zeros(kIndexWindowFirstIndexOffset - 4);
+    w.u32(1).u32(firstIndex).u16(triangles).u16(vertices);
     return w.take();
 }
 
@@ -124,10 +131,16 @@ Buffer EncodeMesh(const MeshSpec& mesh) {
     ByteWriter w;
     w.chunk(chunk::kHeader, EncodeHeader(mesh.headerWord));
     w.chunk(chunk::kTexture, ByteWriter().str(mesh.texture).str(mesh.shader).take());
-    w.chunk(chunk::kVertices, EncodeVertices(mesh.format, mesh.vertices));
+    w.chunk(chunk::kVertices, EncodeVertices(mesh.format, mesh.vertices, mesh.shortRecords));
     w.chunk(chunk::kIndices, EncodeIndices(mesh.indices));
     if (mesh.indexWindowFirst) {
-        w.chunk(chunk::kIndexWindow, EncodeIndexWindow(*mesh.indexWindowFirst));
+        // The full detail draws every whole triangle from the first index on.
+        const std::size_t first = *mesh.indexWindowFirst;
+        const std::size_t triangles =
+            first < mesh.indices.size() ? (mesh.indices.size() - first) / 3 : 0;
+        w.chunk(chunk::kIndexWindow,
+                EncodeIndexWindow(*mesh.indexWindowFirst, static_cast<std::uint16_t>(triangles),
+                                  static_cast<std::uint16_t>(mesh.vertices.size())));
     }
     return w.take();
 }
@@ -210,11 +223,13 @@ Buffer EncodeMotions(std::span<const MotionSpec> motions) {
 
 std::vector<RawChunk> ModelChunks(const ModelSpec& spec) {
     std::vector<RawChunk> out;
-    out.push_back({chunk::kHeader, EncodeHeader(kModelHeaderWordAnimated)});
+    out.push_back({chunk::kHeader, EncodeHeader(spec.headerWord)});
     out.push_back({chunk::kDescription, ByteWriter().str(spec.description).take()});
     out.push_back({chunk::kChildren, EncodeChildren(spec.meshes)});
-    out.push_back({chunk::kBoneNames, EncodeBoneNames(spec.bones)});
-    out.push_back({chunk::kBoneData, EncodeBoneData(spec.bones)});
+    if (spec.skeleton) {
+        out.push_back({chunk::kBoneNames, EncodeBoneNames(spec.bones)});
+        out.push_back({chunk::kBoneData, EncodeBoneData(spec.bones)});
+    }
     if (!spec.motions.empty()) out.push_back({chunk::kMotions, EncodeMotions(spec.motions)});
     return out;
 }

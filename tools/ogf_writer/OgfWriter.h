@@ -65,9 +65,11 @@ struct MeshSpec {
     std::string shader = "models\\model";
     std::vector<VertexSpec> vertices{};
     std::vector<std::uint16_t> indices{};
-    // Writes an index-window chunk whose first window starts at this index.
+    // Writes a detail-level chunk whose full detail draws the triangles from this index on.
     std::optional<std::uint32_t> indexWindowFirst{};
     std::uint32_t headerWord = kMeshHeaderWordSkinned;
+    // One-link formats in the older 36-byte records (no tangent and binormal).
+    bool shortRecords = false;
 };
 
 struct BoneSpec {
@@ -104,6 +106,9 @@ struct ModelSpec {
     std::vector<BoneSpec> bones{};
     std::vector<MotionSpec> motions{};  // no motion chunk when empty
     std::string description = "made by ogf_writer";
+    std::uint32_t headerWord = kModelHeaderWordAnimated;
+    // Writes the bone-name and bone-data chunks (13, 16), even for no bones.
+    bool skeleton = true;
 };
 
 // A rotation key for a unit quaternion given as floats.
@@ -111,9 +116,13 @@ RotationKey QuantizeRotation(float x, float y, float z, float w);
 
 // Content of the chunks.
 Buffer EncodeHeader(std::uint32_t headerWord);
-Buffer EncodeVertices(std::uint32_t format, std::span<const VertexSpec> vertices);
+Buffer EncodeVertices(std::uint32_t format, std::span<const VertexSpec> vertices,
+                      bool shortRecords = false);
 Buffer EncodeIndices(std::span<const std::uint16_t> indices);
-Buffer EncodeIndexWindow(std::uint32_t firstIndex);
+// Detail levels (chunk 6) with one item, the full detail; `reserved` writes the four reserved
+// words that older files leave out.
+Buffer EncodeIndexWindow(std::uint32_t firstIndex, std::uint16_t triangles = 0,
+                         std::uint16_t vertices = 0, bool reserved = true);
 Buffer EncodeMesh(const MeshSpec& mesh);  // the sub-chunks of one child
 Buffer EncodeChildren(std::span<const MeshSpec> meshes);
 Buffer EncodeBoneNames(std::span<const BoneSpec> bones);
@@ -128,7 +137,8 @@ struct RawChunk {
 };
 
 // The top-level chunks in the order the viewer reads them: header (1), description (18),
-// children (9), bone names (13), bone data (16) and, when there are motions, motions (14).
+// children (9), bone names (13) and bone data (16) when spec.skeleton, and, when there are
+// motions, motions (14).
 std::vector<RawChunk> ModelChunks(const ModelSpec& spec);
 Buffer JoinChunks(std::span<const RawChunk> chunks);
 Buffer WriteModel(const ModelSpec& spec);

@@ -2,12 +2,17 @@
 //
 //   ogfgen sample OUT.ogf
 //   ogfgen large OUT.ogf [BONES TRIANGLES MOTIONS FRAMES]
+//   ogfgen hierarchy OUT.ogf [MESHES TRIANGLES]
+//   ogfgen kinds FOLDER          (one file of each kind of model, named after the kind)
 
 #include <charconv>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <string>
 #include <string_view>
 
+#include "ogf_writer/Kinds.h"
 #include "ogf_writer/Models.h"
 #include "ogf_writer/OgfWriter.h"
 
@@ -15,7 +20,9 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: ogfgen sample OUT.ogf\n"
-    "       ogfgen large OUT.ogf [BONES TRIANGLES MOTIONS FRAMES]\n";
+    "       ogfgen large OUT.ogf [BONES TRIANGLES MOTIONS FRAMES]\n"
+    "       ogfgen hierarchy OUT.ogf [MESHES TRIANGLES]\n"
+    "       ogfgen kinds FOLDER\n";
 
 bool ParseCount(std::string_view text, std::uint32_t& out) {
     const char* end = text.data() + text.size();
@@ -41,6 +48,25 @@ int main(int argc, char** argv) {
                 return 2;
             }
             ogf::test::SaveFile(argv[2], ogf::test::WriteModel(ogf::test::MakeLargeModel(size)));
+            return 0;
+        }
+        if (kind == "hierarchy" && (argc == 3 || argc == 5)) {
+            std::uint32_t meshes = 200, triangles = 1000000;
+            if (argc == 5 && !(ParseCount(argv[3], meshes) && ParseCount(argv[4], triangles))) {
+                std::fputs(kUsage, stderr);
+                return 2;
+            }
+            ogf::test::SaveFile(
+                argv[2], ogf::test::WriteModel(ogf::test::MakeHierarchyModel(meshes, triangles)));
+            return 0;
+        }
+        if (kind == "kinds" && argc == 3) {
+            std::filesystem::create_directories(argv[2]);
+            for (ogf::test::Kind k : ogf::test::kAllKinds) {
+                ogf::test::SaveFile(
+                    std::filesystem::path(argv[2]) / (std::string(ogf::test::KindName(k)) + ".ogf"),
+                    ogf::test::MakeKind(k));
+            }
             return 0;
         }
     } catch (const std::exception& e) {

@@ -139,16 +139,14 @@ void ModelOpening::OpenModelFile(const std::string& path) {
 // Copies what the loader read into the state, makes the textures it found and decides which
 // commands the model allows.
 void ModelOpening::TakeModel(ModelLoadResult& loaded) {
-    for (const std::string& message : loaded.Messages) {
-        ui_.ShowMessage(kLoaderErrorCaption, message, MessageIcon::Error);
-    }
     TOGFModel& model = *state_.CurrentModel;
     bool hasGeometry = false;
+    if (!state_.UseReplacedPaths) state_.TexturePathTable.assign(loaded.Meshes.size(), {});
     for (std::size_t k = 0; k < loaded.Meshes.size(); ++k) {
         LoadedMesh& mesh = loaded.Meshes[k];
         if (!state_.UseReplacedPaths) {
             state_.TextureNameList.push_back(mesh.TextureName);
-            if (k < state_.TexturePathTable.size()) state_.TexturePathTable[k] = mesh.TexturePath;
+            state_.TexturePathTable[k] = mesh.TexturePath;
         }
         std::uint32_t texture = 0;
         const TextureLoadResult upload = UploadTexture(mesh.Texture, textures_, texture);
@@ -223,7 +221,7 @@ void ModelOpening::CloseAll() {
     ui_.SetCommandEnabled("N1", false);
     ui_.SetCommandEnabled("N12", false);
     state_.LoadedTextureFiles.Clear();
-    state_.TexturePathTable.fill({});
+    state_.TexturePathTable.clear();
     state_.ModelFolderList.clear();
     state_.ModelFolder.clear();
     for (std::string_view command :

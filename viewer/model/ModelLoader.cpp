@@ -25,11 +25,6 @@ std::vector<std::byte> ReadWholeFile(const std::string& path) {
     return bytes;
 }
 
-std::string UnknownHeaderMessage(const UnknownMeshHeader& h) {
-    return "Unknow header!\r" + std::to_string(h.Identifier) + "\r" + std::to_string(h.Size) +
-           "\r" + std::to_string(h.Word);
-}
-
 }  // namespace
 
 ModelLoadResult LoadModel(const ModelLoadRequest& request) {
@@ -39,9 +34,12 @@ ModelLoadResult LoadModel(const ModelLoadRequest& request) {
     result.FileFound = true;
 
     ParsedModel parsed = ParseModel(ReadWholeFile(request.Path), request.Path);
-    for (const UnknownMeshHeader& header : parsed.UnknownHeaders) {
-        result.Messages.push_back(UnknownHeaderMessage(header));
+    if (parsed.Meshes.empty() && !parsed.Lacks.empty()) {
+        std::string reason = "the file holds nothing to draw";
+        for (const ogf::Lack lack : parsed.Lacks) reason += "; " + std::string(ogf::LackText(lack));
+        throw ModelError(ModelErrorKind::kNoGeometry, request.Path, reason);
     }
+    result.Type = parsed.Type;
     result.Meshes.reserve(parsed.Meshes.size());
     for (std::size_t k = 0; k < parsed.Meshes.size(); ++k) {
         ParsedMesh& mesh = parsed.Meshes[k];

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ogf/Model.h"
 #include "viewer/dds/DdsGate.h"
 #include "viewer/model/DrawMesh.h"
 #include "viewer/model/ModelInfo.h"
@@ -24,9 +25,8 @@ struct LoadedMesh {
 // Everything the loader learnt about a model file. The loader changes nothing outside it.
 struct ModelLoadResult {
     bool FileFound = false;  // false: there is no such file, and nothing else is set
+    ogf::ModelType Type = ogf::ModelType::kUnknown;  // of the file's own visual
     std::vector<LoadedMesh> Meshes;
-    // What the loader passed over and the user is to be told, one message box each.
-    std::vector<std::string> Messages;
     TStringList BoneNames;
     TStringList MotionNames;
 };

@@ -295,7 +295,7 @@ TEST_F(ModelOpeningTest, CloseAllEmptiesEverythingAndTheNextOpeningListsTheFolde
     EXPECT_TRUE(state.ModelFolderList.empty());
     EXPECT_EQ(state.ModelFolder, "");
     EXPECT_EQ(state.LoadedTextureFiles.Count, 0);
-    EXPECT_EQ(state.TexturePathTable[0], "");
+    EXPECT_TRUE(state.TexturePathTable.empty());
     EXPECT_TRUE(state.TextureNameList.empty());
     EXPECT_EQ(ui.StatusText(0), "");
     EXPECT_EQ(ui.StatusText(1), "");

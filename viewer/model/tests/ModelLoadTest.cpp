@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ModelTestSupport.h"
+#include "ogf_writer/Kinds.h"
 #include "ogf_writer/Models.h"
 #include "ogf_writer/OgfWriter.h"
 #include "viewer/model/ModelError.h"
@@ -70,7 +71,6 @@ TEST_F(ModelLoad, GivesMeshesNamesAndTheTexturesItFound) {
     }
     EXPECT_EQ(r.BoneNames, (TStringList{"root"}));
     EXPECT_EQ(r.MotionNames, (TStringList{"idle", "wave"}));
-    EXPECT_TRUE(r.Messages.empty());
 }
 
 TEST_F(ModelLoad, AMissingTextureIsFoundMissingAndTheMeshStays) {
@@ -86,8 +86,7 @@ TEST_F(ModelLoad, AMissingTextureIsFoundMissingAndTheMeshStays) {
 
 TEST_F(ModelLoad, ReplacedPathsComeFromTheTable) {
     const std::string other = tmp.Write("elsewhere/other.dds", test::TinyDds());
-    TTexturePathTable table;
-    table[0] = other;  // slot 1 stays empty
+    TTexturePathTable table{other, ""};  // slot 1 stays empty
     const ModelLoadResult r = Load(Save(Model({Quad("a"), Quad("b")})), &table);
 
     ASSERT_EQ(r.Meshes.size(), 2u);
@@ -99,31 +98,59 @@ TEST_F(ModelLoad, ReplacedPathsComeFromTheTable) {
     EXPECT_EQ(TextureNames(r), (TStringList{"a", "b"})) << "the file's names are still read";
 }
 
-TEST_F(ModelLoad, AnUnknownFirstHeaderIsReportedAndTheSecondMeshTakesEntryZero) {
-    ot::ModelSpec spec = Model({Quad("a"), Quad("b")});
-    auto chunks = ot::ModelChunks(spec);
-    ot::Buffer first = ot::EncodeMesh(spec.meshes[0]);
-    ot::ByteWriter child;
-    child.chunk(7, ot::ByteWriter().u32(0x0999).zeros(36).bytes());
-    child.raw(std::span(first).subspan(ogf::kHeaderBlockSize));
-    chunks[2].content =
-        ot::ByteWriter().chunk(0, child.bytes()).chunk(1, ot::EncodeMesh(spec.meshes[1])).take();
-    const std::string path = (tmp.path() / "h.ogf").string();
-    ot::SaveFile(path, ot::JoinChunks(chunks));
-    const ModelLoadResult r = Load(path);
-
-    EXPECT_EQ(r.Messages, (std::vector<std::string>{"Unknow header!\r7\r40\r2457"}));
-    ASSERT_EQ(r.Meshes.size(), 1u);
-    EXPECT_EQ(TextureNames(r), (TStringList{"b"}));
-    EXPECT_EQ(r.Meshes[0].TexturePath, (tmp.path() / "textures" / "b.dds").string());
-    EXPECT_EQ(r.BoneNames, (TStringList{"bone_1"}));
+TEST_F(ModelLoad, EveryKindWithGeometryGivesAllItsMeshesAndTheOthersSayWhatTheyLack) {
+    using ot::Kind;
+    struct Case {
+        Kind kind;
+        std::size_t meshes;          // 0: refused as holding nothing to draw
+        std::size_t firstTriangles;  // drawn of the first mesh
+        ogf::ModelType type;
+        const char* lack;  // part of the refusal
+    };
+    const Case cases[] = {
+        {Kind::kStatic, 1, 2, ogf::ModelType::kNormal, nullptr},
+        {Kind::kHierarchy, 5, 2, ogf::ModelType::kHierarchy, nullptr},
+        {Kind::kProgressive, 1, 2, ogf::ModelType::kProgressive, nullptr},
+        {Kind::kProgressiveOld, 1, 2, ogf::ModelType::kProgressive, nullptr},
+        {Kind::kSkeleton, 7, 2, ogf::ModelType::kSkeletonAnimated, nullptr},
+        {Kind::kReordered, 7, 2, ogf::ModelType::kSkeletonAnimated, nullptr},
+        {Kind::kShortOneLink, 1, 2, ogf::ModelType::kSkeletonAnimated, nullptr},
+        {Kind::kRigid, 2, 2, ogf::ModelType::kSkeletonRigid, nullptr},
+        {Kind::kVersion3, 0, 0, ogf::ModelType::kUnknown, "version 3"},
+        {Kind::kContainers, 0, 0, ogf::ModelType::kUnknown, "level"},
+        {Kind::kReferences, 0, 0, ogf::ModelType::kUnknown, "level"},
+        {Kind::kParticles, 0, 0, ogf::ModelType::kUnknown, "particle"},
+    };
+    for (const Case& c : cases) {
+        const std::string name(ot::KindName(c.kind));
+        SCOPED_TRACE(name);
+        const std::string path = (tmp.path() / (name + ".ogf")).string();
+        ot::SaveFile(path, ot::MakeKind(c.kind));
+        if (c.meshes == 0) {
+            try {
+                Load(path);
+                ADD_FAILURE() << "opened with nothing to draw";
+            } catch (const ModelError& e) {
+                EXPECT_EQ(e.kind(), ModelErrorKind::kNoGeometry);
+                EXPECT_NE(std::string(e.what()).find(c.lack), std::string::npos) << e.what();
+            }
+            continue;
+        }
+        const ModelLoadResult r = Load(path);
+        EXPECT_EQ(r.Type, c.type);
+        ASSERT_EQ(r.Meshes.size(), c.meshes);
+        EXPECT_EQ(r.Meshes[0].Material.IndexCount / 3, static_cast<std::int32_t>(c.firstTriangles));
+        for (const LoadedMesh& m : r.Meshes) {
+            EXPECT_GT(m.Material.IndexCount, 0);
+            for (std::uint32_t i : m.Material.Indices) ASSERT_LT(i, m.Material.Vertices.size());
+        }
+    }
 }
 
 TEST_F(ModelLoad, AMissingFileGivesAnEmptyResult) {
     const ModelLoadResult r = Load((tmp.path() / "none.ogf").string());
     EXPECT_FALSE(r.FileFound);
     EXPECT_TRUE(r.Meshes.empty());
-    EXPECT_TRUE(r.Messages.empty());
     EXPECT_TRUE(r.BoneNames.empty());
 }
 
@@ -136,8 +163,7 @@ TEST_F(ModelLoad, RefusalsNameTheFileAndTheirKind) {
     const struct {
         std::string path;
         ModelErrorKind kind;
-    } cases[] = {{badIndex, ModelErrorKind::kIndexOutOfRange},
-                 {folder, ModelErrorKind::kUnreadable}};
+    } cases[] = {{badIndex, ModelErrorKind::kMalformed}, {folder, ModelErrorKind::kUnreadable}};
     for (const auto& c : cases) {
         try {
             Load(c.path);
@@ -179,7 +205,6 @@ TEST(RealFiles, EveryOneOpensWithItsMeshes) {
         EXPECT_EQ(TextureNames(r), c.textures);
         EXPECT_EQ(r.BoneNames, (TStringList{"bone_1"}));
         EXPECT_TRUE(r.MotionNames.empty());
-        EXPECT_TRUE(r.Messages.empty());
     }
 }
 

@@ -178,14 +178,14 @@ TEST(LoadTexture, TheBackendsLargestSideCapsTheGate) {
     }
 }
 
-TEST(LoadedTextureFiles, KeepsElevenEntriesAtMost) {
+TEST(LoadedTextureFiles, ListsEveryFileOfAModelOfManyMeshes) {
     TLoadedTextureFiles files;
-    for (int i = 0; i < 13; ++i) files.Add(std::to_string(i));
-    EXPECT_EQ(files.Count, kTextureSlots);
-    EXPECT_EQ(files.Files[10], "10");
+    for (int i = 0; i < 40; ++i) files.Add(std::to_string(i));
+    EXPECT_EQ(files.Count, 40);
+    EXPECT_EQ(files.Files[39], "39");
     files.Clear();
     EXPECT_EQ(files.Count, 0);
-    EXPECT_EQ(files.Files[0], "");
+    EXPECT_TRUE(files.Files.empty());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "viewer/app/Tray.h"
 #include "viewer/core/CameraControl.h"
 #include "viewer/core/CameraFile.h"
+#include "viewer/core/Framing.h"
 #include "viewer/core/ViewerState.h"
 #include "viewer/viewport/RenderPanel.h"
 #include "viewer/viewport/Screenshot.h"
@@ -73,6 +74,13 @@ void TMainForm::ResetCamera1Click() {
 
 void TMainForm::toCenter1Click() {
     ToCenter(state_.CameraState);
+}
+
+void TMainForm::FitView1Click() {
+    if (!state_.ModelLoaded || !state_.CurrentModel) return;
+    if (const auto box = BoundsOf(*state_.CurrentModel)) {
+        FrameModel(*box, fovValue_->value(), state_.CameraState);
+    }
 }
 
 void TMainForm::defZoom1Click() {

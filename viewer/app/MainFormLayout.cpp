@@ -120,6 +120,13 @@ void TMainForm::BuildMenus() {
     connect(defZoom, &QAction::triggered, this, &TMainForm::defZoom1Click);
     camera->addAction(defZoom);
     Separator(camera, "N24");
+    // The whole model in view; also a tool button.
+    fitView_ = MenuAction("FitView1", "Показать модель целиком");
+    fitView_->setShortcut(QKeySequence(Qt::Key_F));
+    fitView_->setIcon(ToolIcon(6));
+    fitView_->setToolTip("Показать модель целиком (F)");
+    connect(fitView_, &QAction::triggered, this, &TMainForm::FitView1Click);
+    view->addAction(fitView_);
     QAction* saveCamera = MenuAction("N25", "Сохранить позицию камеры");
     connect(saveCamera, &QAction::triggered, this, &TMainForm::N25Click);
     camera->addAction(saveCamera);
@@ -224,6 +231,8 @@ void TMainForm::BuildToolBar() {
     QAction* forward = button("forwardb", 1, "Следующая модель", false);
     forward->setEnabled(false);
     connect(forward, &QAction::triggered, this, &TMainForm::forwardbClick);
+    toolBarGeneral_->addAction(fitView_);
+    toolBarGeneral_->widgetForAction(fitView_)->setFixedSize(31, 30);
     toolBarGeneral_->addSeparator();
     toolButtonLight_ = button("ToolButtonLight", 2, "Включить освещение", true);
     connect(toolButtonLight_, &QAction::triggered, this, &TMainForm::ToolButtonLightClick);

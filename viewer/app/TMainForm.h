@@ -112,6 +112,7 @@ class TMainForm : public QMainWindow, public UiPort {
     void N20Click();
     // Camera.
     void toCenter1Click();
+    void FitView1Click();
     void ResetCamera1Click();
     void defZoom1Click();
     void bUpClick();
@@ -199,6 +200,7 @@ class TMainForm : public QMainWindow, public UiPort {
     QAction* nStatusBar_ = nullptr;
     QAction* n28_ = nullptr;
     QAction* toolButtonLight_ = nullptr;
+    QAction* fitView_ = nullptr;
     QAction* toolButtonFog_ = nullptr;
 };
 

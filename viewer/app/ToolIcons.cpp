@@ -71,6 +71,19 @@ void Fog(QPainter& p) {
     }
 }
 
+// Four corner brackets around a small box: the whole model in view.
+void Fit(QPainter& p) {
+    p.setPen(QPen(QColor(40, 70, 140), 2, Qt::SolidLine, Qt::SquareCap));
+    p.setBrush(Qt::NoBrush);
+    for (const QPointF corner : {QPointF(3, 3), QPointF(21, 3), QPointF(3, 21), QPointF(21, 21)}) {
+        const double dx = corner.x() < 12 ? 5 : -5, dy = corner.y() < 12 ? 5 : -5;
+        p.drawLine(corner, corner + QPointF(dx, 0));
+        p.drawLine(corner, corner + QPointF(0, dy));
+    }
+    p.setBrush(QColor(120, 150, 200));
+    p.drawRect(QRectF(8.5, 8.5, 7, 7));
+}
+
 }  // namespace
 
 QIcon ToolIcon(int index) {
@@ -93,6 +106,9 @@ QIcon ToolIcon(int index) {
             break;
         case 4:
             Keys(p);
+            break;
+        case 6:
+            Fit(p);
             break;
         default:
             Fog(p);

@@ -35,6 +35,7 @@ constexpr std::array kMainForm = {
     Cap("toCenter1"),
     Cap("ResetCamera1"),
     Cap("defZoom1"),
+    Cap("FitView1"),
     Cap("textures1"),
     Cap("N7"),
     Cap("N8"),
@@ -81,6 +82,7 @@ constexpr std::array kMainForm = {
     HintKey("tbSettings_hint"),
     HintKey("ToolButtonLight_hint"),
     HintKey("ToolButtonFog_hint"),
+    HintKey("FitView1_hint"),
 };
 
 constexpr std::array kOptions = {

@@ -11,6 +11,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <QWheelEvent>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "viewer/app/TMainForm.h"
 #include "viewer/app/Tray.h"
 #include "viewer/core/CameraFile.h"
+#include "viewer/core/Framing.h"
 #include "viewer/core/ViewerState.h"
 #include "viewer/core/testing/RecordingUiPort.h"
 #include "viewer/core/testing/WaitLimit.h"
@@ -111,6 +113,34 @@ TEST_F(CameraForm, CtrlDAndTheCameraCommandsSetTheirValues) {
         EXPECT_EQ(Camera().CameraYaw, s.yaw) << s.button;
         EXPECT_EQ(Camera().CameraPitch, s.pitch) << s.button;
     }
+}
+
+TEST_F(CameraForm, FitToViewFramesTheOpenModelFromTheMenuTheKeyAndTheToolButton) {
+    QAction* fit = Find<QAction>("FitView1");
+    EXPECT_EQ(fit->shortcut(), QKeySequence(Qt::Key_F));
+    Camera().Zoom = 7;
+    fit->trigger();
+    EXPECT_EQ(Camera().Zoom, 7) << "nothing to frame without a model";
+
+    test::FakeTextureBackend textures;
+    state_->CurrentModel = std::make_unique<TOGFModel>(
+        test::LoadForDrawing(KESTREL_DIST_DIR "/samples/sample.ogf", "", textures));
+    state_->ModelLoaded = true;
+    TCameraState expected;
+    FrameModel(*BoundsOf(*state_->CurrentModel), 85, expected);
+    Camera().CameraYaw = 30;
+    fit->trigger();
+    EXPECT_EQ(Camera().Zoom, expected.Zoom);
+    EXPECT_EQ(Camera().PanX, expected.PanX);
+    EXPECT_EQ(Camera().PanZ, expected.PanZ);
+    EXPECT_EQ(Camera().CameraLift, expected.CameraLift);
+    EXPECT_EQ(Camera().CameraYaw, 0);
+
+    Camera().Zoom = 7;
+    QWidget* button = Find<QToolBar>("ToolBarGeneral")->widgetForAction(fit);
+    ASSERT_NE(button, nullptr) << "a tool button";
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(Camera().Zoom, expected.Zoom);
 }
 
 TEST_F(CameraForm, DragsOverTheViewportTurnTheCameraAtTheNextModelFrame) {

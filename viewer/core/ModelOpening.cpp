@@ -160,6 +160,8 @@ void ModelOpening::TakeModel(ModelLoadResult& loaded) {
         hasGeometry = hasGeometry || mesh.Material.IndexCount >= 3;
         model.Materials.push_back(std::move(mesh.Material));
     }
+    state_.CurrentModelInfo.MeshCount = static_cast<std::int32_t>(loaded.Meshes.size());
+    state_.CurrentModelInfo.TypeText = ModelTypeText(static_cast<std::uint8_t>(loaded.Type));
     // The converter reads every kind of model that has geometry.
     ui_.SetCommandEnabled("SMD1", hasGeometry);
     for (std::string& name : loaded.BoneNames) state_.BoneNameList.push_back(std::move(name));

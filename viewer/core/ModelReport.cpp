@@ -92,6 +92,8 @@ std::string BuildModelReport(const ModelReportData& data) {
     r.Line("Total Vertexes: ", std::to_string(data.VertCount));
     r.Line("Polygons:       ", std::to_string(data.PolyCount));
     r.Line("Triangles:      ", std::to_string(data.VertCount / 3));
+    r.Line("Meshes:         ", std::to_string(data.MeshCount));
+    r.Line("Model type:     ", data.TypeText);
     return r.Take();
 }
 

@@ -21,6 +21,8 @@ struct ModelReportData {
     std::vector<std::string> Animations;
     std::int32_t VertCount = 0;
     std::int32_t PolyCount = 0;
+    std::int32_t MeshCount = 0;
+    std::string TypeText;  // the model type in words
 };
 
 // The file name part of a path: the text after the last path separator (on Windows also after a

@@ -114,7 +114,11 @@ TfModelInf::TfModelInf(ViewerState& state, UiPort& ui, ModelFileFacts& facts, QW
     ListBoxAnims = List("ListBoxAnims", GBanims);
 
     GBother = Group("GBother", "Другое:", this);
-    LabelColumn(GBother, {{&lblvert, "lblvert"}, {&lblpoly, "lblpoly"}, {&lbltri, "lbltri"}});
+    LabelColumn(GBother, {{&lblvert, "lblvert"},
+                          {&lblpoly, "lblpoly"},
+                          {&lbltri, "lbltri"},
+                          {&lblmeshes, "lblmeshes"},
+                          {&lbltype, "lbltype"}});
 
     save_info = new QPushButton(QString::fromUtf8("Сохранить всю информацию в файл"), this);
     save_info->setObjectName("save_info");
@@ -143,6 +147,8 @@ void TfModelInf::FormCreate() {
     lblvert->setText(Format("Total Vertexes: %d", QString::number(info.VertCount)));
     lblpoly->setText(Format("Polygons: %d", QString::number(info.PolyCount)));
     lbltri->setText(Format("Triangles: %d", QString::number(info.VertCount / 3)));
+    lblmeshes->setText(Format("Meshes: %d", QString::number(info.MeshCount)));
+    lbltype->setText(Format("Model type: %s", QString::fromStdString(info.TypeText)));
     Fill(ListBoxTex, state_.TextureNameList);
     Fill(ListBoxBones, state_.BoneNameList);
     Fill(ListBoxAnims, state_.MotionNameList);
@@ -166,6 +172,8 @@ ModelReportData TfModelInf::ReportData() const {
     data.Animations = Items(ListBoxAnims);
     data.VertCount = state_.CurrentModelInfo.VertCount;
     data.PolyCount = state_.CurrentModelInfo.PolyCount;
+    data.MeshCount = state_.CurrentModelInfo.MeshCount;
+    data.TypeText = state_.CurrentModelInfo.TypeText;
     return data;
 }
 

@@ -59,6 +59,8 @@ class TfModelInf : public ToolWindow {
     QLabel* lblvert;
     QLabel* lblpoly;
     QLabel* lbltri;
+    QLabel* lblmeshes;
+    QLabel* lbltype;
     QPushButton* save_info;
     QPushButton* btOK;
 

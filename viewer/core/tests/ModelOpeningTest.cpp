@@ -178,6 +178,8 @@ TEST_F(ModelOpeningTest, OpeningMakesEachFoundTextureAndFillsTheTables) {
     }
     EXPECT_EQ(state.CurrentModelInfo.VertCount, vertices);
     EXPECT_EQ(state.CurrentModelInfo.PolyCount, triangles);
+    EXPECT_EQ(state.CurrentModelInfo.MeshCount, 2);
+    EXPECT_EQ(state.CurrentModelInfo.TypeText, "скелетная модель с анимациями");
     EXPECT_TRUE(ui.IsCommandEnabled("N12"));
 }
 

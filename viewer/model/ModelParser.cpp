@@ -29,15 +29,26 @@ ParsedMesh ToDrawingForm(const ogf::Visual& mesh, std::size_t number, const std:
                          "unknown vertex format " + std::to_string(out.VertexFormat) + " in mesh " +
                              std::to_string(number));
     }
+    // Only the position and texture coordinates are drawn: they are read at their offsets rather
+    // than decoding whole records, which keeps opening a large model near the cost of its bytes.
     const ogf::VertexView& vertices = mesh.vertices;
+    const ogf::VertexLayout& layout = *vertices.layout;
+    const std::byte* record = vertices.records.data();
     out.Vertices.resize(vertices.count);
-    for (std::uint32_t i = 0; i < vertices.count; ++i) {
-        const ogf::Vertex v = vertices[i];
-        out.Vertices[i] = {v.position.x, v.position.y, v.position.z, v.u, -v.v};
+    for (TDrawVertex& v : out.Vertices) {
+        v.X = ogf::LoadF32(record + layout.position);
+        v.Y = ogf::LoadF32(record + layout.position + 4);
+        v.Z = ogf::LoadF32(record + layout.position + 8);
+        v.U = ogf::LoadF32(record + layout.u);
+        v.V = -ogf::LoadF32(record + layout.v);
+        record += layout.recordSize;
     }
-    const std::size_t first = mesh.FirstDrawIndex();
+    const std::byte* index = mesh.indices.bytes.data() + 2 * mesh.FirstDrawIndex();
     out.Indices.resize(mesh.DrawIndexCount());
-    for (std::size_t i = 0; i < out.Indices.size(); ++i) out.Indices[i] = mesh.indices[first + i];
+    for (std::uint32_t& i : out.Indices) {
+        i = ogf::LoadU16(index);
+        index += ogf::kIndexSize;
+    }
     return out;
 }
 

@@ -110,8 +110,12 @@ ConverterModel ToConverterModel(const ogf::Model& source, std::string_view fileS
     for (std::size_t i = 0; i < source.bones.size(); ++i) {
         const ogf::BoneInfo& in = source.bones[i];
         if (!in.bindPosition) {
-            throw FormatError(std::string(fileName) + ": no bone-data chunk (" +
-                              std::to_string(ogf::chunk::kBoneData) + ") for the bind pose");
+            throw FormatError(std::string(fileName) +
+                              (source.root.header.formatVersion == ogf::kFormatVersion3
+                                   ? ": the bind pose of format version 3 is not known"
+                                   : ": no bone-data chunk (" +
+                                         std::to_string(ogf::chunk::kBoneData) +
+                                         ") for the bind pose"));
         }
         Bone b;
         b.Name = in.name;

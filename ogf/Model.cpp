@@ -135,14 +135,7 @@ class Reader {
     void ReadHeader(ByteReader r, const ChunkTable& chunks, const ByteReader& block, Header& h) {
         h.formatVersion = r.u8("format version");
         h.rawType = r.u8("model type");
-        if (h.formatVersion == kFormatVersion4) {
-            h.type = TypeOfVersion4(h.rawType);
-            h.shaderId = r.u16("shader id");
-            h.box.min = r.vec3("bounding box minimum");
-            h.box.max = r.vec3("bounding box maximum");
-            h.sphere.centre = r.vec3("bounding sphere centre");
-            h.sphere.radius = r.f32("bounding sphere radius");
-        } else if (h.formatVersion == kFormatVersion3) {
+        if (h.formatVersion == kFormatVersion3) {
             h.type = TypeOfVersion3(h.rawType);
             h.shaderId = r.u16("shader id");
             if (const auto& c = chunks[chunk3::kBox]) {
@@ -155,10 +148,16 @@ class Reader {
                 h.sphere.centre = b.vec3("bounding sphere centre");
                 h.sphere.radius = b.f32("bounding sphere radius");
             }
-        } else {
-            throw FormatError(r.name() + ": format version " + std::to_string(h.formatVersion) +
-                              " is not known (3 and 4 are)");
+            return;
         }
+        // Any other version is read with the layout and chunk ids of version 4, as both programs
+        // always have; the version stays as stored for callers to see.
+        h.type = TypeOfVersion4(h.rawType);
+        h.shaderId = r.u16("shader id");
+        h.box.min = r.vec3("bounding box minimum");
+        h.box.max = r.vec3("bounding box maximum");
+        h.sphere.centre = r.vec3("bounding sphere centre");
+        h.sphere.radius = r.f32("bounding sphere radius");
     }
 
     static void ReadTexture(ByteReader r, Visual& v) {

@@ -49,7 +49,8 @@ struct Sphere {
 };
 
 // Header chunk (1) of format version 4; in version 3 the box and sphere come from their own
-// chunks (6 and 11) and stay zero when those are absent.
+// chunks (6 and 11) and stay zero when those are absent. A visual of any other version is read as
+// version 4 (its header and chunk ids), keeping the version as stored.
 struct Header {
     std::uint8_t formatVersion = 0;  // 4, or 3 for older builds
     std::uint8_t rawType = 0;        // the type byte as stored (version-3 numbering in version 3)

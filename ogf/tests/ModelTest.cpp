@@ -259,8 +259,6 @@ TEST(ReadModel, Refusals) {
          }),
          "past the 6 indices"},
         {"no header", StaticWith([](auto& c) { c.erase(c.begin()); }), "no header chunk"},
-        {"unknown format version", StaticWith([](auto& c) { c[0].content[0] = std::byte{5}; }),
-         "format version 5"},
         {"short header", StaticWith([](auto& c) { c[0].content.resize(20); }), "needs"},
         {"children nested too deep", deep, "nested more than 64 deep"},
         {"bone count past the chunk",
@@ -290,6 +288,14 @@ TEST(ReadModel, Refusals) {
             EXPECT_NE(message.find(c.message), std::string::npos) << message;
         }
     }
+}
+
+TEST(ReadModel, OtherFormatVersionsReadAsVersion4) {
+    const Buffer file = StaticWith([](auto& c) { c[0].content[0] = std::byte{1}; });
+    const ogf::Model m = ogf::ReadModel(file);
+    EXPECT_EQ(m.root.header.formatVersion, 1);
+    EXPECT_EQ(m.root.header.type, ModelType::kNormal);
+    EXPECT_EQ(Count(m).triangles, 2u);
 }
 
 TEST(ReadModel, ChunkIdentifiersIgnoreBit31AndUnknownOnes) {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "ogf_writer/OgfWriter.h"
-#include "viewer/model/ModelLoadContext.h"
+#include "viewer/model/ModelLoader.h"
 #include "viewer/model/ModelParser.h"
 #include "viewer/model/TOGFModel.h"
 
@@ -67,22 +67,6 @@ const LargeModelFile& File() {
     return file;
 }
 
-class NoTextures final : public kestrel::TextureBackend {
-  public:
-    kestrel::TextureLoadResult LoadImage(const std::string&, std::span<const std::byte>,
-                                         const kestrel::DdsImageInfo&) override {
-        return {0x050A, {}};  // could not open
-    }
-    std::uint32_t MakeTexture() override { return 0; }
-};
-
-class NoUi final : public kestrel::ModelLoadUi {
-  public:
-    void ShowLoaderMessage(const std::string&) override {}
-    void AppendTextureStatus(const std::string&) override {}
-    void SetCommandEnabled(const std::string&, bool) override {}
-};
-
 void BM_ReadFileBytes(benchmark::State& state) {
     const std::string path = File().path();
     const auto size = std::filesystem::file_size(path);
@@ -103,25 +87,14 @@ BENCHMARK(BM_ReadFileBytes)->Unit(benchmark::kMillisecond);
 
 void BM_LoadModel(benchmark::State& state) {
     const std::string path = File().path();
-    kestrel::TMInf info;
-    kestrel::TStringList textureNames, boneNames, motionNames;
-    kestrel::TTexturePathTable paths;
-    kestrel::TLoadedTextureFiles loaded;
-    NoTextures textures;
-    NoUi ui;
     for (auto _ : state) {
-        info = {};
-        textureNames.clear();
-        boneNames.clear();
-        loaded.Clear();
-        kestrel::ModelLoadContext ctx{info,  textureNames, boneNames, motionNames, paths,
-                                      false, loaded,       textures,  ui};
-        kestrel::TOGFModel model;
-        model.LoadFromFile(path, "", ctx);
-        if (info.VertCount != static_cast<std::int32_t>(kVertices)) {
-            state.SkipWithError("the model did not load whole");
+        const kestrel::ModelLoadResult loaded = kestrel::LoadModel({path, ""});
+        std::size_t vertices = 0;
+        for (const kestrel::LoadedMesh& mesh : loaded.Meshes) {
+            vertices += mesh.Material.Vertices.size();
         }
-        benchmark::DoNotOptimize(model.Materials[0].Vertices.data());
+        if (vertices != kVertices) state.SkipWithError("the model did not load whole");
+        benchmark::DoNotOptimize(loaded.Meshes.data());
     }
     state.SetBytesProcessed(
         static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(path)));

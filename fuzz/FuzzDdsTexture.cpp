@@ -17,8 +17,8 @@
 
 #include "fuzz/FuzzCheck.h"
 #include "viewer/dds/DdsGate.h"
-#include "viewer/model/DevilDds.h"
-#include "viewer/model/DevilTextureBackend.h"
+#include "viewer/viewport/DevilDds.h"
+#include "viewer/viewport/DevilTextureBackend.h"
 
 namespace {
 

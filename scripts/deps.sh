@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
-    qt6-base-dev libqt6opengl6-dev libgl-dev libglu1-mesa-dev
+    qt6-base-dev libqt6opengl6-dev libgl-dev libglu1-mesa-dev libegl-dev libegl-mesa0
     libdevil-dev libjpeg-dev
     xvfb xauth x11-utils xdg-utils shared-mime-info locales
     hyperfine time ccache

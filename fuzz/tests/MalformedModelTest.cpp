@@ -14,6 +14,7 @@
 #include "converter/Converter.h"
 #include "converter/SmdWriters.h"
 #include "fuzz/ScratchFolder.h"
+#include "ogf/Model.h"
 #include "ogf_writer/Models.h"
 #include "ogf_writer/OgfWriter.h"
 #ifdef KESTREL_WITH_VIEWER_MODEL
@@ -161,16 +162,18 @@ TEST(TruncatedModel, EveryChunkBoundaryIsRefusedOrReadWhole) {
             ExpectRefused(r, what);
         }
 #ifdef KESTREL_WITH_VIEWER_MODEL
-        // The viewer needs the file up to the end of the bone-name chunk, or up to the end of the
-        // children when nothing follows them; past it, only motion names are read, and those
-        // never refuse a model.
-        const auto refusal = ViewerRefusal(file);
-        if (cut < EndOfTopChunk(whole, ogf::chunk::kBoneNames) &&
-            cut != EndOfTopChunk(whole, ogf::chunk::kChildren)) {
-            EXPECT_EQ(refusal, kestrel::ModelErrorKind::kTruncated) << what;
-        } else {
-            EXPECT_EQ(refusal, std::nullopt) << what;
+        // The viewer opens exactly what the format's reader opens, and names every other cut
+        // as malformed.
+        bool readerRefuses = false;
+        try {
+            ogf::ReadModel(file);
+        } catch (const ogf::FormatError&) {
+            readerRefuses = true;
         }
+        const auto refusal = ViewerRefusal(file);
+        EXPECT_EQ(refusal,
+                  readerRefuses ? std::optional(kestrel::ModelErrorKind::kMalformed) : std::nullopt)
+            << what;
 #endif
     }
 }
@@ -255,33 +258,33 @@ TEST(MalformedModel, EachReaderRefusesOrReadsSafely) {
     const std::uint32_t kHuge = 0xFFFFFFFFu;
     const Case cases[] = {
         {"vertex count past the chunk", RawMesh([&](auto& s) { PutU32(s[2].content, 4, kHuge); }),
-         Converter::kRefuses VIEWER(K::kTruncated)},
+         Converter::kRefuses VIEWER(K::kMalformed)},
         {"index count past the chunk", RawMesh([&](auto& s) { PutU32(s[3].content, 0, kHuge); }),
-         Converter::kRefuses VIEWER(K::kTruncated)},
+         Converter::kRefuses VIEWER(K::kMalformed)},
         {"index beyond the vertices", RawMesh([&](auto& s) { s[3].content[4] = std::byte{6}; }),
-         Converter::kRefuses VIEWER(K::kIndexOutOfRange)},
+         Converter::kRefuses VIEWER(K::kMalformed)},
         {"unknown vertex format", RawMesh([&](auto& s) { PutU32(s[2].content, 0, 0x7777); }),
          Converter::kConverts VIEWER(K::kUnknownVertexFormat)},
         {"texture name without NUL", RawMesh([&](auto& s) {
              s[1].content = ByteWriter().raw(std::as_bytes(std::span("abc", 3))).take();
          }),
-         Converter::kRefuses VIEWER(kReads)},
+         Converter::kRefuses VIEWER(K::kMalformed)},
         {"empty texture chunk", RawMesh([&](auto& s) { s[1].content.clear(); }),
-         Converter::kRefuses VIEWER(kReads)},
+         Converter::kRefuses VIEWER(K::kMalformed)},
         {"mesh without index chunk", RawMesh([&](auto& s) { s.pop_back(); }),
-         Converter::kRefuses VIEWER(K::kTruncated)},
+         Converter::kRefuses VIEWER(K::kMalformed)},
         {"index window shorter than its first index", RawMesh([&](auto& s) {
              s.push_back({ogf::chunk::kIndexWindow, Buffer(10)});
          }),
-         Converter::kRefuses VIEWER(kReads)},
+         Converter::kRefuses VIEWER(K::kMalformed)},
         {"index window past the triangles", RawMesh([&](auto& s) {
              s.push_back({ogf::chunk::kIndexWindow, EncodeIndexWindow(kHuge)});
          }),
-         Converter::kRefuses VIEWER(kReads)},
+         Converter::kRefuses VIEWER(K::kMalformed)},
         {"unknown mesh header", RawMesh([&](auto& s) {
              s[0] = {7, Buffer(12)};
          }),
-         Converter::kRefuses VIEWER(kReads)},
+         Converter::kRefuses VIEWER(K::kMalformed)},
         {"empty children chunk", Meshes({}), Converter::kConverts VIEWER(kReads)},
         {"mesh nested 200 chunks deep",
          [](auto& c) {
@@ -289,16 +292,16 @@ TEST(MalformedModel, EachReaderRefusesOrReadsSafely) {
              for (int i = 0; i < 200; ++i) deep = ByteWriter().chunk(0, deep).take();
              Top(c, ogf::chunk::kChildren).content = deep;
          },
-         Converter::kRefuses VIEWER(kReads)},
+         Converter::kRefuses VIEWER(K::kMalformed)},
         {"bone count past the chunk",
          [&](auto& c) { PutU32(Top(c, ogf::chunk::kBoneNames).content, 0, kHuge); },
-         Converter::kRefuses VIEWER(kReads)},
+         Converter::kRefuses VIEWER(K::kMalformed)},
         {"bone name without NUL",
          [](auto& c) {
              Top(c, ogf::chunk::kBoneNames).content =
                  ByteWriter().u32(1).raw(std::as_bytes(std::span("root", 4))).take();
          },
-         Converter::kRefuses VIEWER(kReads)},
+         Converter::kRefuses VIEWER(K::kMalformed)},
         {"no bone-name chunk",
          [](auto& c) {
              std::erase_if(c, [](const RawChunk& r) { return r.id == ogf::chunk::kBoneNames; });
@@ -306,7 +309,7 @@ TEST(MalformedModel, EachReaderRefusesOrReadsSafely) {
          Converter::kRefuses VIEWER(kReads)},
         {"bone data shorter than the bones",
          [](auto& c) { Top(c, ogf::chunk::kBoneData).content.resize(40); },
-         Converter::kRefuses VIEWER(kReads)},
+         Converter::kRefuses VIEWER(K::kMalformed)},
         {"frame count past the keys",
          RawMotion(Motion(kHuge, ByteWriter().u8(0).u32(0).zeros(16).vec3({}).take())),
          Converter::kRefuses VIEWER(kReads)},
@@ -327,10 +330,7 @@ TEST(MalformedModel, EachReaderRefusesOrReadsSafely) {
          Converter::kRefuses VIEWER(kReads)},
         {"empty motion chunk", [](auto& c) { Top(c, ogf::chunk::kMotions).content.clear(); },
          Converter::kConverts VIEWER(kReads)},
-        {"chunk size past the file",
-         [&](auto& c) {
-             c.push_back({ogf::chunk::kDescription, {}});
-         },
+        {"chunk size past the file", [&](auto& c) { c.push_back({ogf::chunk::kDescription, {}}); },
          Converter::kConverts VIEWER(kReads)},
     };
     for (const Case& c : cases) {
@@ -367,7 +367,8 @@ TEST(MalformedModel, SizePastTheEndOfTheFileIsRefused) {
     PutU32(file, motions + 4, ogf::LoadU32(file.data() + motions + 4) + 1);
     ExpectRefused(Convert(file), "motion chunk past the end");
 #ifdef KESTREL_WITH_VIEWER_MODEL
-    EXPECT_EQ(ViewerRefusal(file), kReads);  // the viewer does not need the motions
+    // The viewer reads through the same format reader, which walks every top-level chunk.
+    EXPECT_EQ(ViewerRefusal(file), K::kMalformed);
 #endif
 }
 

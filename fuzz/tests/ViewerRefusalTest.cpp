@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "fuzz/ScratchFolder.h"
+#include "ogf_writer/Kinds.h"
 #include "ogf_writer/Models.h"
 #include "ogf_writer/OgfWriter.h"
 #include "viewer/core/ModelOpening.h"
 #include "viewer/core/ViewerState.h"
 #include "viewer/core/testing/RecordingUiPort.h"
-#include "viewer/model/ModelLoadContext.h"
 #include "viewer/model/TOGFModel.h"
+#include "viewer/model/TextureBackend.h"
 
 namespace {
 
@@ -34,17 +35,13 @@ TEST(ViewerRefusal, OneMessageThenTheViewerStaysUsable) {
     std::filesystem::create_directories(program.path() / "bin");
     const Buffer good = WriteModel(MakeSampleModel());
     std::vector<std::pair<std::string, Buffer>> bad;
-    for (std::size_t cut : {std::size_t{0}, std::size_t{7}, std::size_t{52}, std::size_t{60},
+    for (std::size_t cut : {std::size_t{0}, std::size_t{7}, std::size_t{53}, std::size_t{60},
                             good.size() / 3, good.size() / 2}) {
         bad.emplace_back("cut at " + std::to_string(cut), Buffer(good.begin(), good.begin() + cut));
     }
-    {
-        std::vector<RawChunk> chunks = ModelChunks(MakeSampleModel());
-        chunks[1].content.assign(2000, std::byte{0});  // second chunk over 1,024 bytes
-        bad.emplace_back("large second chunk", JoinChunks(chunks));
-        chunks = ModelChunks(MakeSampleModel());
-        std::swap(chunks[1], chunks[2]);  // children not third
-        bad.emplace_back("children out of place", JoinChunks(chunks));
+    // Files whose geometry is elsewhere: one message that says so.
+    for (const Kind kind : {Kind::kContainers, Kind::kReferences, Kind::kParticles}) {
+        bad.emplace_back(std::string(KindName(kind)), MakeKind(kind));
     }
 
     kestrel::ViewerState state{program.path()};
@@ -62,6 +59,7 @@ TEST(ViewerRefusal, OneMessageThenTheViewerStaysUsable) {
         ASSERT_EQ(ui.messages.size(), 1u) << what;
         EXPECT_EQ(ui.messages[0].caption, "Error!") << what;
         EXPECT_EQ(ui.messages[0].icon, kestrel::MessageIcon::Error) << what;
+        EXPECT_NE(ui.messages[0].text.find(path), std::string::npos) << what;
         EXPECT_FALSE(state.ModelLoaded) << what;
         EXPECT_TRUE(state.TextureNameList.empty() && state.BoneNameList.empty()) << what;
         EXPECT_EQ(state.CurrentModelInfo.VertCount, 0) << what;
@@ -71,7 +69,7 @@ TEST(ViewerRefusal, OneMessageThenTheViewerStaysUsable) {
         EXPECT_TRUE(ui.messages.empty()) << what;
         EXPECT_TRUE(state.ModelLoaded) << what;
         ASSERT_NE(state.CurrentModel, nullptr);
-        EXPECT_EQ(state.CurrentModel->MaterialCount, 2) << what;
+        EXPECT_EQ(state.CurrentModel->MaterialCount(), 2) << what;
     }
 }
 

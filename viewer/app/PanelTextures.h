@@ -1,6 +1,6 @@
 #pragma once
 
-#include "viewer/model/DevilTextureBackend.h"
+#include "viewer/viewport/DevilTextureBackend.h"
 #include "viewer/viewport/RenderPanel.h"
 
 namespace kestrel {

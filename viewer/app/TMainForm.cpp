@@ -33,6 +33,7 @@
 #include "viewer/core/ViewerState.h"
 #include "viewer/model/TOGFModel.h"
 #include "viewer/viewport/IdleLoop.h"
+#include "viewer/viewport/ModelDrawing.h"
 #include "viewer/viewport/RenderPanel.h"
 #include "viewer/viewport/SceneGL.h"
 #include "viewer/windows/AboutWindow.h"
@@ -328,7 +329,7 @@ void TMainForm::PaintFrame() {
     hooks.ApplyDrags = [this] { ApplyDrags(state_.CameraState, state_.DragState); };
     hooks.SetCaption = [this](const std::string& caption) { setWindowTitle(ToQt(caption)); };
     hooks.DrawModel = [this] {
-        if (state_.CurrentModel) state_.CurrentModel->Draw();
+        if (state_.CurrentModel) DrawModel(*state_.CurrentModel);
     };
     RenderFrame(state_, view, frameRate_, hooks);
 }

@@ -18,8 +18,9 @@ namespace {
 int DrawPictureAndExit(int argc, char* argv[], const std::vector<std::string>& parameters) {
     const kestrel::PictureParse parse = kestrel::ParsePictureArguments(parameters);
     if (!parse.request) {
+        // One line, as every failure of a picture run.
         std::cerr << "kestrel: " << parse.error
-                  << "\nusage: kestrel --output FILE.png [--size WxH] MODEL.ogf\n";
+                  << " (usage: kestrel --output FILE.png [--size WxH] MODEL.ogf)\n";
         return 1;
     }
     QCoreApplication app(argc, argv);  // for the program's folder; no window system

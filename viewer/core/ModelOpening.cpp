@@ -9,7 +9,7 @@
 #include "viewer/core/UiPort.h"
 #include "viewer/core/ViewerState.h"
 #include "viewer/model/ModelError.h"
-#include "viewer/model/ModelLoadContext.h"
+#include "viewer/model/ModelLoader.h"
 #include "viewer/model/PathParts.h"
 #include "viewer/model/TOGFModel.h"
 #include "viewer/model/TextureLoading.h"
@@ -66,24 +66,6 @@ bool HasModelExtension(std::string_view name) {
     return ext == ".ogf";
 }
 
-// What a load reports to the main window, through the core's port to it.
-class LoadUiThroughPort final : public ModelLoadUi {
-  public:
-    explicit LoadUiThroughPort(UiPort& ui) : ui_(ui) {}
-    void ShowLoaderMessage(const std::string& text) override {
-        ui_.ShowMessage(kLoaderErrorCaption, text, MessageIcon::Error);
-    }
-    void AppendTextureStatus(const std::string& text) override {
-        ui_.SetStatusText(1, ui_.StatusText(1) + text);
-    }
-    void SetCommandEnabled(const std::string& name, bool enabled) override {
-        ui_.SetCommandEnabled(name, enabled);
-    }
-
-  private:
-    UiPort& ui_;
-};
-
 }  // namespace
 
 bool NaturalLess(std::string_view a, std::string_view b) {
@@ -125,7 +107,7 @@ void ModelOpening::OpenModelFile(const std::string& path) {
     state_.LoadedTextureFiles.Clear();
 
     const std::string folder = FolderPart(path);
-    if (folder != state_.ModelFolder) RebuildFolderList(folder);
+    if (folder != state_.ModelFolder && hooks_.ForWindow) RebuildFolderList(folder);
     ui_.SetCommandEnabled("back", true);
     ui_.SetCommandEnabled("forwardb", true);
     state_.ModelFolder = folder;
@@ -135,40 +117,72 @@ void ModelOpening::OpenModelFile(const std::string& path) {
     state_.CurrentModel.reset();
     state_.CurrentModel = std::make_unique<TOGFModel>();
     if (hooks_.ModelCreated) hooks_.ModelCreated();
-    LoadUiThroughPort loadUi(ui_);
-    ModelLoadContext context{state_.CurrentModelInfo,
-                             state_.TextureNameList,
-                             state_.BoneNameList,
-                             state_.MotionNameList,
-                             state_.TexturePathTable,
-                             state_.UseReplacedPaths,
-                             state_.LoadedTextureFiles,
-                             textures_,
-                             loadUi};
+    ModelLoadResult loaded;
     try {
-        state_.CurrentModel->LoadFromFile(path, state_.ViewerSettings.textures, context);
+        loaded = LoadModel({path, state_.ViewerSettings.textures,
+                            state_.UseReplacedPaths ? &state_.TexturePathTable : nullptr,
+                            textures_.MaxTextureSide()});
     } catch (const std::exception& e) {
         // The loader changes nothing before it refuses a file, so the new model is still empty.
         // Its own reason is for engineers (English); the user reads the language file's text.
         const auto* refusal = dynamic_cast<const ModelError*>(&e);
         const bool unreadable =
             refusal != nullptr && refusal->kind() == ModelErrorKind::kUnreadable;
-        ui_.ShowMessage(
-            kLoaderErrorCaption,
-            LocalMessage(state_, unreadable ? msg::kModelUnreadable : msg::kModelRefused, {path}),
-            MessageIcon::Error);
+        std::string text =
+            LocalMessage(state_, unreadable ? msg::kModelUnreadable : msg::kModelRefused, {path});
+        // What a file without geometry lacks tells the user where the model really is.
+        if (refusal != nullptr && refusal->kind() == ModelErrorKind::kNoGeometry) {
+            text += "\r";
+            text += e.what();
+        }
+        ui_.ShowMessage(kLoaderErrorCaption, text, MessageIcon::Error);
         LeaveEmpty();
         return;
     }
+    TakeModel(loaded);
     state_.ModelLoaded = true;
 
     for (std::string_view command : kModelCommands) ui_.SetCommandEnabled(command, true);
 
-    std::error_code ignored;
-    fs::create_directories(state_.Locations().WorkFolder, ignored);
-    fs::copy_file(path, state_.Locations().WorkFolder / "model.ogf",
-                  fs::copy_options::overwrite_existing, ignored);
+    if (hooks_.ForWindow) {
+        std::error_code ignored;
+        fs::create_directories(state_.Locations().WorkFolder, ignored);
+        fs::copy_file(path, state_.Locations().WorkFolder / "model.ogf",
+                      fs::copy_options::overwrite_existing, ignored);
+    }
     ui_.SetStatusText(0, "Model: " + FileNamePart(path));
+}
+
+// Copies what the loader read into the state, makes the textures it found and decides which
+// commands the model allows.
+void ModelOpening::TakeModel(ModelLoadResult& loaded) {
+    TOGFModel& model = *state_.CurrentModel;
+    bool hasGeometry = false;
+    if (!state_.UseReplacedPaths) state_.TexturePathTable.assign(loaded.Meshes.size(), {});
+    for (std::size_t k = 0; k < loaded.Meshes.size(); ++k) {
+        LoadedMesh& mesh = loaded.Meshes[k];
+        if (!state_.UseReplacedPaths) {
+            state_.TextureNameList.push_back(mesh.TextureName);
+            state_.TexturePathTable[k] = mesh.TexturePath;
+        }
+        std::uint32_t texture = 0;
+        const TextureLoadResult upload = UploadTexture(mesh.Texture, textures_, texture);
+        mesh.Material.Texture = upload.loaded() ? texture : 0;
+        ui_.SetStatusText(1, ui_.StatusText(1) + TextureStatusText(mesh.Texture.File, upload));
+        state_.LoadedTextureFiles.Add(mesh.Texture.File);
+        if (mesh.Texture.Exists) ui_.SetCommandEnabled("N12", true);
+
+        state_.CurrentModelInfo.VertCount += mesh.Material.VertexCount;
+        state_.CurrentModelInfo.PolyCount += mesh.Material.IndexCount / 3;
+        hasGeometry = hasGeometry || mesh.Material.IndexCount >= 3;
+        model.Materials.push_back(std::move(mesh.Material));
+    }
+    state_.CurrentModelInfo.MeshCount = static_cast<std::int32_t>(loaded.Meshes.size());
+    state_.CurrentModelInfo.TypeText = ModelTypeText(static_cast<std::uint8_t>(loaded.Type));
+    // The converter reads every kind of model that has geometry.
+    ui_.SetCommandEnabled("SMD1", hasGeometry);
+    for (std::string& name : loaded.BoneNames) state_.BoneNameList.push_back(std::move(name));
+    for (std::string& name : loaded.MotionNames) state_.MotionNameList.push_back(std::move(name));
 }
 
 // After a refused file: nothing is drawn and nothing acts on a model, but the folder list stays,
@@ -179,6 +193,7 @@ void ModelOpening::LeaveEmpty() {
                    state_.MotionNameList);
     for (std::string_view command : kModelCommands) ui_.SetCommandEnabled(command, false);
     ui_.SetCommandEnabled("N12", false);
+    ui_.SetCommandEnabled("SMD1", false);
     ui_.SetStatusText(0, "");
     ui_.SetStatusText(1, "");
 }
@@ -225,7 +240,7 @@ void ModelOpening::CloseAll() {
     ui_.SetCommandEnabled("N1", false);
     ui_.SetCommandEnabled("N12", false);
     state_.LoadedTextureFiles.Clear();
-    state_.TexturePathTable.fill({});
+    state_.TexturePathTable.clear();
     state_.ModelFolderList.clear();
     state_.ModelFolder.clear();
     for (std::string_view command : {"back", "forwardb", "refresh_model", "N17", "N16", "N19",

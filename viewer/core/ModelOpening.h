@@ -7,6 +7,7 @@
 
 namespace kestrel {
 
+struct ModelLoadResult;
 class TextureBackend;
 class UiPort;
 class ViewerState;
@@ -20,6 +21,9 @@ inline constexpr std::string_view kLoaderErrorCaption = "Error!";
 struct ModelOpeningHooks {
     // A new model is made: the camera is reset when the check box "Reset CAMERA" is ticked.
     std::function<void()> ModelCreated;
+    // False for a picture drawn without a window: no working copy for the export (another
+    // viewer's copy stays as it is) and no folder list for next and previous.
+    bool ForWindow = true;
 };
 
 // Every way a model comes into view - the open dialog, the command line, a dropped file, next and
@@ -50,6 +54,7 @@ class ModelOpening {
 
   private:
     void RebuildFolderList(const std::string& folder);
+    void TakeModel(ModelLoadResult& loaded);
     void LeaveEmpty();
 
     ViewerState& state_;

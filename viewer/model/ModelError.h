@@ -5,17 +5,14 @@
 
 namespace kestrel {
 
-// Why a model file was refused. The viewer reads a file in one fixed layout; anything outside
-// what it can read safely is refused as a whole, before any state is changed.
+// Why a model file was refused. Anything the viewer cannot read safely is refused as a whole,
+// before any state is changed.
 enum class ModelErrorKind {
-    kUnreadable,            // the file exists but could not be read
-    kTruncated,             // a size runs past the end of its chunk or of the file
-    kUnexpectedLayout,      // the third chunk is not the children chunk
-    kSecondChunkTooLarge,   // the chunk after the file's header holds more than 1,024 bytes
-    kTextureChunkTooLarge,  // a texture chunk holds more than 1,024 bytes
-    kBoneNamesTooLarge,     // the bone-name chunk holds more than 8,192 bytes after its count
-    kUnknownVertexFormat,   // a vertex format the viewer cannot draw
-    kIndexOutOfRange,       // a vertex index at or beyond the mesh's vertex count
+    kUnreadable,           // the file exists but could not be read
+    kMalformed,            // the format's reader refused it: a size past its chunk or the file,
+                           // an index at or beyond the vertex count, a missing chunk, ...
+    kUnknownVertexFormat,  // a vertex format the viewer cannot draw
+    kNoGeometry,           // the geometry is not in the file (the reason names what it lacks)
 };
 
 // A refused model file. what() is the whole message shown to the user: the file and the reason.

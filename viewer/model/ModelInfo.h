@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestrel {
@@ -14,7 +15,12 @@ struct TMInf {
     std::string FileName;        // full path of the open model file
     std::int32_t PolyCount = 0;  // triangles drawn, over all meshes loaded
     std::int32_t VertCount = 0;  // vertices of all meshes loaded
+    std::int32_t MeshCount = 0;  // meshes loaded, every one of the tree
+    std::string TypeText;        // the model type in words; empty before a model opens
 };
+
+// The model type in the words the information window shows.
+std::string_view ModelTypeText(std::uint8_t type);
 
 // The open model's facts and name lists: TextureNameList (each mesh's texture name as read),
 // BoneNameList (the first bone's name), MotionNameList (the motion names). Every open and the

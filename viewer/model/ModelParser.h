@@ -6,45 +6,31 @@
 #include <vector>
 
 #include "ogf/ByteReader.h"
+#include "ogf/Model.h"
 #include "viewer/model/DrawMesh.h"
 
 namespace kestrel {
 
-// A mesh whose header chunk the viewer does not know; the mesh is passed over.
-struct UnknownMeshHeader {
-    std::uint32_t Identifier = 0;
-    std::uint32_t Size = 0;
-    std::uint32_t Word = 0;
-};
-
 struct ParsedMesh {
-    std::string TextureName;  // bytes before the first NUL of the texture chunk
+    std::string TextureName;  // the texture chunk's texture name
     std::uint32_t VertexFormat = 0;
     std::vector<TDrawVertex> Vertices;
-    std::vector<std::uint32_t> Indices;  // every one below Vertices.size()
+    std::vector<std::uint32_t> Indices;  // the triangles drawn; every one below Vertices.size()
 };
 
 struct ParsedModel {
-    std::vector<ParsedMesh> Meshes;                 // at most two, in file order
-    std::vector<UnknownMeshHeader> UnknownHeaders;  // meshes passed over, in file order
-    std::optional<std::string> FirstBoneName;       // absent when the file ends after the children
+    ogf::ModelType Type = ogf::ModelType::kUnknown;  // of the file's own visual
+    ogf::Box Box;                                    // the file's bounding box, as stored
+    std::vector<ParsedMesh> Meshes;                  // every mesh of the tree, in file order
+    std::vector<ogf::Lack> Lacks;                    // geometry the file refers to but lacks
+    std::optional<std::string> FirstBoneName;        // absent when the file names no bone
     std::vector<std::string> MotionNames;
 };
 
-// The meshes the viewer draws at most.
-inline constexpr std::size_t kMaxViewerMeshes = 2;
-// Bounds of the layout the viewer reads.
-inline constexpr std::size_t kMaxSecondChunkSize = 1024;
-inline constexpr std::size_t kMaxTextureChunkSize = 1024;
-inline constexpr std::size_t kMaxBoneNamesSize = 8192;  // after the bone count
-
-// Reads a model file in the viewer's fixed layout: the file's header chunk, one more chunk of at
-// most 1,024 bytes, the children chunk (its first two meshes: header, texture, vertex and index
-// chunk, one after another), then the bone-name chunk. Motion names come from the motion chunk,
-// wherever it stands. Throws ModelError, naming `fileName`, for anything it cannot read safely.
+// Reads a model file of any kind through the format's model reader and puts its meshes into
+// drawing form: of a progressive mesh the full detail, V negated for GL. Throws ModelError,
+// naming `fileName`, for anything the reader refuses and for a mesh whose vertex format the
+// viewer does not know.
 ParsedModel ParseModel(ogf::Bytes data, const std::string& fileName);
-
-// Whether the SMD export can take a mesh of this vertex format.
-bool VertexFormatAllowsSmdExport(std::uint32_t format);
 
 }  // namespace kestrel

@@ -83,30 +83,33 @@ std::string FindTextureFile(const std::string& path) {
     return fs::is_regular_file(base, ec) ? base.string() : std::string();
 }
 
-TextureLoadResult LoadTexture(const std::string& path, std::uint32_t& texture,
-                              ModelLoadContext& context) {
+TextureFinding FindTexture(const std::string& path, std::uint32_t maxSide) {
     const std::string native = NativeSeparators(path);
-    const std::string found = FindTextureFile(native);
-    const std::string& file = found.empty() ? native : found;
+    TextureFinding found;
+    std::string file = FindTextureFile(native);
+    found.Exists = !file.empty();
+    found.File = found.Exists ? std::move(file) : native;
+    found.Dds = ReadGatedDds(found.File, maxSide);
+    return found;
+}
 
-    const GatedDds dds = ReadGatedDds(file, context.Textures.MaxTextureSide());
+std::string TextureStatusText(const std::string& file, const TextureLoadResult& result) {
+    return (result.refusal ? DdsRefusalMessage(FileNamePart(file), *result.refusal)
+                           : FileNamePart(file)) +
+           " ";
+}
+
+TextureLoadResult UploadTexture(const TextureFinding& found, TextureBackend& backend,
+                                std::uint32_t& texture) {
     TextureLoadResult result;
-    if (!dds.readable) {
+    if (!found.Dds.readable) {
         result.error = kCouldNotOpenFile;
-    } else if (!dds.check.accepted()) {
-        result.refusal = dds.check.refusal;
+    } else if (!found.Dds.check.accepted()) {
+        result.refusal = found.Dds.check.refusal;
     } else {
-        result = context.Textures.LoadImage(file, dds.bytes, dds.check.image);
+        result = backend.LoadImage(found.File, found.Dds.bytes, found.Dds.check.image);
     }
-    context.Ui.AppendTextureStatus((result.refusal
-                                        ? DdsRefusalMessage(FileNamePart(file), *result.refusal)
-                                        : FileNamePart(file)) +
-                                   " ");
-    context.LoadedTextureFiles.Add(file);
-    if (!found.empty()) context.Ui.SetCommandEnabled("N12", true);
-    if (!result.loaded()) return result;
-
-    texture = context.Textures.MakeTexture();
+    if (result.loaded()) texture = backend.MakeTexture();
     return result;
 }
 

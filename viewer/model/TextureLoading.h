@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "viewer/model/ModelLoadContext.h"
+#include "viewer/dds/DdsFile.h"
+#include "viewer/model/TextureBackend.h"
 #include "viewer/model/PathParts.h"
 
 namespace kestrel {
@@ -20,13 +21,26 @@ std::string NativeSeparators(std::string path);
 // deepest folder that exists as written (game folders mix letter case). Empty when none is found.
 std::string FindTextureFile(const std::string& path);
 
-// Loads one texture file and makes its GL texture. The file is read once and passed through the
-// DDS gate (with the backend's largest side) before the image library sees it. Reports the file
-// in status panel 1 (for a refused texture, the refusal message in its place) and in
-// LoadedTextureFiles whether or not it loads, and enables N12 when the file exists. Sets
+// What the loader found for one texture path: the file it names, read once and passed through the
+// DDS gate, so that the image library later sees exactly the bytes the gate checked.
+struct TextureFinding {
+    std::string File;     // the file found, else the path as given in native form
+    bool Exists = false;  // a file was found (whether or not the gate accepts it)
+    GatedDds Dds;
+};
+
+// Looks the texture path up (FindTextureFile) and gates the file with `maxSide` as the largest
+// side. Reads files only.
+TextureFinding FindTexture(const std::string& path, std::uint32_t maxSide);
+
+// A texture's entry in status panel 1 once its upload ended with `result`: the file's name, or
+// for a refused texture the refusal message in its place, followed by a space.
+std::string TextureStatusText(const std::string& file, const TextureLoadResult& result);
+
+// Decodes a texture that the gate accepted and makes its GL texture through the backend. Sets
 // `texture` only when the result is loaded(); a file that cannot be read gives
-// IL_COULD_NOT_OPEN_FILE.
-TextureLoadResult LoadTexture(const std::string& path, std::uint32_t& texture,
-                              ModelLoadContext& context);
+// IL_COULD_NOT_OPEN_FILE, a refused one its refusal, and neither reaches the backend.
+TextureLoadResult UploadTexture(const TextureFinding& found, TextureBackend& backend,
+                                std::uint32_t& texture);
 
 }  // namespace kestrel

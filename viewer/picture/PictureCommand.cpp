@@ -15,8 +15,9 @@
 #include "viewer/core/SettingsFile.h"
 #include "viewer/core/UiPort.h"
 #include "viewer/core/ViewerState.h"
-#include "viewer/model/DevilTextureBackend.h"
 #include "viewer/model/TOGFModel.h"
+#include "viewer/viewport/DevilTextureBackend.h"
+#include "viewer/viewport/ModelDrawing.h"
 #include "viewer/viewport/OffscreenContext.h"
 #include "viewer/viewport/RenderFrame.h"
 #include "viewer/viewport/SceneGL.h"
@@ -70,6 +71,8 @@ std::string OneLine(std::string text) {
     return text;
 }
 
+}  // namespace
+
 bool WritePng(const std::vector<std::uint8_t>& rgba, int width, int height,
               const std::filesystem::path& output, std::string& error) {
     const QImage image(rgba.data(), width, height, width * 4, QImage::Format_RGBA8888);
@@ -85,8 +88,6 @@ bool WritePng(const std::vector<std::uint8_t>& rgba, int width, int height,
     }
     return true;
 }
-
-}  // namespace
 
 bool AsksForPicture(const std::vector<std::string>& parameters) {
     for (const std::string& p : parameters) {
@@ -164,7 +165,9 @@ int DrawPicture(const PictureRequest& request, const FileLocations& locations,
         InitImageLibrary();
         DevilTextureBackend textures(CurrentGlMaxTextureSide());
         ConsoleUi ui;
-        ModelOpening opening(state, ui, textures);
+        ModelOpeningHooks picture;
+        picture.ForWindow = false;
+        ModelOpening opening(state, ui, textures, picture);
         opening.OpenModelFile(std::filesystem::absolute(request.model, ec).string());
         if (!state.ModelLoaded || !state.CurrentModel) {
             return fail(ui.firstError.empty() ? request.model + ": the model cannot be opened"
@@ -180,7 +183,7 @@ int DrawPicture(const PictureRequest& request, const FileLocations& locations,
         view.clientHeight = request.height;
         view.blendChecked = controls.blend_Checked;
         FrameHooks hooks;
-        hooks.DrawModel = [&] { state.CurrentModel->Draw(); };
+        hooks.DrawModel = [&] { DrawModel(*state.CurrentModel); };
         RenderFrame(state, view, fps, hooks);
 
         std::string writeError;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -18,6 +19,11 @@ struct PictureRequest {
     int width = 800;
     int height = 600;
 };
+
+// Writes 8-bit RGBA pixels (top row first) as an opaque PNG through a temporary file, so the file
+// is either complete or not there. On failure, false and the reason in `error`.
+bool WritePng(const std::vector<std::uint8_t>& rgba, int width, int height,
+              const std::filesystem::path& output, std::string& error);
 
 // Whether the parameters ask for a picture rather than a window.
 bool AsksForPicture(const std::vector<std::string>& parameters);

@@ -12,11 +12,11 @@
 #include <stdexcept>
 
 #include "viewer/core/MessageTexts.h"
+#include "viewer/core/StandardError.h"
 #include "viewer/core/TextUtil.h"
 #include "viewer/core/UiPort.h"
 #include "viewer/core/ViewerState.h"
 #include "viewer/model/PathParts.h"
-#include "viewer/windows/StandardError.h"
 
 namespace kestrel {
 namespace {
@@ -144,7 +144,11 @@ TfModelInf::TfModelInf(ViewerState& state, UiPort& ui, ModelFileFacts& facts, QW
     ListBoxAnims = List("ListBoxAnims", GBanims);
 
     GBother = Group("GBother", "Другое:", this);
-    LabelColumn(GBother, {{&lblvert, "lblvert"}, {&lblpoly, "lblpoly"}, {&lbltri, "lbltri"}});
+    LabelColumn(GBother, {{&lblvert, "lblvert"},
+                          {&lblpoly, "lblpoly"},
+                          {&lbltri, "lbltri"},
+                          {&lblmeshes, "lblmeshes"},
+                          {&lbltype, "lbltype"}});
 
     save_info = new QPushButton(QString::fromUtf8("Сохранить всю информацию в файл"), this);
     save_info->setObjectName("save_info");
@@ -175,6 +179,8 @@ void TfModelInf::FormCreate() {
     lblvert->setText(Format("Total Vertexes: %d", QString::number(info.VertCount)));
     lblpoly->setText(Format("Polygons: %d", QString::number(info.PolyCount)));
     lbltri->setText(Format("Triangles: %d", QString::number(info.VertCount / 3)));
+    lblmeshes->setText(Format("Meshes: %d", QString::number(info.MeshCount)));
+    lbltype->setText(Format("Model type: %s", QString::fromStdString(info.TypeText)));
     Fill(ListBoxTex, state_.TextureNameList);
     Fill(ListBoxBones, state_.BoneNameList);
     Fill(ListBoxAnims, state_.MotionNameList);
@@ -198,6 +204,8 @@ ModelReportData TfModelInf::ReportData() const {
     data.Animations = Items(ListBoxAnims);
     data.VertCount = state_.CurrentModelInfo.VertCount;
     data.PolyCount = state_.CurrentModelInfo.PolyCount;
+    data.MeshCount = state_.CurrentModelInfo.MeshCount;
+    data.TypeText = state_.CurrentModelInfo.TypeText;
     return data;
 }
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "viewer/windows/ModelReport.h"
+#include "viewer/core/ModelReport.h"
 #include "viewer/windows/ToolWindow.h"
 
 class QGroupBox;
@@ -59,6 +59,8 @@ class TfModelInf : public ToolWindow {
     QLabel* lblvert;
     QLabel* lblpoly;
     QLabel* lbltri;
+    QLabel* lblmeshes;
+    QLabel* lbltype;
     QPushButton* save_info;
     QPushButton* btOK;
 

@@ -16,12 +16,12 @@
 #include <QVBoxLayout>
 
 #include "viewer/core/MessageTexts.h"
+#include "viewer/core/StandardError.h"
 #include "viewer/core/UiPort.h"
 #include "viewer/core/ViewerSettings.h"
 #include "viewer/core/ViewerState.h"
 #include "viewer/lang/LanguageList.h"
 #include "viewer/lang/Multilang.h"
-#include "viewer/windows/StandardError.h"
 
 namespace kestrel {
 namespace {

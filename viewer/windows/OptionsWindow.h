@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "viewer/core/XdgAssociation.h"
 #include "viewer/windows/ToolWindow.h"
-#include "viewer/windows/XdgAssociation.h"
 
 class QCheckBox;
 class QComboBox;

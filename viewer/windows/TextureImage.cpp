@@ -9,8 +9,8 @@
 #include <system_error>
 
 #include "viewer/dds/DdsFile.h"
-#include "viewer/model/DevilDds.h"
 #include "viewer/model/TextureLoading.h"
+#include "viewer/viewport/DevilDds.h"
 
 namespace kestrel {
 namespace {

@@ -132,6 +132,7 @@ void TfReplTex::BrowseClick(int row) {
 
 void TfReplTex::applyClick() {
     const int rows = RowCount();
+    if (state_.TexturePathTable.size() < std::size_t(rows)) state_.TexturePathTable.resize(rows);
     for (int slot = 0; slot < rows; ++slot) {
         std::string path;
         for (int row = 0; row < rows; ++row) {

@@ -17,12 +17,12 @@
 
 #include "viewer/core/MessageTexts.h"
 #include "viewer/core/ProfileFile.h"
+#include "viewer/core/StandardError.h"
+#include "viewer/core/TexViewBounds.h"
 #include "viewer/core/TextUtil.h"
 #include "viewer/core/UiPort.h"
 #include "viewer/core/ViewerState.h"
 #include "viewer/model/TextureLoading.h"
-#include "viewer/windows/StandardError.h"
-#include "viewer/windows/TexViewBounds.h"
 #include "viewer/windows/TextureImage.h"
 
 namespace kestrel {

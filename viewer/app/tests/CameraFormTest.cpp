@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <QWheelEvent>
 #include <cstdlib>
@@ -263,13 +264,10 @@ TEST_F(CameraForm, ScreenshotIsAPictureOfTheViewportWithTheModel) {
     EXPECT_EQ(NonBackground(empty, panel, silver), 0);
 
     // The sample model, as JPEG with the quality 0 that becomes 100.
-    test::LoadState load;
-    auto ctx = load.Context();
-    state_->CurrentModel = std::make_unique<TOGFModel>();
-    Panel()->WithContext([&] {
-        state_->CurrentModel->LoadFromFile(KESTREL_DIST_DIR "/samples/sample.ogf", "", ctx);
-    });
-    ASSERT_EQ(state_->CurrentModel->MaterialCount, 2);
+    test::FakeTextureBackend textures;
+    state_->CurrentModel = std::make_unique<TOGFModel>(
+        test::LoadForDrawing(KESTREL_DIST_DIR "/samples/sample.ogf", "", textures));
+    ASSERT_EQ(state_->CurrentModel->MaterialCount(), 2);
     state_->ModelLoaded = true;
     Camera().Zoom = 5;
     state_->ViewerSettings.ident_format_screen = "jpeg";

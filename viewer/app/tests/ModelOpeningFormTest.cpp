@@ -94,7 +94,7 @@ TEST_F(ModelOpeningForm, AModelNamedOnTheCommandLineOpensTexturedOnceTheViewport
     EXPECT_EQ(state_.CurrentModelPath, path);
     EXPECT_EQ(form.StatusText(0), "Model: a.ogf");
     EXPECT_EQ(form.StatusText(1), "body.dds head.dds ");
-    ASSERT_EQ(state_.CurrentModel->MaterialCount, 2);
+    ASSERT_EQ(state_.CurrentModel->MaterialCount(), 2);
     EXPECT_NE(state_.CurrentModel->Materials[0].Texture, 0u);
     EXPECT_NE(state_.CurrentModel->Materials[1].Texture, 0u);
     EXPECT_EQ(ReadAll(program_ / "bin" / "model.ogf"), ReadAll(path));

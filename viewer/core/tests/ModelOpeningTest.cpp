@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "ogf_writer/Models.h"
 #include "ogf_writer/OgfWriter.h"
 #include "viewer/core/MessageTexts.h"
 #include "viewer/core/ModelOpening.h"
@@ -154,7 +155,7 @@ TEST_F(ModelOpeningTest, OpeningShowsTheModelAndLeavesAByteCopyForTheConverter) 
 
     EXPECT_TRUE(state.ModelLoaded);
     ASSERT_NE(state.CurrentModel, nullptr);
-    EXPECT_EQ(state.CurrentModel->MaterialCount, 1);
+    EXPECT_EQ(state.CurrentModel->MaterialCount(), 1);
     EXPECT_EQ(state.CurrentModelInfo.FileName, path);
     EXPECT_EQ(state.BoneNameList, (TStringList{"root"}));
     EXPECT_EQ(ui.StatusText(0), "Model: b.ogf");
@@ -164,6 +165,80 @@ TEST_F(ModelOpeningTest, OpeningShowsTheModelAndLeavesAByteCopyForTheConverter) 
         EXPECT_TRUE(ui.IsCommandEnabled(c)) << c;
     }
     EXPECT_EQ(modelsCreated, 1);
+}
+
+TEST_F(ModelOpeningTest, OpeningMakesEachFoundTextureAndFillsTheTables) {
+    const std::string body = files.Write("textures/sample/body.dds", test::TinyDds());
+    const std::string head = files.Write("textures/sample/head.dds", test::TinyDds());
+    const ot::ModelSpec spec = ot::MakeSampleModel();
+    opening.OpenModelFile(Model("m/sample.ogf", ot::WriteModel(spec)));
+
+    ASSERT_EQ(state.CurrentModel->MaterialCount(), 2);
+    EXPECT_EQ(state.CurrentModel->Materials[0].Texture, 100u);
+    EXPECT_EQ(state.CurrentModel->Materials[1].Texture, 101u);
+    EXPECT_EQ(textures.loaded, (std::vector<std::string>{body, head}));
+    EXPECT_EQ(state.TextureNameList, (TStringList{"sample\\body", "sample\\head"}));
+    EXPECT_EQ(state.TexturePathTable[0], body);
+    EXPECT_EQ(state.TexturePathTable[1], head);
+    EXPECT_EQ(state.LoadedTextureFiles.Count, 2);
+    EXPECT_EQ(state.LoadedTextureFiles.Files[1], head);
+    EXPECT_EQ(ui.StatusText(1), "body.dds head.dds ");
+    EXPECT_EQ(state.MotionNameList, (TStringList{"idle", "wave"}));
+    std::int32_t vertices = 0, triangles = 0;
+    for (const ot::MeshSpec& mesh : spec.meshes) {
+        vertices += static_cast<std::int32_t>(mesh.vertices.size());
+        triangles += static_cast<std::int32_t>(mesh.indices.size() / 3);
+    }
+    EXPECT_EQ(state.CurrentModelInfo.VertCount, vertices);
+    EXPECT_EQ(state.CurrentModelInfo.PolyCount, triangles);
+    EXPECT_EQ(state.CurrentModelInfo.MeshCount, 2);
+    EXPECT_EQ(state.CurrentModelInfo.TypeText, "скелетная модель с анимациями");
+    EXPECT_TRUE(ui.IsCommandEnabled("N12"));
+}
+
+TEST_F(ModelOpeningTest, TextureCommandsFollowWhetherATextureFileExists) {
+    // Without the file the texture commands stay off; a file that exists but does not decode
+    // still lets the user look at it and replace it.
+    opening.OpenModelFile(Model("m/a.ogf"));
+    EXPECT_FALSE(ui.IsCommandEnabled("N12"));
+    EXPECT_EQ(ui.StatusText(1), "skin.dds ");
+    EXPECT_TRUE(textures.loaded.empty());
+
+    const std::string file = files.Write("textures/t/skin.dds", test::TinyDds());
+    textures.errors[file] = 0x0508;
+    opening.Reload();
+    EXPECT_TRUE(ui.IsCommandEnabled("N12"));
+    EXPECT_EQ(state.CurrentModel->Materials[0].Texture, 0u);
+    EXPECT_EQ(state.LoadedTextureFiles.Files[0], file);
+}
+
+TEST_F(ModelOpeningTest, SmdExportIsEnabledForEveryModelWithGeometry) {
+    ot::MeshSpec noTriangles{.texture = "t"};
+    noTriangles.vertices = {{{0, 0, 0}}};
+    const struct {
+        const char* file;
+        std::vector<std::uint32_t> formats;
+        bool geometry;
+    } cases[] = {
+        {"a.ogf", {ogf::kVertexFormat4Link}, true},
+        {"b.ogf", {ogf::kVertexFormat2Link, ogf::kVertexFormat1LinkMagic}, true},
+        {"c.ogf", {ogf::kVertexFormat2LinkMagic, ogf::kVertexFormat3Link}, true},
+        {"d.ogf", {}, false},
+    };
+    for (const auto& c : cases) {
+        ot::ModelSpec spec;
+        for (std::uint32_t f : c.formats) {
+            ot::MeshSpec mesh{.format = f, .texture = "t"};
+            mesh.vertices = {{{0, 0, 0}}, {{1, 0, 0}}, {{0, 1, 0}}};
+            mesh.indices = {0, 1, 2};
+            spec.meshes.push_back(mesh);
+        }
+        if (c.formats.empty()) spec.meshes = {noTriangles};
+        spec.bones = {{"root"}};
+        opening.OpenModelFile(Model(std::string("smd/") + c.file, ot::WriteModel(spec)));
+        EXPECT_TRUE(state.ModelLoaded) << c.file;
+        EXPECT_EQ(ui.IsCommandEnabled("SMD1"), c.geometry) << c.file;
+    }
 }
 
 TEST_F(ModelOpeningTest, AnOpeningStartsFromFreshStatisticsAndTables) {
@@ -187,7 +262,7 @@ TEST_F(ModelOpeningTest, AHostileTextureLeavesTheModelOpenUntexturedWithTheReaso
 
     EXPECT_TRUE(state.ModelLoaded);
     ASSERT_NE(state.CurrentModel, nullptr);
-    ASSERT_EQ(state.CurrentModel->MaterialCount, 1);
+    ASSERT_EQ(state.CurrentModel->MaterialCount(), 1);
     EXPECT_EQ(state.CurrentModel->Materials[0].Texture, 0u);
     EXPECT_EQ(state.CurrentModel->Materials[0].IndexCount, 3) << "the mesh is still drawn";
     EXPECT_TRUE(textures.loaded.empty()) << "the decoder never saw the file";
@@ -235,7 +310,7 @@ TEST_F(ModelOpeningTest, CloseAllEmptiesEverythingAndTheNextOpeningListsTheFolde
     EXPECT_TRUE(state.ModelFolderList.empty());
     EXPECT_EQ(state.ModelFolder, "");
     EXPECT_EQ(state.LoadedTextureFiles.Count, 0);
-    EXPECT_EQ(state.TexturePathTable[0], "");
+    EXPECT_TRUE(state.TexturePathTable.empty());
     EXPECT_TRUE(state.TextureNameList.empty());
     EXPECT_EQ(ui.StatusText(0), "");
     EXPECT_EQ(ui.StatusText(1), "");
@@ -300,7 +375,7 @@ TEST_F(ModelOpeningTest, ARefusedFileLeavesTheViewerEmptyButSteppable) {
     EXPECT_EQ(ui.messages[0].icon, MessageIcon::Error);
     EXPECT_EQ(ui.messages[0].text, FillMessage(msg::kModelRefused.russian, {bad}));
     EXPECT_FALSE(state.ModelLoaded);
-    EXPECT_EQ(state.CurrentModel->MaterialCount, 0);
+    EXPECT_EQ(state.CurrentModel->MaterialCount(), 0);
     EXPECT_TRUE(state.BoneNameList.empty());
     EXPECT_EQ(ui.StatusText(0), "");
     for (const char* cmd : {"N1", "N12", "N16", "N19", "N20", "refresh_model", "N17"}) {
@@ -321,7 +396,7 @@ TEST_F(ModelOpeningTest, AMissingFileOpensEmptyWithoutAMessage) {
     opening.Reload();
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_TRUE(state.ModelLoaded);
-    EXPECT_EQ(state.CurrentModel->MaterialCount, 0);
+    EXPECT_EQ(state.CurrentModel->MaterialCount(), 0);
     EXPECT_EQ(ui.StatusText(0), "Model: a.ogf");
 }
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "ModelTestSupport.h"
-#include "viewer/model/DevilDds.h"
-#include "viewer/model/DevilTextureBackend.h"
+#include "viewer/viewport/DevilDds.h"
+#include "viewer/viewport/DevilTextureBackend.h"
 
 namespace kestrel {
 namespace {

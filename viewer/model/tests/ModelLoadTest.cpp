@@ -1,16 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "ModelTestSupport.h"
+#include "ogf_writer/Kinds.h"
 #include "ogf_writer/Models.h"
 #include "ogf_writer/OgfWriter.h"
 #include "viewer/model/ModelError.h"
-#include "viewer/model/TOGFModel.h"
+#include "viewer/model/ModelLoader.h"
 
 namespace kestrel {
 namespace {
 
 namespace ot = ogf::test;
-using test::LoadState;
 using test::TempFolder;
 
 ot::MeshSpec Quad(std::string texture, std::uint32_t format = ogf::kVertexFormat2LinkMagic) {
@@ -27,6 +27,12 @@ ot::ModelSpec Model(std::vector<ot::MeshSpec> meshes) {
     return spec;
 }
 
+TStringList TextureNames(const ModelLoadResult& r) {
+    TStringList names;
+    for (const LoadedMesh& m : r.Meshes) names.push_back(m.TextureName);
+    return names;
+}
+
 class ModelLoad : public ::testing::Test {
   protected:
     std::string Save(const ot::ModelSpec& spec, const std::string& name = "m.ogf") {
@@ -34,157 +40,138 @@ class ModelLoad : public ::testing::Test {
         ot::SaveFile(path, ot::WriteModel(spec));
         return path;
     }
-    void Load(const std::string& path) {
-        auto ctx = s.Context();
-        model.LoadFromFile(path, textures, ctx);
+    ModelLoadResult Load(const std::string& path, const TTexturePathTable* replaced = nullptr) {
+        return LoadModel({path, textures, replaced});
     }
 
     TempFolder tmp;
     std::string textures = (tmp.path() / "textures").string();
-    LoadState s;
-    TOGFModel model;
 };
 
-TEST_F(ModelLoad, FillsMeshesNamesCountsAndTextureTables) {
+TEST_F(ModelLoad, GivesMeshesNamesAndTheTexturesItFound) {
     const std::string body = tmp.Write("textures/sample/body.dds", test::TinyDds());
     const std::string head = tmp.Write("textures/sample/head.dds", test::TinyDds());
     ot::ModelSpec spec = ot::MakeSampleModel();
-    Load(Save(spec));
+    const ModelLoadResult r = Load(Save(spec));
 
-    ASSERT_EQ(model.MaterialCount, 2);
-    EXPECT_EQ(s.textureNames, (TStringList{"sample\\body", "sample\\head"}));
-    EXPECT_EQ(s.paths[0], body);
-    EXPECT_EQ(s.paths[1], head);
-    EXPECT_EQ(s.loadedFiles.Count, 2);
-    EXPECT_EQ(s.loadedFiles.Files[1], head);
-    EXPECT_EQ(s.ui.texturePanel, "body.dds head.dds ");
-    EXPECT_EQ(model.Materials[0].Texture, 100u);
-    EXPECT_EQ(model.Materials[1].Texture, 101u);
-    EXPECT_EQ(s.boneNames, (TStringList{"root"}));
-    EXPECT_EQ(s.motionNames, (TStringList{"idle", "wave"}));
-    EXPECT_TRUE(s.ui.messages.empty());
-
-    std::int32_t vertices = 0, triangles = 0;
-    for (int k = 0; k < 2; ++k) {
-        const TMaterial& m = model.Materials[k];
-        EXPECT_EQ(m.VertexCount, static_cast<std::int32_t>(spec.meshes[k].vertices.size()));
-        EXPECT_EQ(m.Vertices.size(), spec.meshes[k].vertices.size());
-        EXPECT_EQ(m.IndexCount, static_cast<std::int32_t>(spec.meshes[k].indices.size()));
-        vertices += m.VertexCount;
-        triangles += m.IndexCount / 3;
+    ASSERT_TRUE(r.FileFound);
+    ASSERT_EQ(r.Meshes.size(), 2u);
+    EXPECT_EQ(TextureNames(r), (TStringList{"sample\\body", "sample\\head"}));
+    EXPECT_EQ(r.Meshes[0].TexturePath, body);
+    EXPECT_EQ(r.Meshes[1].TexturePath, head);
+    for (std::size_t k = 0; k < 2; ++k) {
+        const LoadedMesh& m = r.Meshes[k];
+        EXPECT_TRUE(m.Texture.Exists);
+        EXPECT_TRUE(m.Texture.Dds.accepted()) << "the gate has read the texture";
+        EXPECT_EQ(m.Material.Texture, 0u) << "the loader makes no texture";
+        EXPECT_EQ(m.Material.VertexCount,
+                  static_cast<std::int32_t>(spec.meshes[k].vertices.size()));
+        EXPECT_EQ(m.Material.Vertices.size(), spec.meshes[k].vertices.size());
+        EXPECT_EQ(m.Material.IndexCount, static_cast<std::int32_t>(spec.meshes[k].indices.size()));
     }
-    EXPECT_EQ(s.info.VertCount, vertices);
-    EXPECT_EQ(s.info.PolyCount, triangles);
+    EXPECT_EQ(r.BoneNames, (TStringList{"root"}));
+    EXPECT_EQ(r.MotionNames, (TStringList{"idle", "wave"}));
 }
 
-TEST_F(ModelLoad, AMissingTextureLeavesTheMeshWithTextureZero) {
+TEST_F(ModelLoad, AMissingTextureIsFoundMissingAndTheMeshStays) {
     tmp.Write("textures/a.dds", test::TinyDds());
-    Load(Save(Model({Quad("a"), Quad("missing")})));
-    ASSERT_EQ(model.MaterialCount, 2);
-    EXPECT_EQ(model.Materials[0].Texture, 100u);
-    EXPECT_EQ(model.Materials[1].Texture, 0u);
-    EXPECT_EQ(model.Materials[1].IndexCount, 6);
-    EXPECT_EQ(s.ui.texturePanel, "a.dds missing.dds ");
-    EXPECT_EQ(s.loadedFiles.Count, 2);
+    const ModelLoadResult r = Load(Save(Model({Quad("a"), Quad("missing")})));
+    ASSERT_EQ(r.Meshes.size(), 2u);
+    EXPECT_TRUE(r.Meshes[0].Texture.Exists);
+    EXPECT_FALSE(r.Meshes[1].Texture.Exists);
+    EXPECT_FALSE(r.Meshes[1].Texture.Dds.readable);
+    EXPECT_EQ(r.Meshes[1].Texture.File, (tmp.path() / "textures" / "missing.dds").string());
+    EXPECT_EQ(r.Meshes[1].Material.IndexCount, 6);
 }
 
-TEST_F(ModelLoad, ReplacedPathsComeFromTheTableAndAddNoTextureNames) {
+TEST_F(ModelLoad, ReplacedPathsComeFromTheTable) {
     const std::string other = tmp.Write("elsewhere/other.dds", test::TinyDds());
-    s.useReplacedPaths = true;
-    s.paths[0] = other;  // slot 1 stays empty
-    Load(Save(Model({Quad("a"), Quad("b")})));
+    TTexturePathTable table{other, ""};  // slot 1 stays empty
+    const ModelLoadResult r = Load(Save(Model({Quad("a"), Quad("b")})), &table);
 
-    EXPECT_TRUE(s.textureNames.empty());
-    EXPECT_EQ(s.textures.loaded[0], other);
-    EXPECT_EQ(model.Materials[0].Texture, 100u);
-    EXPECT_EQ(model.Materials[1].Texture, 0u) << "an empty slot does not load";
-    EXPECT_EQ(s.paths[0], other);
-    EXPECT_EQ(s.paths[1], "");
+    ASSERT_EQ(r.Meshes.size(), 2u);
+    EXPECT_EQ(r.Meshes[0].TexturePath, other);
+    EXPECT_EQ(r.Meshes[0].Texture.File, other);
+    EXPECT_TRUE(r.Meshes[0].Texture.Dds.accepted());
+    EXPECT_EQ(r.Meshes[1].TexturePath, "");
+    EXPECT_FALSE(r.Meshes[1].Texture.Dds.readable) << "an empty slot finds nothing";
+    EXPECT_EQ(TextureNames(r), (TStringList{"a", "b"})) << "the file's names are still read";
 }
 
-TEST_F(ModelLoad, TheLastMeshDecidesWhetherSmdExportIsEnabled) {
+TEST_F(ModelLoad, EveryKindWithGeometryGivesAllItsMeshesAndTheOthersSayWhatTheyLack) {
+    using ot::Kind;
     struct Case {
-        std::vector<std::uint32_t> formats;
-        bool enabled;
+        Kind kind;
+        std::size_t meshes;          // 0: refused as holding nothing to draw
+        std::size_t firstTriangles;  // drawn of the first mesh
+        ogf::ModelType type;
+        const char* lack;  // part of the refusal
     };
     const Case cases[] = {
-        {{ogf::kVertexFormat4Link}, false},
-        {{ogf::kVertexFormat2Link, ogf::kVertexFormat1LinkMagic}, true},
-        {{ogf::kVertexFormat2LinkMagic, ogf::kVertexFormat3Link}, false},
-        {{ogf::kVertexFormat1Link}, false},
+        {Kind::kStatic, 1, 2, ogf::ModelType::kNormal, nullptr},
+        {Kind::kHierarchy, 5, 2, ogf::ModelType::kHierarchy, nullptr},
+        {Kind::kProgressive, 1, 2, ogf::ModelType::kProgressive, nullptr},
+        {Kind::kProgressiveOld, 1, 2, ogf::ModelType::kProgressive, nullptr},
+        {Kind::kSkeleton, 7, 2, ogf::ModelType::kSkeletonAnimated, nullptr},
+        {Kind::kReordered, 7, 2, ogf::ModelType::kSkeletonAnimated, nullptr},
+        {Kind::kShortOneLink, 1, 2, ogf::ModelType::kSkeletonAnimated, nullptr},
+        {Kind::kRigid, 2, 2, ogf::ModelType::kSkeletonRigid, nullptr},
+        {Kind::kVersion3, 0, 0, ogf::ModelType::kUnknown, "version 3"},
+        {Kind::kContainers, 0, 0, ogf::ModelType::kUnknown, "level"},
+        {Kind::kReferences, 0, 0, ogf::ModelType::kUnknown, "level"},
+        {Kind::kParticles, 0, 0, ogf::ModelType::kUnknown, "particle"},
     };
     for (const Case& c : cases) {
-        std::vector<ot::MeshSpec> meshes;
-        for (std::uint32_t f : c.formats) meshes.push_back(Quad("t", f));
-        LoadState fresh;
-        TOGFModel m;
-        auto ctx = fresh.Context();
-        m.LoadFromFile(Save(Model(meshes)), textures, ctx);
-        EXPECT_EQ(m.MaterialCount, static_cast<std::int32_t>(c.formats.size()));
-        EXPECT_EQ(fresh.ui.commands.at("SMD1"), c.enabled) << std::hex << c.formats.back();
+        const std::string name(ot::KindName(c.kind));
+        SCOPED_TRACE(name);
+        const std::string path = (tmp.path() / (name + ".ogf")).string();
+        ot::SaveFile(path, ot::MakeKind(c.kind));
+        if (c.meshes == 0) {
+            try {
+                Load(path);
+                ADD_FAILURE() << "opened with nothing to draw";
+            } catch (const ModelError& e) {
+                EXPECT_EQ(e.kind(), ModelErrorKind::kNoGeometry);
+                EXPECT_NE(std::string(e.what()).find(c.lack), std::string::npos) << e.what();
+            }
+            continue;
+        }
+        const ModelLoadResult r = Load(path);
+        EXPECT_EQ(r.Type, c.type);
+        ASSERT_EQ(r.Meshes.size(), c.meshes);
+        EXPECT_EQ(r.Meshes[0].Material.IndexCount / 3, static_cast<std::int32_t>(c.firstTriangles));
+        for (const LoadedMesh& m : r.Meshes) {
+            EXPECT_GT(m.Material.IndexCount, 0);
+            for (std::uint32_t i : m.Material.Indices) ASSERT_LT(i, m.Material.Vertices.size());
+        }
     }
 }
 
-TEST_F(ModelLoad, AnUnknownFirstHeaderIsReportedAndTheSecondMeshTakesEntryZero) {
-    ot::ModelSpec spec = Model({Quad("a"), Quad("b")});
-    auto chunks = ot::ModelChunks(spec);
-    ot::Buffer first = ot::EncodeMesh(spec.meshes[0]);
-    ot::ByteWriter child;
-    child.chunk(7, ot::ByteWriter().u32(0x0999).zeros(36).bytes());
-    child.raw(std::span(first).subspan(ogf::kHeaderBlockSize));
-    chunks[2].content =
-        ot::ByteWriter().chunk(0, child.bytes()).chunk(1, ot::EncodeMesh(spec.meshes[1])).take();
-    const std::string path = (tmp.path() / "h.ogf").string();
-    ot::SaveFile(path, ot::JoinChunks(chunks));
-    Load(path);
-
-    EXPECT_EQ(s.ui.messages, (std::vector<std::string>{"Unknow header!\r7\r40\r2457"}));
-    ASSERT_EQ(model.MaterialCount, 1);
-    EXPECT_EQ(s.textureNames, (TStringList{"b"}));
-    EXPECT_EQ(s.paths[0], (tmp.path() / "textures" / "b.dds").string());
-    EXPECT_EQ(s.boneNames, (TStringList{"bone_1"}));
+TEST_F(ModelLoad, AMissingFileGivesAnEmptyResult) {
+    const ModelLoadResult r = Load((tmp.path() / "none.ogf").string());
+    EXPECT_FALSE(r.FileFound);
+    EXPECT_TRUE(r.Meshes.empty());
+    EXPECT_TRUE(r.BoneNames.empty());
 }
 
-TEST_F(ModelLoad, AMissingFileLeavesTheModelEmptyWithoutAReport) {
-    Load((tmp.path() / "none.ogf").string());
-    EXPECT_EQ(model.MaterialCount, 0);
-    EXPECT_TRUE(s.ui.messages.empty());
-    EXPECT_TRUE(s.boneNames.empty());
-    EXPECT_TRUE(s.textures.loaded.empty());
-}
-
-TEST_F(ModelLoad, ARefusedFileChangesNothing) {
+TEST_F(ModelLoad, RefusalsNameTheFileAndTheirKind) {
     ot::MeshSpec bad = Quad("b");
     bad.indices = {0, 1, 9};
-    s.paths[1] = "kept";
-    const std::string path = Save(Model({Quad("a"), bad}));
-    try {
-        Load(path);
-        FAIL() << "not refused";
-    } catch (const ModelError& e) {
-        EXPECT_EQ(e.kind(), ModelErrorKind::kIndexOutOfRange);
-        EXPECT_NE(std::string(e.what()).find(path), std::string::npos);
-    }
-    EXPECT_EQ(model.MaterialCount, 0);
-    EXPECT_TRUE(model.Materials[0].Vertices.empty());
-    EXPECT_TRUE(s.textureNames.empty());
-    EXPECT_TRUE(s.boneNames.empty());
-    EXPECT_EQ(s.paths[0], "");
-    EXPECT_EQ(s.paths[1], "kept");
-    EXPECT_EQ(s.loadedFiles.Count, 0);
-    EXPECT_TRUE(s.textures.loaded.empty());
-    EXPECT_TRUE(s.ui.commands.empty());
-    EXPECT_EQ(s.info.VertCount, 0);
-}
-
-TEST_F(ModelLoad, AFolderInPlaceOfTheFileIsUnreadable) {
+    const std::string badIndex = Save(Model({Quad("a"), bad}));
     const std::string folder = (tmp.path() / "folder.ogf").string();
     std::filesystem::create_directory(folder);
-    try {
-        Load(folder);
-        FAIL() << "not refused";
-    } catch (const ModelError& e) {
-        EXPECT_EQ(e.kind(), ModelErrorKind::kUnreadable);
+    const struct {
+        std::string path;
+        ModelErrorKind kind;
+    } cases[] = {{badIndex, ModelErrorKind::kMalformed}, {folder, ModelErrorKind::kUnreadable}};
+    for (const auto& c : cases) {
+        try {
+            Load(c.path);
+            ADD_FAILURE() << c.path << " not refused";
+        } catch (const ModelError& e) {
+            EXPECT_EQ(e.kind(), c.kind) << c.path;
+            EXPECT_NE(std::string(e.what()).find(c.path), std::string::npos);
+        }
     }
 }
 
@@ -208,21 +195,16 @@ TEST(RealFiles, EveryOneOpensWithItsMeshes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        LoadState s;
-        TOGFModel model;
-        auto ctx = s.Context();
-        model.LoadFromFile(std::string(KESTREL_REALDATA "/") + c.file, "", ctx);
-        ASSERT_EQ(model.MaterialCount, static_cast<std::int32_t>(c.vertices.size()));
+        const ModelLoadResult r = LoadModel({std::string(KESTREL_REALDATA "/") + c.file, ""});
+        ASSERT_EQ(r.Meshes.size(), c.vertices.size());
         for (std::size_t k = 0; k < c.vertices.size(); ++k) {
-            EXPECT_EQ(model.Materials[k].VertexCount, c.vertices[k]);
-            EXPECT_EQ(model.Materials[k].IndexCount, c.indices[k]);
-            EXPECT_EQ(model.Materials[k].Texture, 0u) << "no textures come with them";
+            EXPECT_EQ(r.Meshes[k].Material.VertexCount, c.vertices[k]);
+            EXPECT_EQ(r.Meshes[k].Material.IndexCount, c.indices[k]);
+            EXPECT_FALSE(r.Meshes[k].Texture.Exists) << "no textures come with them";
         }
-        EXPECT_EQ(s.textureNames, c.textures);
-        EXPECT_EQ(s.boneNames, (TStringList{"bone_1"}));
-        EXPECT_TRUE(s.motionNames.empty());
-        EXPECT_TRUE(s.ui.messages.empty());
-        EXPECT_TRUE(s.ui.commands.at("SMD1"));
+        EXPECT_EQ(TextureNames(r), c.textures);
+        EXPECT_EQ(r.BoneNames, (TStringList{"bone_1"}));
+        EXPECT_TRUE(r.MotionNames.empty());
     }
 }
 

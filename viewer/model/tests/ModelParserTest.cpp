@@ -42,7 +42,7 @@ ModelErrorKind RefusalOf(const ot::Buffer& file) {
     return ModelErrorKind::kUnreadable;
 }
 
-TEST(ParseModel, LoadsAtMostTheFirstTwoChildren) {
+TEST(ParseModel, LoadsEveryChildInFileOrder) {
     struct Case {
         int children;
         std::vector<std::string> textures;
@@ -50,7 +50,8 @@ TEST(ParseModel, LoadsAtMostTheFirstTwoChildren) {
     const Case cases[] = {
         {1, {"a"}},
         {2, {"a", "b"}},
-        {3, {"a", "b"}},
+        {3, {"a", "b", "c"}},
+        {12, {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"}},
     };
     for (const Case& c : cases) {
         std::vector<ot::MeshSpec> meshes;
@@ -63,7 +64,6 @@ TEST(ParseModel, LoadsAtMostTheFirstTwoChildren) {
             EXPECT_EQ(m.Meshes[k].Indices, (std::vector<std::uint32_t>{0, 1, 2}));
         }
         EXPECT_EQ(m.FirstBoneName, "root");
-        EXPECT_TRUE(m.UnknownHeaders.empty());
     }
 }
 
@@ -104,51 +104,14 @@ ot::Buffer UnknownHeaderChild(const ot::MeshSpec& mesh) {
     return child.take();
 }
 
-TEST(ParseModel, PassesOverAMeshWithAnUnknownHeader) {
-    ot::ModelSpec spec = Model({Triangle("a"), Triangle("b"), Triangle("c")});
+TEST(ParseModel, AChildWithoutItsHeaderIsRefused) {
+    ot::ModelSpec spec = Model({Triangle("a"), Triangle("b")});
     auto chunks = ot::ModelChunks(spec);
     ot::ByteWriter children;
     children.chunk(0, UnknownHeaderChild(spec.meshes[0]));
     children.chunk(1, ot::EncodeMesh(spec.meshes[1]));
-    children.chunk(2, ot::EncodeMesh(spec.meshes[2]));
     chunks[2].content = children.take();
-
-    const ParsedModel m = Parse(ot::JoinChunks(chunks));
-    ASSERT_EQ(m.Meshes.size(), 1u) << "only the first two children are looked at";
-    EXPECT_EQ(m.Meshes[0].TextureName, "b");
-    ASSERT_EQ(m.UnknownHeaders.size(), 1u);
-    EXPECT_EQ(m.UnknownHeaders[0].Identifier, 7u);
-    EXPECT_EQ(m.UnknownHeaders[0].Size, 40u);
-    EXPECT_EQ(m.UnknownHeaders[0].Word, 0x0999u);
-    EXPECT_EQ(m.FirstBoneName, "root");
-}
-
-TEST(ParseModel, AcceptsAHeaderThatPassesAnyOneOfItsThreeTests) {
-    struct Case {
-        std::uint32_t id, size, word;
-        bool known;
-    };
-    const Case cases[] = {
-        {1, 40, 0x0999, true},   // identifier
-        {7, 44, 0x0999, true},   // size
-        {7, 40, 0x0504, true},   // word
-        {7, 40, 0x0404, true},   // word
-        {7, 40, 0x0304, false},  // none
-    };
-    for (const Case& c : cases) {
-        ot::ByteWriter header;
-        header.u32(c.word).zeros(c.size - 4);
-        ot::ByteWriter child;
-        child.chunk(c.id, header.bytes());
-        const ot::Buffer full = ot::EncodeMesh(Triangle("a"));
-        child.raw(std::span(full).subspan(ogf::kHeaderBlockSize));
-        auto chunks = ot::ModelChunks(Model({}));
-        chunks[2].content = ot::ByteWriter().chunk(0, child.bytes()).take();
-
-        const ParsedModel m = Parse(ot::JoinChunks(chunks));
-        EXPECT_EQ(m.Meshes.size(), c.known ? 1u : 0u) << c.id << " " << c.size << " " << c.word;
-        EXPECT_EQ(m.UnknownHeaders.size(), c.known ? 0u : 1u);
-    }
+    EXPECT_EQ(RefusalOf(ot::JoinChunks(chunks)), ModelErrorKind::kMalformed);
 }
 
 TEST(ParseModel, ReadsMotionNamesAndWantsNoMotionChunk) {
@@ -188,14 +151,18 @@ std::size_t IndexChunkOffset(const ot::MeshSpec& mesh) {
     return r.pos();
 }
 
-TEST(ParseModel, BoundsOfTheFixedBuffersAreInclusive) {
+TEST(ParseModel, TheOldLayoutLimitsNoLongerRefuse) {
+    // The viewer once read one fixed chunk layout into fixed buffers; files outside it are well
+    // formed and open now.
     const ot::ModelSpec spec = Model({Triangle("a")});
-    // 1,024 bytes of second chunk, texture chunk, and 8,192 bytes of bone names load.
-    EXPECT_NO_THROW(Parse(WithChunk(spec, 1, ot::Buffer(1024, std::byte{'d'}))));
-    ot::MeshSpec longName = Triangle(std::string(1024 - 1 - 13, 't'));  // + NUL + "models\model\0"
-    EXPECT_NO_THROW(Parse(ot::WriteModel(Model({longName}))));
-    ot::Buffer bones = ot::ByteWriter().u32(1).str(std::string(8192 - 1, 'b')).take();
-    EXPECT_EQ(Parse(WithChunk(spec, 3, bones)).FirstBoneName, std::string(8191, 'b'));
+    auto reordered = ot::ModelChunks(spec);
+    std::swap(reordered[2], reordered[3]);
+    const ot::Buffer files[] = {
+        WithChunk(spec, 1, ot::Buffer(1025, std::byte{'d'})),
+        ot::WriteModel(Model({Triangle(std::string(1011, 't'))})),
+        ot::JoinChunks(reordered),
+    };
+    for (const ot::Buffer& file : files) EXPECT_EQ(Parse(file).Meshes.size(), 1u);
 }
 
 TEST(ParseModel, RefusesWhatItCannotReadSafely) {
@@ -213,22 +180,13 @@ TEST(ParseModel, RefusesWhatItCannotReadSafely) {
     // The children chunk's size (third chunk, after 52 + 8 + description bytes) made too large.
     const std::size_t childrenSizeAt = 52 + 8 + ot::ModelChunks(spec)[1].content.size() + 4;
     longChildren[childrenSizeAt + 3] = std::byte{0x40};
-    auto reordered = ot::ModelChunks(spec);
-    std::swap(reordered[2], reordered[3]);
 
     const Case cases[] = {
-        {"empty file", {}, ModelErrorKind::kTruncated},
-        {"cut inside the first mesh", truncated, ModelErrorKind::kTruncated},
-        {"children chunk larger than the file", longChildren, ModelErrorKind::kTruncated},
-        {"second chunk of 1,025 bytes", WithChunk(spec, 1, ot::Buffer(1025, std::byte{'d'})),
-         ModelErrorKind::kSecondChunkTooLarge},
-        {"texture chunk of 1,025 bytes", ot::WriteModel(Model({Triangle(std::string(1011, 't'))})),
-         ModelErrorKind::kTextureChunkTooLarge},
-        {"8,193 bytes of bone names",
-         WithChunk(spec, 3, ot::ByteWriter().u32(1).str(std::string(8192, 'b')).take()),
-         ModelErrorKind::kBoneNamesTooLarge},
+        {"empty file", {}, ModelErrorKind::kMalformed},
+        {"cut inside the first mesh", truncated, ModelErrorKind::kMalformed},
+        {"children chunk larger than the file", longChildren, ModelErrorKind::kMalformed},
         {"bone-name chunk without its count", WithChunk(spec, 3, ot::Buffer(3)),
-         ModelErrorKind::kTruncated},
+         ModelErrorKind::kMalformed},
         {"bone names running past the file",
          [&] {
              auto chunks = ot::ModelChunks(spec);
@@ -237,9 +195,9 @@ TEST(ParseModel, RefusesWhatItCannotReadSafely) {
              f.resize(f.size() - 5);
              return f;
          }(),
-         ModelErrorKind::kTruncated},
+         ModelErrorKind::kMalformed},
         {"index beyond the vertex count", ot::WriteModel(Model({badIndex})),
-         ModelErrorKind::kIndexOutOfRange},
+         ModelErrorKind::kMalformed},
         {"unknown vertex format", ot::WriteModel(Model({Triangle("a", 7)})),
          ModelErrorKind::kUnknownVertexFormat},
         {"vertex count beyond the vertex chunk",
@@ -249,14 +207,12 @@ TEST(ParseModel, RefusesWhatItCannotReadSafely) {
                       const std::size_t count = 52 + 8 + 15 + 8 + 4;
                       child[count] = std::byte{4};
                   }),
-         ModelErrorKind::kTruncated},
+         ModelErrorKind::kMalformed},
         {"index count beyond the index chunk",
          WithMesh(
              Triangle("a"),
              [](ot::Buffer& child) { child[IndexChunkOffset(Triangle("a")) + 8] = std::byte{4}; }),
-         ModelErrorKind::kTruncated},
-        {"bone names before the children", ot::JoinChunks(reordered),
-         ModelErrorKind::kUnexpectedLayout},
+         ModelErrorKind::kMalformed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -271,12 +227,6 @@ TEST(ParseModel, TheVertexFormatRefusalNamesTheFormat) {
     } catch (const ModelError& e) {
         EXPECT_NE(std::string(e.what()).find("vertex format 7"), std::string::npos) << e.what();
     }
-}
-
-TEST(VertexFormatAllowsSmdExport, OnlyTheTwoOlderFormats) {
-    EXPECT_TRUE(VertexFormatAllowsSmdExport(ogf::kVertexFormat1LinkMagic));
-    EXPECT_TRUE(VertexFormatAllowsSmdExport(ogf::kVertexFormat2LinkMagic));
-    for (std::uint32_t f : {1u, 2u, 3u, 4u}) EXPECT_FALSE(VertexFormatAllowsSmdExport(f)) << f;
 }
 
 }  // namespace

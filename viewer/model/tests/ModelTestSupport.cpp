@@ -5,8 +5,23 @@
 #include <stdexcept>
 
 #include "viewer/dds/testing/DdsBuilder.h"
+#include "viewer/model/ModelLoader.h"
+#include "viewer/model/TextureLoading.h"
 
 namespace kestrel::test {
+
+TOGFModel LoadForDrawing(const std::string& path, const std::string& texturesFolder,
+                         TextureBackend& textures) {
+    ModelLoadResult loaded = LoadModel({path, texturesFolder, nullptr, textures.MaxTextureSide()});
+    TOGFModel model;
+    for (LoadedMesh& mesh : loaded.Meshes) {
+        std::uint32_t texture = 0;
+        mesh.Material.Texture =
+            UploadTexture(mesh.Texture, textures, texture).loaded() ? texture : 0;
+        model.Materials.push_back(std::move(mesh.Material));
+    }
+    return model;
+}
 
 TempFolder::TempFolder() {
     std::random_device rd;

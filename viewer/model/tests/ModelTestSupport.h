@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "viewer/model/ModelLoadContext.h"
+#include "viewer/model/TOGFModel.h"
+#include "viewer/model/TextureBackend.h"
 
 namespace kestrel::test {
 
@@ -33,35 +34,10 @@ class FakeTextureBackend final : public TextureBackend {
 // A small DDS texture that the gate accepts: 4 x 4 pixels of 24-bit RGB, one mip level.
 std::string TinyDds();
 
-// Records what a load reports to the main window.
-class RecordingLoadUi final : public ModelLoadUi {
-  public:
-    void ShowLoaderMessage(const std::string& text) override { messages.push_back(text); }
-    void AppendTextureStatus(const std::string& text) override { texturePanel += text; }
-    void SetCommandEnabled(const std::string& name, bool enabled) override {
-        commands[name] = enabled;
-    }
-
-    std::vector<std::string> messages;
-    std::string texturePanel;
-    std::map<std::string, bool> commands;  // last state set per command
-};
-
-// The program-wide state a load touches, each test with its own.
-struct LoadState {
-    TMInf info;
-    TStringList textureNames, boneNames, motionNames;
-    TTexturePathTable paths;
-    bool useReplacedPaths = false;
-    TLoadedTextureFiles loadedFiles;
-    FakeTextureBackend textures;
-    RecordingLoadUi ui;
-
-    ModelLoadContext Context() {
-        return {info,        textureNames, boneNames, motionNames, paths, useReplacedPaths,
-                loadedFiles, textures,     ui};
-    }
-};
+// The model file at `path` in drawing form, each mesh's texture made through `textures` as the
+// viewer makes it when it opens the file (texture 0 where that fails).
+TOGFModel LoadForDrawing(const std::string& path, const std::string& texturesFolder,
+                         TextureBackend& textures);
 
 // A fresh, empty folder under the system's temporary folder, removed with the object.
 class TempFolder {

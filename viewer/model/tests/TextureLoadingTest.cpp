@@ -3,11 +3,11 @@
 #include "ModelTestSupport.h"
 #include "viewer/dds/testing/DdsBuilder.h"
 #include "viewer/model/TextureLoading.h"
+#include "viewer/model/TextureTables.h"
 
 namespace kestrel {
 namespace {
 
-using test::LoadState;
 using test::TempFolder;
 
 TEST(JoinPath, PutsOneSeparatorBetweenFolderAndName) {
@@ -76,60 +76,74 @@ TEST(FindTextureFile, PrefersTheExactNameAndOtherwiseTheFirstInByteOrder) {
     EXPECT_EQ(FindTextureFile(root + "/T/a.DDS"), upper);  // "A.dds" sorts before "a.dds"
 }
 
-TEST(LoadTexture, ALoadedFileIsListedAndGivesATexture) {
+// One texture as the opener treats it: found and gated, uploaded, reported in the status bar.
+struct TextureLoad {
+    TextureFinding found;
+    TextureLoadResult result;
+    std::string status;
+};
+TextureLoad LoadOne(const std::string& path, test::FakeTextureBackend& backend,
+                    std::uint32_t& texture) {
+    TextureLoad t;
+    t.found = FindTexture(path, backend.MaxTextureSide());
+    t.result = UploadTexture(t.found, backend, texture);
+    t.status = TextureStatusText(t.found.File, t.result);
+    return t;
+}
+
+TEST(LoadTexture, AFoundFileGivesATexture) {
     TempFolder tmp;
     const std::string file = tmp.Write("wpn/gun1.dds", test::TinyDds());
-    LoadState s;
-    auto ctx = s.Context();
+    test::FakeTextureBackend backend;
     std::uint32_t texture = 0;
 
-    EXPECT_TRUE(LoadTexture(file, texture, ctx).loaded());
+    const TextureLoad t = LoadOne(file, backend, texture);
+    EXPECT_TRUE(t.result.loaded());
     EXPECT_EQ(texture, 100u);
-    EXPECT_EQ(s.ui.texturePanel, "gun1.dds ");
-    EXPECT_EQ(s.loadedFiles.Count, 1);
-    EXPECT_EQ(s.loadedFiles.Files[0], file);
-    EXPECT_TRUE(s.ui.commands.at("N12"));
+    EXPECT_EQ(t.status, "gun1.dds ");
+    EXPECT_EQ(t.found.File, file);
+    EXPECT_TRUE(t.found.Exists);
 }
 
-TEST(LoadTexture, AMissingFileIsStillListedButLeavesTheTextureAndN12Alone) {
+TEST(LoadTexture, AMissingFileKeepsItsPathButLeavesTheTextureAlone) {
     TempFolder tmp;
     const std::string missing = tmp.path().string() + "/wpn/none.dds";
-    LoadState s;
-    auto ctx = s.Context();
+    test::FakeTextureBackend backend;
     std::uint32_t texture = 7;
 
-    EXPECT_EQ(LoadTexture(missing, texture, ctx).error, 0x050A);
-    EXPECT_TRUE(s.textures.loaded.empty());
+    const TextureLoad t = LoadOne(missing, backend, texture);
+    EXPECT_EQ(t.result.error, 0x050A);
+    EXPECT_TRUE(backend.loaded.empty());
     EXPECT_EQ(texture, 7u);
-    EXPECT_EQ(s.ui.texturePanel, "none.dds ");
-    EXPECT_EQ(s.loadedFiles.Count, 1);
-    EXPECT_EQ(s.ui.commands.count("N12"), 0u);
+    EXPECT_EQ(t.status, "none.dds ");
+    EXPECT_EQ(t.found.File, missing);
+    EXPECT_FALSE(t.found.Exists);
 }
 
-TEST(LoadTexture, AFileThatExistsButDoesNotDecodeStillEnablesN12) {
+TEST(LoadTexture, AFileThatExistsButDoesNotDecodeIsStillFound) {
     TempFolder tmp;
     const std::string file = tmp.Write("bad.dds", test::TinyDds());
-    LoadState s;
-    s.textures.errors[file] = 0x0508;  // invalid file header
-    auto ctx = s.Context();
+    test::FakeTextureBackend backend;
+    backend.errors[file] = 0x0508;  // invalid file header
     std::uint32_t texture = 0;
 
-    EXPECT_EQ(LoadTexture(file, texture, ctx).error, 0x0508);
+    const TextureLoad t = LoadOne(file, backend, texture);
+    EXPECT_EQ(t.result.error, 0x0508);
     EXPECT_EQ(texture, 0u);
-    EXPECT_TRUE(s.ui.commands.at("N12"));
+    EXPECT_TRUE(t.found.Exists);
 }
 
 TEST(LoadTexture, BackslashesAndLetterCaseAreResolvedBeforeLoading) {
     TempFolder tmp;
     const std::string file = tmp.Write("Act/Body.dds", test::TinyDds());
-    LoadState s;
-    auto ctx = s.Context();
+    test::FakeTextureBackend backend;
     std::uint32_t texture = 0;
 
-    EXPECT_TRUE(LoadTexture(tmp.path().string() + "/act\\body.dds", texture, ctx).loaded());
-    ASSERT_EQ(s.textures.loaded.size(), 1u);
-    EXPECT_EQ(s.textures.loaded[0], file);
-    EXPECT_EQ(s.ui.texturePanel, "Body.dds ");
+    const TextureLoad t = LoadOne(tmp.path().string() + "/act\\body.dds", backend, texture);
+    EXPECT_TRUE(t.result.loaded());
+    ASSERT_EQ(backend.loaded.size(), 1u);
+    EXPECT_EQ(backend.loaded[0], file);
+    EXPECT_EQ(t.status, "Body.dds ");
 }
 
 TEST(LoadTexture, ARefusedFileNeverReachesTheDecoderAndTheStatusSaysWhy) {
@@ -147,22 +161,20 @@ TEST(LoadTexture, ARefusedFileNeverReachesTheDecoderAndTheStatusSaysWhy) {
     for (const Case& c : cases) {
         TempFolder tmp;
         const std::string file = tmp.Write("t/" + c.name, c.content);
-        LoadState s;
-        auto ctx = s.Context();
+        test::FakeTextureBackend backend;
         std::uint32_t texture = 7;
 
-        const TextureLoadResult result = LoadTexture(file, texture, ctx);
-        ASSERT_TRUE(result.refusal.has_value()) << c.name;
-        EXPECT_EQ(result.refusal->kind, c.kind) << c.name;
-        EXPECT_FALSE(result.loaded());
-        EXPECT_TRUE(s.textures.loaded.empty()) << c.name << " reached the decoder";
+        const TextureLoad t = LoadOne(file, backend, texture);
+        ASSERT_TRUE(t.result.refusal.has_value()) << c.name;
+        EXPECT_EQ(t.result.refusal->kind, c.kind) << c.name;
+        EXPECT_FALSE(t.result.loaded());
+        EXPECT_TRUE(backend.loaded.empty()) << c.name << " reached the decoder";
         EXPECT_EQ(texture, 7u);
-        EXPECT_EQ(s.ui.texturePanel,
-                  "Текстура " + c.name + " отклонена: " + result.refusal->reason + " ");
-        EXPECT_NE(result.refusal->reason.find(c.reasonPart), std::string::npos)
-            << result.refusal->reason;
-        EXPECT_EQ(s.loadedFiles.Files[0], file) << "listed, so the texture viewer can say why";
-        EXPECT_TRUE(s.ui.commands.at("N12"));
+        EXPECT_EQ(t.status, "Текстура " + c.name + " отклонена: " + t.result.refusal->reason + " ");
+        EXPECT_NE(t.result.refusal->reason.find(c.reasonPart), std::string::npos)
+            << t.result.refusal->reason;
+        EXPECT_EQ(t.found.File, file) << "kept, so the texture viewer can say why";
+        EXPECT_TRUE(t.found.Exists);
     }
 }
 
@@ -170,24 +182,23 @@ TEST(LoadTexture, TheBackendsLargestSideCapsTheGate) {
     TempFolder tmp;
     const std::string file = tmp.Write("t.dds", test::TinyDds());  // 4 x 4
     for (const std::uint32_t side : {3u, 4u}) {
-        LoadState s;
-        s.textures.maxSide = side;
-        auto ctx = s.Context();
+        test::FakeTextureBackend backend;
+        backend.maxSide = side;
         std::uint32_t texture = 0;
-        const TextureLoadResult result = LoadTexture(file, texture, ctx);
-        EXPECT_EQ(result.loaded(), side == 4) << side;
-        EXPECT_EQ(result.refusal.has_value(), side == 3) << side;
+        const TextureLoad t = LoadOne(file, backend, texture);
+        EXPECT_EQ(t.result.loaded(), side == 4) << side;
+        EXPECT_EQ(t.result.refusal.has_value(), side == 3) << side;
     }
 }
 
-TEST(LoadedTextureFiles, KeepsElevenEntriesAtMost) {
+TEST(LoadedTextureFiles, ListsEveryFileOfAModelOfManyMeshes) {
     TLoadedTextureFiles files;
-    for (int i = 0; i < 13; ++i) files.Add(std::to_string(i));
-    EXPECT_EQ(files.Count, kTextureSlots);
-    EXPECT_EQ(files.Files[10], "10");
+    for (int i = 0; i < 40; ++i) files.Add(std::to_string(i));
+    EXPECT_EQ(files.Count, 40);
+    EXPECT_EQ(files.Files[39], "39");
     files.Clear();
     EXPECT_EQ(files.Count, 0);
-    EXPECT_EQ(files.Files[0], "");
+    EXPECT_TRUE(files.Files.empty());
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include <QShowEvent>
 
 #include "WindowTestSupport.h"
+#include "viewer/core/ModelReport.h"
 #include "viewer/windows/ModelInf.h"
-#include "viewer/windows/ModelReport.h"
 
 namespace kestrel {
 namespace {
@@ -37,7 +37,12 @@ TEST_F(ModelInfTest, ShowsTheOpenModel) {
     OpenModel(model, 10);
     state_->TextureNameList = {"act\\act_stalker", "act\\act_face"};
     state_->BoneNameList = {"root"};
+    state_->CurrentModelInfo.MeshCount = 2;
+    state_->CurrentModelInfo.TypeText = "скелетная модель с анимациями";
     TfModelInf w(*state_, ui_, facts_);
+    EXPECT_EQ(w.lblmeshes->text(), "Meshes: 2");
+    EXPECT_EQ(w.lbltype->text(), QString::fromUtf8("Model type: скелетная модель с анимациями"));
+    EXPECT_EQ(w.ReportData().MeshCount, 2);
     EXPECT_EQ(w.lblvert->text(), "Total Vertexes: 10");
     EXPECT_EQ(w.lblpoly->text(), "Polygons: 0");
     EXPECT_EQ(w.lbltri->text(), "Triangles: 3");

@@ -8,9 +8,9 @@
 #include <array>
 
 #include "WindowTestSupport.h"
-#include "viewer/model/DevilTextureBackend.h"
+#include "viewer/core/TexViewBounds.h"
 #include "viewer/model/tests/gl/DdsTestFile.h"
-#include "viewer/windows/TexViewBounds.h"
+#include "viewer/viewport/DevilTextureBackend.h"
 #include "viewer/windows/TextureImage.h"
 #include "viewer/windows/fTexViewer.h"
 

@@ -14,8 +14,9 @@
 #include "../ModelTestSupport.h"
 #include "ImageCompare.h"
 #include "OffscreenGl.h"
-#include "viewer/model/DevilTextureBackend.h"
 #include "viewer/model/TOGFModel.h"
+#include "viewer/viewport/DevilTextureBackend.h"
+#include "viewer/viewport/ModelDrawing.h"
 
 namespace kestrel {
 namespace {
@@ -29,21 +30,13 @@ const std::string kSample = KESTREL_DIST_DIR "/samples/sample.ogf";
 const std::string kTextures = KESTREL_DIST_DIR "/samples/textures";
 const std::string kBaseline = KESTREL_MODEL_TEST_DATA "/sample_render.png";
 
-// Everything a load fills, with the real texture backend.
+// The model in drawing form with the real texture backend.
 struct GlLoad {
-    TMInf info;
-    TStringList textureNames, boneNames, motionNames;
-    TTexturePathTable paths;
-    TLoadedTextureFiles loadedFiles;
     DevilTextureBackend textures;
-    test::RecordingLoadUi ui;
     TOGFModel model;
 
-    explicit GlLoad(const std::string& texturesFolder, const std::string& file = kSample) {
-        ModelLoadContext ctx{info,  textureNames, boneNames, motionNames, paths,
-                             false, loadedFiles,  textures,  ui};
-        model.LoadFromFile(file, texturesFolder, ctx);
-    }
+    explicit GlLoad(const std::string& texturesFolder, const std::string& file = kSample)
+        : model(test::LoadForDrawing(file, texturesFolder, textures)) {}
 };
 
 // The sample seen from the front and a little to its left, its full height in view.
@@ -61,7 +54,7 @@ QImage Render(const TOGFModel& model, test::OffscreenGl& gl) {
     glLoadIdentity();
     glTranslatef(0, -0.95f, -3.0f);
     glRotatef(25, 0, 1, 0);
-    model.Draw();
+    DrawModel(model);
     glFinish();
     return gl.Read();
 }
@@ -78,7 +71,7 @@ class SampleRender : public ::testing::Test {
 
 TEST_F(SampleRender, MatchesTheBaseline) {
     GlLoad load(kTextures);
-    ASSERT_EQ(load.model.MaterialCount, 2);
+    ASSERT_EQ(load.model.MaterialCount(), 2);
     ASSERT_NE(load.model.Materials[0].Texture, 0u) << "the body texture loads";
     ASSERT_NE(load.model.Materials[1].Texture, 0u) << "the head texture loads";
     test::ExpectMatchesBaseline(Render(load.model, gl), kBaseline);
@@ -89,7 +82,7 @@ TEST_F(SampleRender, AFlippedPictureWouldNotMatch) {
     // same picture with its textures upside down differ in more than the allowed share.
     GlLoad load(kTextures);
     const QImage picture = Render(load.model, gl);
-    for (int k = 0; k < load.model.MaterialCount; ++k) {
+    for (int k = 0; k < load.model.MaterialCount(); ++k) {
         for (TDrawVertex& v : load.model.Materials[k].Vertices) v.V = -v.V;
     }
     const QImage flipped = Render(load.model, gl);
@@ -99,7 +92,7 @@ TEST_F(SampleRender, AFlippedPictureWouldNotMatch) {
 TEST_F(SampleRender, AMissingTextureDrawsTheMeshWithTextureZero) {
     test::TempFolder empty;
     GlLoad load(empty.path().string());
-    ASSERT_EQ(load.model.MaterialCount, 2);
+    ASSERT_EQ(load.model.MaterialCount(), 2);
     EXPECT_EQ(load.model.Materials[0].Texture, 0u);
     const QImage picture = Render(load.model, gl);
     // The middle of the torso: untextured, it takes the current colour, white.
@@ -120,7 +113,7 @@ TEST_F(SampleRender, AMissingTextureDrawsTheMeshWithTextureZero) {
 // meshes cover.
 double CoveredShare(const TOGFModel& model, test::OffscreenGl& gl) {
     float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
-    for (int k = 0; k < model.MaterialCount; ++k) {
+    for (int k = 0; k < model.MaterialCount(); ++k) {
         for (const TDrawVertex& v : model.Materials[k].Vertices) {
             const float p[3] = {v.X, v.Y, v.Z};
             for (int i = 0; i < 3; ++i) {
@@ -141,7 +134,7 @@ double CoveredShare(const TOGFModel& model, test::OffscreenGl& gl) {
     glLoadIdentity();
     glRotatef(30, 0, 1, 0);
     glTranslatef(-(lo[0] + hi[0]) / 2, -(lo[1] + hi[1]) / 2, -(lo[2] + hi[2]) / 2);
-    model.Draw();
+    DrawModel(model);
     glFinish();
     const QImage picture = gl.Read();
     int covered = 0;
@@ -154,7 +147,7 @@ double CoveredShare(const TOGFModel& model, test::OffscreenGl& gl) {
 TEST_F(SampleRender, EveryRealFileDrawsItsMeshesUntextured) {
     for (const char* file : {"st.ogf", "gl.ogf", "pm_1_link.ogf", "pm_act.ogf"}) {
         GlLoad load("", std::string(KESTREL_REALDATA "/") + file);
-        ASSERT_GE(load.model.MaterialCount, 1) << file;
+        ASSERT_GE(load.model.MaterialCount(), 1) << file;
         EXPECT_GT(CoveredShare(load.model, gl), 0.05) << file;
     }
 }

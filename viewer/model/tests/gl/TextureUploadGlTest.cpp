@@ -8,7 +8,7 @@
 #include "DdsTestFile.h"
 #include "OffscreenGl.h"
 #include "viewer/dds/DdsFile.h"
-#include "viewer/model/DevilTextureBackend.h"
+#include "viewer/viewport/DevilTextureBackend.h"
 
 namespace kestrel {
 namespace {

@@ -14,11 +14,12 @@
 #include "viewer/core/ViewerState.h"
 #include "viewer/core/testing/RecordingUiPort.h"
 #include "viewer/dds/testing/DdsBuilder.h"
-#include "viewer/model/DevilTextureBackend.h"
 #include "viewer/model/TOGFModel.h"
 #include "viewer/model/tests/ModelTestSupport.h"
 #include "viewer/model/tests/gl/DdsTestFile.h"
 #include "viewer/model/tests/gl/OffscreenGl.h"
+#include "viewer/viewport/DevilTextureBackend.h"
+#include "viewer/viewport/ModelDrawing.h"
 #include "viewer/windows/fReplTextures.h"
 
 namespace kestrel {
@@ -58,7 +59,7 @@ class ReplTexGl : public ::testing::Test {
         for (int i = 0; i < 16 * 16; ++i) pixels.insert(pixels.end(), {255, 0, 255, 255});
         test::WriteUncompressedDds(magenta_.string(), 16, 16, 4, pixels);
         open_(kSample);
-        ASSERT_EQ(state_.CurrentModel->MaterialCount, 2);
+        ASSERT_EQ(state_.CurrentModel->MaterialCount(), 2);
     }
 
     QImage Render() {
@@ -73,7 +74,7 @@ class ReplTexGl : public ::testing::Test {
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         glTranslatef(0, -0.95f, -3.0f);
-        state_.CurrentModel->Draw();
+        DrawModel(*state_.CurrentModel);
         glFinish();
         return gl_.Read();
     }

@@ -1,4 +1,4 @@
-#include "viewer/model/DevilTextureBackend.h"
+#include "viewer/viewport/DevilTextureBackend.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "viewer/model/DevilDds.h"
+#include "viewer/viewport/DevilDds.h"
 
 namespace kestrel {
 

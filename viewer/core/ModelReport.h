@@ -21,6 +21,8 @@ struct ModelReportData {
     std::vector<std::string> Animations;
     std::int32_t VertCount = 0;
     std::int32_t PolyCount = 0;
+    std::int32_t MeshCount = 0;
+    std::string TypeText;  // the model type in words
 };
 
 // The report path for a name chosen in the save dialog: ".txt" is appended when the name has no

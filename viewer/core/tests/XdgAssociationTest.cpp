@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "viewer/windows/XdgAssociation.h"
+#include "viewer/core/XdgAssociation.h"
 
 namespace kestrel {
 namespace {

@@ -1,4 +1,4 @@
-#include "viewer/windows/ModelReport.h"
+#include "viewer/core/ModelReport.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -75,6 +75,8 @@ std::string BuildModelReport(const ModelReportData& data) {
     r.Line("Total Vertexes: ", std::to_string(data.VertCount));
     r.Line("Polygons:       ", std::to_string(data.PolyCount));
     r.Line("Triangles:      ", std::to_string(data.VertCount / 3));
+    r.Line("Meshes:         ", std::to_string(data.MeshCount));
+    r.Line("Model type:     ", data.TypeText);
     return r.Take();
 }
 

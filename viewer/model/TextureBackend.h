@@ -7,8 +7,6 @@
 #include <string>
 
 #include "viewer/dds/DdsGate.h"
-#include "viewer/model/ModelInfo.h"
-#include "viewer/model/TextureTables.h"
 
 namespace kestrel {
 
@@ -34,31 +32,6 @@ class TextureBackend {
                                         const DdsImageInfo& gated) = 0;
     // Makes a GL texture of the current image and returns its name, left bound.
     virtual std::uint32_t MakeTexture() = 0;
-};
-
-// The main-window items a load reports to.
-class ModelLoadUi {
-  public:
-    virtual ~ModelLoadUi() = default;
-    // A message box with the caption "Error!", the error icon and an OK button.
-    virtual void ShowLoaderMessage(const std::string& text) = 0;
-    // Status panel 1 gets `text` appended to what it shows.
-    virtual void AppendTextureStatus(const std::string& text) = 0;
-    // Enables or disables a main-window command by its component name (N12, SMD1).
-    virtual void SetCommandEnabled(const std::string& name, bool enabled) = 0;
-};
-
-// Everything outside the model that loading it reads or fills.
-struct ModelLoadContext {
-    TMInf& CurrentModelInfo;
-    TStringList& TextureNameList;
-    TStringList& BoneNameList;
-    TStringList& MotionNameList;
-    TTexturePathTable& TexturePathTable;
-    bool UseReplacedPaths = false;
-    TLoadedTextureFiles& LoadedTextureFiles;
-    TextureBackend& Textures;
-    ModelLoadUi& Ui;
 };
 
 }  // namespace kestrel

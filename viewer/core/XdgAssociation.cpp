@@ -1,4 +1,4 @@
-#include "viewer/windows/XdgAssociation.h"
+#include "viewer/core/XdgAssociation.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>

@@ -1,10 +1,10 @@
-#include "viewer/model/DevilDds.h"
+#include "viewer/viewport/DevilDds.h"
 
 #include <GL/gl.h>
 #include <IL/il.h>
 #include <IL/ilu.h>
 
-#include "viewer/model/DevilTextureBackend.h"
+#include "viewer/viewport/DevilTextureBackend.h"
 
 namespace kestrel {
 namespace {

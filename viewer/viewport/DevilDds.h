@@ -7,7 +7,7 @@
 
 #include "viewer/dds/DdsGate.h"
 #include "viewer/dds/DecodedImageCheck.h"
-#include "viewer/model/ModelLoadContext.h"
+#include "viewer/model/TextureBackend.h"
 
 namespace kestrel {
 

@@ -1,4 +1,4 @@
-#include "viewer/windows/StandardError.h"
+#include "viewer/core/StandardError.h"
 
 #include "viewer/core/UiPort.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "viewer/model/ModelLoadContext.h"
+#include "viewer/model/TextureBackend.h"
 
 namespace kestrel {
 

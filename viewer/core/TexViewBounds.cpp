@@ -1,4 +1,4 @@
-#include "viewer/windows/TexViewBounds.h"
+#include "viewer/core/TexViewBounds.h"
 
 #include "viewer/core/ProfileFile.h"
 #include "viewer/core/ProfileValues.h"

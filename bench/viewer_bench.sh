@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The viewer's two speed targets, each against a baseline measured in the same run:
+#   1. opening a hierarchy of 200 meshes / 1,000,000 triangles against reading its bytes (at most 2x);
+#   2. kestrel --output of the sample model, process start to written PNG, against a minimal program
+#      that makes the same off-screen context and writes an empty PNG of the same size (at most 3x).
+#   bash bench/viewer_bench.sh BUILD_DIR   (a build with -DKESTREL_BUILD_BENCH=ON)
+set -euo pipefail
+build=${1:?usage: viewer_bench.sh BUILD_DIR}
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+"$build/bench/viewer_open_bench" --benchmark_repetitions=10 --benchmark_report_aggregates_only=true \
+    --benchmark_format=json >"$tmp/open.json"
+python3 - "$tmp/open.json" <<'PY'
+import json, sys
+runs = {b["run_name"]: b["real_time"] for b in json.load(open(sys.argv[1]))["benchmarks"]
+        if b.get("aggregate_name") == "median"}
+base, model = runs["BM_ReadFileBytes"], runs["BM_ViewerLoadModel"]
+print(f"open 200 meshes / 1,000,000 triangles: read bytes {base:.2f} ms, "
+      f"viewer load {model:.2f} ms, ratio {model / base:.2f} (target <= 2)")
+PY
+
+kestrel="$build/Kestrel/kestrel"
+sample="$build/Kestrel/samples/sample.ogf"
+env -u DISPLAY -u WAYLAND_DISPLAY hyperfine --warmup 3 --runs 20 --export-json "$tmp/out.json" \
+    -n baseline "$build/bench/offscreen_png_baseline $tmp/empty.png 800 600" \
+    -n output "$kestrel --output $tmp/sample.png $sample" >/dev/null
+python3 - "$tmp/out.json" <<'PY'
+import json, sys
+r = {x["command"]: x["median"] * 1000 for x in json.load(open(sys.argv[1]))["results"]}
+print(f"--output of the sample, 800x600: empty picture {r['baseline']:.1f} ms, "
+      f"kestrel {r['output']:.1f} ms, ratio {r['output'] / r['baseline']:.2f} (target <= 3)")
+PY

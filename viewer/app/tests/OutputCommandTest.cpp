@@ -1,0 +1,124 @@
+// `kestrel --output`: the program itself, run without any display, for a table of model kinds;
+// each picture is compared with a stored one (tolerance and how to store them again:
+// ImageCompare.h).
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <QImage>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "ogf_writer/Kinds.h"
+#include "ogf_writer/OgfWriter.h"
+#include "viewer/model/tests/ModelTestSupport.h"
+#include "viewer/model/tests/gl/ImageCompare.h"
+
+namespace kestrel {
+namespace {
+
+namespace fs = std::filesystem;
+namespace ot = ogf::test;
+
+const std::string kPictures = KESTREL_APP_TEST_DATA "/pictures/";
+
+struct ProgramRun {
+    int code = -1;
+    std::string err;
+};
+
+// A program folder of its own (the executable linked or copied into it, with config.cfg
+// naming the sample's textures), so the test's settings touch no other test.
+class OutputCommand : public ::testing::Test {
+  protected:
+    OutputCommand() {
+        std::error_code ec;
+        fs::create_hard_link(KESTREL_DIST_DIR "/kestrel", program.path() / "kestrel", ec);
+        if (ec) fs::copy_file(KESTREL_DIST_DIR "/kestrel", program.path() / "kestrel");
+        std::ofstream(program.path() / "config.cfg")
+            << "[settings]\ntextures=" KESTREL_DIST_DIR "/samples/textures/\n";
+    }
+
+    ProgramRun Picture(const std::string& arguments) {
+        const fs::path err = program.path() / "err.txt";
+        const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY '" +
+                                    (program.path() / "kestrel").string() + "' " + arguments +
+                                    " 2>'" + err.string() + "'";
+        ProgramRun run;
+        const int status = std::system(command.c_str());
+        run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::ifstream in(err);
+        std::getline(in, run.err, '\0');
+        return run;
+    }
+
+    std::string Model(const std::string& name, const ot::Buffer& bytes) {
+        const std::string path = (files.path() / (name + ".ogf")).string();
+        ot::SaveFile(path, bytes);
+        return path;
+    }
+
+    test::TempFolder program, files;
+};
+
+TEST_F(OutputCommand, EveryKindWithGeometryMatchesItsStoredPicture) {
+    using ot::Kind;
+    struct Case {
+        std::string name;
+        std::string model;
+        std::string size;  // empty: the default size
+    };
+    std::vector<Case> cases = {{"sample", KESTREL_DIST_DIR "/samples/sample.ogf", ""}};
+    for (const Kind kind : {Kind::kStatic, Kind::kHierarchy, Kind::kProgressive, Kind::kSkeleton,
+                            Kind::kReordered, Kind::kShortOneLink, Kind::kRigid}) {
+        const std::string name(ot::KindName(kind));
+        cases.push_back({name, Model(name, ot::MakeKind(kind)), "320x240"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path out = files.path() / (c.name + ".png");
+        const ProgramRun run =
+            Picture("--output '" + out.string() + "' " +
+                    (c.size.empty() ? "" : "--size " + c.size + " ") + "'" + c.model + "'");
+        ASSERT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        const QImage picture(QString::fromStdString(out.string()));
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(picture.size(), c.size.empty() ? QSize(800, 600) : QSize(320, 240));
+        test::ExpectMatchesBaseline(picture, kPictures + c.name + ".png");
+    }
+}
+
+TEST_F(OutputCommand, FailuresEndWithOneLineAndExitCodeOne) {
+    const fs::path out = files.path() / "x.png";
+    const std::string sample = KESTREL_DIST_DIR "/samples/sample.ogf";
+    const std::string particles = Model("particles", ot::MakeKind(ot::Kind::kParticles));
+    const ot::Buffer whole = ot::MakeKind(ot::Kind::kStatic);
+    const std::string cut = Model("cut", ot::Buffer(whole.begin(), whole.begin() + 70));
+    const struct {
+        std::string arguments;
+        std::string part;
+    } cases[] = {
+        {"--output '" + out.string() + "' '" + files.path().string() + "/none.ogf'", "none.ogf"},
+        {"--output '" + out.string() + "' --size 0x10 '" + sample + "'", "--size"},
+        {"--output '" + out.string() + "' --size 20 '" + sample + "'", "--size"},
+        {"--output '" + out.string() + "'", "no model"},
+        {"--output '" + out.string() + "' '" + particles + "'", "particle"},
+        {"--output '" + out.string() + "' '" + cut + "'", "cut.ogf"},
+        {"--output '" + files.path().string() + "/no/folder/x.png' '" + sample + "'", "x.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ProgramRun run = Picture(c.arguments);
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_NE(run.err.find(c.part), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(out));
+    }
+}
+
+}  // namespace
+}  // namespace kestrel

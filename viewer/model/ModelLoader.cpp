@@ -1,0 +1,98 @@
+#include "viewer/model/ModelLoader.h"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+#include "viewer/model/ModelError.h"
+#include "viewer/model/ModelParser.h"
+
+namespace kestrel {
+
+namespace {
+
+std::vector<std::byte> ReadWholeFile(const std::string& path) {
+    std::ifstream in(std::filesystem::path(path), std::ios::binary);
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!in || ec) throw ModelError(ModelErrorKind::kUnreadable, path, "the file cannot be read");
+    std::vector<std::byte> bytes(size);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+    if (static_cast<std::uintmax_t>(in.gcount()) != size) {
+        throw ModelError(ModelErrorKind::kUnreadable, path, "the file cannot be read");
+    }
+    return bytes;
+}
+
+}  // namespace
+
+std::string_view ModelTypeText(std::uint8_t type) {
+    switch (static_cast<ogf::ModelType>(type)) {
+        case ogf::ModelType::kNormal:
+            return "статическая модель";
+        case ogf::ModelType::kHierarchy:
+            return "иерархия статических моделей";
+        case ogf::ModelType::kProgressive:
+            return "статическая модель с уровнями детализации";
+        case ogf::ModelType::kSkeletonAnimated:
+            return "скелетная модель с анимациями";
+        case ogf::ModelType::kSkinnedProgressive:
+            return "скиннинговая модель с уровнями детализации";
+        case ogf::ModelType::kSkinned:
+            return "скиннинговая модель";
+        case ogf::ModelType::kLod:
+            return "модель дальнего плана";
+        case ogf::ModelType::kTreeStatic:
+            return "дерево";
+        case ogf::ModelType::kParticleEffect:
+            return "эффект частиц";
+        case ogf::ModelType::kParticleGroup:
+            return "группа эффектов частиц";
+        case ogf::ModelType::kSkeletonRigid:
+            return "жёсткая скелетная модель";
+        case ogf::ModelType::kTreeProgressive:
+            return "дерево с уровнями детализации";
+        case ogf::ModelType::kUnknown:
+            break;
+    }
+    return "неизвестный тип";
+}
+
+ModelLoadResult LoadModel(const ModelLoadRequest& request) {
+    ModelLoadResult result;
+    std::error_code ec;
+    if (!std::filesystem::exists(request.Path, ec)) return result;
+    result.FileFound = true;
+
+    ParsedModel parsed = ParseModel(ReadWholeFile(request.Path), request.Path);
+    if (parsed.Meshes.empty() && !parsed.Lacks.empty()) {
+        std::string reason = "the file holds nothing to draw";
+        for (const ogf::Lack lack : parsed.Lacks) reason += "; " + std::string(ogf::LackText(lack));
+        throw ModelError(ModelErrorKind::kNoGeometry, request.Path, reason);
+    }
+    result.Type = parsed.Type;
+    result.Meshes.reserve(parsed.Meshes.size());
+    for (std::size_t k = 0; k < parsed.Meshes.size(); ++k) {
+        ParsedMesh& mesh = parsed.Meshes[k];
+        LoadedMesh out;
+        out.TextureName = std::move(mesh.TextureName);
+        out.VertexFormat = mesh.VertexFormat;
+        out.TexturePath =
+            request.ReplacedPaths != nullptr
+                ? (k < request.ReplacedPaths->size() ? (*request.ReplacedPaths)[k] : std::string())
+                : JoinPath(request.TexturesFolder, NativeSeparators(out.TextureName) + ".dds");
+        out.Texture = FindTexture(out.TexturePath, request.MaxTextureSide);
+        TMaterial& m = out.Material;
+        m.VertexCount = static_cast<std::int32_t>(mesh.Vertices.size());
+        m.Vertices = std::move(mesh.Vertices);
+        m.IndexCount = static_cast<std::int32_t>(mesh.Indices.size());
+        m.Indices = std::move(mesh.Indices);
+        result.Meshes.push_back(std::move(out));
+    }
+    if (parsed.FirstBoneName) result.BoneNames.push_back(std::move(*parsed.FirstBoneName));
+    result.MotionNames = std::move(parsed.MotionNames);
+    return result;
+}
+
+}  // namespace kestrel

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ogf/Model.h"
+#include "viewer/dds/DdsGate.h"
+#include "viewer/model/DrawMesh.h"
+#include "viewer/model/ModelInfo.h"
+#include "viewer/model/TextureLoading.h"
+#include "viewer/model/TextureTables.h"
+
+namespace kestrel {
+
+// One mesh as the loader read it, with what it found for its texture.
+struct LoadedMesh {
+    std::string TextureName;  // as read from the file
+    std::uint32_t VertexFormat = 0;
+    TMaterial Material;       // vertices and indices; its texture is made by whoever shows it
+    std::string TexturePath;  // the composed path, or the replaced one when those were asked for
+    TextureFinding Texture;
+};
+
+// Everything the loader learnt about a model file. The loader changes nothing outside it.
+struct ModelLoadResult {
+    bool FileFound = false;  // false: there is no such file, and nothing else is set
+    ogf::ModelType Type = ogf::ModelType::kUnknown;  // of the file's own visual
+    std::vector<LoadedMesh> Meshes;
+    TStringList BoneNames;
+    TStringList MotionNames;
+};
+
+struct ModelLoadRequest {
+    std::string Path;
+    std::string TexturesFolder;  // where composed texture paths start
+    // When set, mesh k's texture path is slot k of this table instead of a composed one.
+    const TTexturePathTable* ReplacedPaths = nullptr;
+    std::uint32_t MaxTextureSide = kDdsMaxSide;  // the gate's cap on texture sides
+};
+
+// Reads the model file and looks up and gates each mesh's texture. A missing file gives a result
+// with FileFound false. A file that cannot be read safely throws ModelError naming the file.
+ModelLoadResult LoadModel(const ModelLoadRequest& request);
+
+}  // namespace kestrel

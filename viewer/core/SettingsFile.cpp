@@ -136,8 +136,7 @@ bool ChooseTexturesFolder(ViewerState& state, UiPort& ui) {
         writer.WriteString(kSettings, "textures", value);
     } catch (const ProfileWriteError&) {
         ui.ShowMessage(kErrorCaption,
-                       LocalMessage(state, msg::kSettingsNotSaved,
-                                    {state.ConfigPath().string()}),
+                       LocalMessage(state, msg::kSettingsNotSaved, {state.ConfigPath().string()}),
                        MessageIcon::Error);
     }
     return true;

@@ -16,9 +16,9 @@ namespace kestrel {
 
 class UiPort;
 
-// Relabels the viewer's windows from a language file of the language folder (lng/). A language file is
-// open only from OpenLanguageFile to the end of the apply that follows it; the windows keep their
-// texts otherwise.
+// Relabels the viewer's windows from a language file of the language folder (lng/). A language file
+// is open only from OpenLanguageFile to the end of the apply that follows it; the windows keep
+// their texts otherwise.
 class Multilang {
   public:
     Multilang(std::filesystem::path languageFolder, UiPort& ui);

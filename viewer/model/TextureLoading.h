@@ -4,8 +4,8 @@
 #include <string>
 
 #include "viewer/dds/DdsFile.h"
-#include "viewer/model/TextureBackend.h"
 #include "viewer/model/PathParts.h"
+#include "viewer/model/TextureBackend.h"
 
 namespace kestrel {
 

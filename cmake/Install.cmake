@@ -102,9 +102,16 @@ include(CPack)
 # The install checked as a whole: the file list, the desktop files, the log library's package
 # configuration, and the installed viewer's settings under a fresh home (it starts the viewer on an
 # X server of its own, hence the label).
+# A sanitised log library needs a caller built with the same sanitizers.
+set(KESTREL_CONSUMER_FLAGS "")
+if(KESTREL_SANITIZE)
+    set(KESTREL_CONSUMER_FLAGS "-fsanitize=address,undefined")
+elseif(KESTREL_SANITIZE_THREAD)
+    set(KESTREL_CONSUMER_FLAGS "-fsanitize=thread")
+endif()
 add_test(NAME install_layout
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/check_install.sh ${CMAKE_BINARY_DIR}
-            ${PROJECT_SOURCE_DIR})
+            ${PROJECT_SOURCE_DIR} "${KESTREL_CONSUMER_FLAGS}")
 if(TARGET kestrel)
     set_tests_properties(install_layout PROPERTIES LABELS gl)
 endif()

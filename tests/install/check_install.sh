@@ -3,10 +3,12 @@
 # system install gives: exactly the expected files, a valid desktop entry and MIME package, a log
 # library that another CMake project finds and links, and a viewer that, with its install folder
 # read-only, keeps its settings under the user's home across runs.
-#   check_install.sh BUILD_DIR SOURCE_DIR
+#   check_install.sh BUILD_DIR SOURCE_DIR [CALLER_FLAGS]
+# CALLER_FLAGS: compiler flags for the library's caller (the sanitizers of a sanitised build).
 set -euo pipefail
 build=$1
 source=$2
+caller_flags=${3:-}
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -35,7 +37,7 @@ diff -u "$work/expected.txt" "$work/files.txt" || fail "the installed files diff
 
 # 2. The log library through its package configuration.
 cmake -S "$source/tests/install/consumer" -B "$work/consumer" -DCMAKE_PREFIX_PATH="$root" \
-    -DCMAKE_BUILD_TYPE=Release >"$work/consumer.log" 2>&1 || { cat "$work/consumer.log"; fail "find_package(KestrelDebug)"; }
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS="$caller_flags" -DCMAKE_EXE_LINKER_FLAGS="$caller_flags" >"$work/consumer.log" 2>&1 || { cat "$work/consumer.log"; fail "find_package(KestrelDebug)"; }
 cmake --build "$work/consumer" >>"$work/consumer.log" 2>&1 || { cat "$work/consumer.log"; fail "linking Kestrel::debug"; }
 "$work/consumer/consumer" "$work/consumer.txt" || fail "the consumer's log call"
 grep -q "from an installed caller" "$work/consumer.txt" || fail "the consumer's log line"

@@ -2,7 +2,9 @@
 # The viewer's two speed targets, each against a baseline measured in the same run:
 #   1. opening a hierarchy of 200 meshes / 1,000,000 triangles against reading its bytes (at most 2x);
 #   2. kestrel --output of the sample model, process start to written PNG, against a minimal program
-#      that makes the same off-screen context and writes an empty PNG of the same size (at most 3x).
+#      that makes the same off-screen context and writes an empty PNG of the same size (at most 3x);
+#   3. a 256-pixel thumbnail of the sample (kestrel-thumbnailer) against the same minimal program
+#      at 256 x 256 (at most 3x).
 #   bash bench/viewer_bench.sh BUILD_DIR   (a build with -DKESTREL_BUILD_BENCH=ON)
 set -euo pipefail
 build=${1:?usage: viewer_bench.sh BUILD_DIR}
@@ -30,4 +32,16 @@ import json, sys
 r = {x["command"]: x["median"] * 1000 for x in json.load(open(sys.argv[1]))["results"]}
 print(f"--output of the sample, 800x600: empty picture {r['baseline']:.1f} ms, "
       f"kestrel {r['output']:.1f} ms, ratio {r['output'] / r['baseline']:.2f} (target <= 3)")
+PY
+
+thumbnailer="$build/Kestrel/kestrel-thumbnailer"
+env -u DISPLAY -u WAYLAND_DISPLAY hyperfine --warmup 3 --runs 20 --export-json "$tmp/thumb.json" \
+    -n baseline "$build/bench/offscreen_png_baseline $tmp/empty256.png 256 256" \
+    -n thumbnail "$thumbnailer -s 256 $sample $tmp/thumb.png" >/dev/null
+python3 - "$tmp/thumb.json" <<'PY'
+import json, sys
+r = {x["command"]: x["median"] * 1000 for x in json.load(open(sys.argv[1]))["results"]}
+print(f"thumbnail of the sample, 256x256: empty picture {r['baseline']:.1f} ms, "
+      f"kestrel-thumbnailer {r['thumbnail']:.1f} ms, ratio {r['thumbnail'] / r['baseline']:.2f} "
+      f"(target <= 3)")
 PY

@@ -23,25 +23,21 @@ print(f"open 200 meshes / 1,000,000 triangles: read bytes {base:.2f} ms, "
 PY
 
 kestrel="$build/Kestrel/kestrel"
-sample="$build/Kestrel/samples/sample.ogf"
-env -u DISPLAY -u WAYLAND_DISPLAY hyperfine --warmup 3 --runs 20 --export-json "$tmp/out.json" \
-    -n baseline "$build/bench/offscreen_png_baseline $tmp/empty.png 800 600" \
-    -n output "$kestrel --output $tmp/sample.png $sample" >/dev/null
-python3 - "$tmp/out.json" <<'PY'
-import json, sys
-r = {x["command"]: x["median"] * 1000 for x in json.load(open(sys.argv[1]))["results"]}
-print(f"--output of the sample, 800x600: empty picture {r['baseline']:.1f} ms, "
-      f"kestrel {r['output']:.1f} ms, ratio {r['output'] / r['baseline']:.2f} (target <= 3)")
-PY
-
 thumbnailer="$build/Kestrel/kestrel-thumbnailer"
-env -u DISPLAY -u WAYLAND_DISPLAY hyperfine --warmup 3 --runs 20 --export-json "$tmp/thumb.json" \
-    -n baseline "$build/bench/offscreen_png_baseline $tmp/empty256.png 256 256" \
-    -n thumbnail "$thumbnailer -s 256 $sample $tmp/thumb.png" >/dev/null
-python3 - "$tmp/thumb.json" <<'PY'
+sample="$build/Kestrel/samples/sample.ogf"
+
+# against WHAT WIDTH HEIGHT COMMAND: the command's median time against the empty picture's.
+against() {
+    local what=$1 width=$2 height=$3 command=$4
+    env -u DISPLAY -u WAYLAND_DISPLAY hyperfine --warmup 3 --runs 20 --export-json "$tmp/r.json" \
+        -n baseline "$build/bench/offscreen_png_baseline $tmp/empty.png $width $height" \
+        -n measured "$command" >/dev/null
+    python3 - "$tmp/r.json" "$what" "${width}x$height" <<'PY'
 import json, sys
 r = {x["command"]: x["median"] * 1000 for x in json.load(open(sys.argv[1]))["results"]}
-print(f"thumbnail of the sample, 256x256: empty picture {r['baseline']:.1f} ms, "
-      f"kestrel-thumbnailer {r['thumbnail']:.1f} ms, ratio {r['thumbnail'] / r['baseline']:.2f} "
-      f"(target <= 3)")
+print(f"{sys.argv[2]}, {sys.argv[3]}: empty picture {r['baseline']:.1f} ms, "
+      f"measured {r['measured']:.1f} ms, ratio {r['measured'] / r['baseline']:.2f} (target <= 3)")
 PY
+}
+against "kestrel --output of the sample" 800 600 "$kestrel --output $tmp/sample.png $sample"
+against "kestrel-thumbnailer of the sample" 256 256 "$thumbnailer -s 256 $sample $tmp/thumb.png"

@@ -6,10 +6,6 @@
 #include "viewer/core/UiPort.h"
 #include "viewer/core/ViewerState.h"
 
-#ifndef KESTREL_EXE_SUFFIX
-#define KESTREL_EXE_SUFFIX ""
-#endif
-
 namespace kestrel {
 
 namespace fs = std::filesystem;
@@ -40,7 +36,7 @@ SmdExport::SmdExport(ViewerState& state, UiPort& ui, ExportProgress& progress)
     : state_(state), ui_(ui), progress_(progress) {}
 
 fs::path SmdExport::ConverterPath(const fs::path& programFolder) {
-    return programFolder / "bin" / ("rigbridge" KESTREL_EXE_SUFFIX);
+    return FileLocations::PortableIn(programFolder).ConverterProgram;
 }
 
 ExportResult SmdExport::SMD1Click() {

@@ -40,7 +40,7 @@ class SmdExport {
 
     bool Running() const { return running_; }
 
-    // The converter program below the program folder.
+    // The converter program below the program folder of the portable layout.
     static std::filesystem::path ConverterPath(const std::filesystem::path& programFolder);
 
   private:

@@ -7,7 +7,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev libqt6opengl6-dev libgl-dev libglu1-mesa-dev libegl-dev libegl-mesa0
     libdevil-dev libjpeg-dev
-    xvfb xauth x11-utils xdg-utils shared-mime-info locales
+    xvfb xauth x11-utils xdg-utils shared-mime-info locales procps
     hyperfine time ccache
     clang-format-14 git
     libtsan2

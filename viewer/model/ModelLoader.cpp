@@ -1,10 +1,10 @@
 #include "viewer/model/ModelLoader.h"
 
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 #include <vector>
 
+#include "ogf/FileBytes.h"
 #include "viewer/model/ModelError.h"
 #include "viewer/model/ModelParser.h"
 
@@ -12,14 +12,12 @@ namespace kestrel {
 
 namespace {
 
-std::vector<std::byte> ReadWholeFile(const std::string& path) {
-    std::ifstream in(std::filesystem::path(path), std::ios::binary);
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (!in || ec) throw ModelError(ModelErrorKind::kUnreadable, path, "the file cannot be read");
-    std::vector<std::byte> bytes(size);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
-    if (static_cast<std::uintmax_t>(in.gcount()) != size) {
+// The file's bytes the one way model files are read (no zero-fill, memory reused across files).
+ogf::FileBytes ReadWholeFile(const std::string& path) {
+    ogf::FileReadError error{};
+    int systemError = 0;
+    ogf::FileBytes bytes = ogf::FileBytes::Read(path, error, systemError);
+    if (error != ogf::FileReadError::kNone) {
         throw ModelError(ModelErrorKind::kUnreadable, path, "the file cannot be read");
     }
     return bytes;
@@ -65,7 +63,7 @@ ModelLoadResult LoadModel(const ModelLoadRequest& request) {
     if (!std::filesystem::exists(request.Path, ec)) return result;
     result.FileFound = true;
 
-    ParsedModel parsed = ParseModel(ReadWholeFile(request.Path), request.Path);
+    ParsedModel parsed = ParseModel(ReadWholeFile(request.Path).Bytes(), request.Path);
     if (parsed.Meshes.empty() && !parsed.Lacks.empty()) {
         std::string reason = "the file holds nothing to draw";
         for (const ogf::Lack lack : parsed.Lacks) reason += "; " + std::string(ogf::LackText(lack));

@@ -24,11 +24,8 @@ int DrawPictureAndExit(int argc, char* argv[], const std::vector<std::string>& p
         return 1;
     }
     QCoreApplication app(argc, argv);  // for the program's folder; no window system
-    return kestrel::DrawPicture(
-        *parse.request,
-        kestrel::FileLocations::ForProgram(QCoreApplication::applicationDirPath().toStdString(),
-                                           kestrel::ProcessEnvironment),
-        std::cerr);
+    return kestrel::DrawPicture(*parse.request, kestrel::FileLocations::ForThisProgram(),
+                                std::cerr);
 }
 
 }  // namespace
@@ -41,8 +38,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Kestrel");
 
-    kestrel::ViewerState state(kestrel::FileLocations::ForProgram(
-        QCoreApplication::applicationDirPath().toStdString(), kestrel::ProcessEnvironment));
+    kestrel::ViewerState state(kestrel::FileLocations::ForThisProgram());
     // Asked to end (logout, kill): close as the user would, so the settings are saved.
     kestrel::QuitOnSignal quitOnSignal;
     kestrel::TMainFormOptions options;

@@ -1,9 +1,12 @@
 #include "viewer/core/FileLocations.h"
 
+#include <QCoreApplication>
 #include <cstdlib>
 #include <fstream>
 #include <random>
 #include <system_error>
+
+#include "viewer/core/ProfileFile.h"
 
 #ifndef KESTREL_EXE_SUFFIX
 #define KESTREL_EXE_SUFFIX ""
@@ -73,6 +76,10 @@ void CreateFolderFor(const fs::path& file) {
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ignored);
 }
 
+FileLocations FileLocations::ForThisProgram() {
+    return ForProgram(QCoreApplication::applicationDirPath().toStdString(), ProcessEnvironment);
+}
+
 std::optional<std::string> ProcessEnvironment(const char* name) {
     const char* value = std::getenv(name);
     if (value == nullptr) return std::nullopt;
@@ -83,9 +90,7 @@ bool FolderIsWritable(const fs::path& folder) {
     std::error_code ec;
     const fs::file_status status = fs::status(folder, ec);
     if (ec || !fs::is_directory(status)) return false;
-    constexpr fs::perms kAnyWrite =
-        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-    if ((status.permissions() & kAnyWrite) == fs::perms::none) return false;
+    if (NobodyMayWrite(status.permissions())) return false;
     // The permission bits do not say whether this user may write; making a file does.
     std::random_device random;
     const fs::path probe = folder / (".kestrel-write-test-" + std::to_string(random()));

@@ -40,6 +40,10 @@ struct FileLocations {
     //   converter is the rigbridge beside the executable.
     static FileLocations ForProgram(const std::filesystem::path& programFolder,
                                     const Environment& environment);
+
+    // ForProgram for the running executable's folder and the process's environment. Needs the
+    // QCoreApplication (or a derived one) to exist.
+    static FileLocations ForThisProgram();
 };
 
 // Makes the folder `file` goes into, when it is missing, so the user's first save in a fresh home

@@ -139,17 +139,19 @@ std::string ProfileFile::Text() const {
     return out;
 }
 
+bool NobodyMayWrite(std::filesystem::perms permissions) {
+    using std::filesystem::perms;
+    return (permissions & (perms::owner_write | perms::group_write | perms::others_write)) ==
+           perms::none;
+}
+
 bool IsReadOnlyFile(const std::filesystem::path& path) {
     std::error_code ec;
     const std::filesystem::file_status status = std::filesystem::status(path, ec);
     if (ec || !std::filesystem::is_regular_file(status)) return false;
-    using std::filesystem::perms;
     // The super-user may write anything, so the permission bits decide for everyone: a file that
     // nobody may write is read-only. For other users the system's answer counts as well.
-    if ((status.permissions() & (perms::owner_write | perms::group_write | perms::others_write)) ==
-        perms::none) {
-        return true;
-    }
+    if (NobodyMayWrite(status.permissions())) return true;
     return ::access(path.c_str(), W_OK) != 0 && errno != ENOENT;
 }
 

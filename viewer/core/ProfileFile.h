@@ -19,6 +19,10 @@ class ProfileWriteError : public std::runtime_error {
 // (this holds for the super-user too), or the system refuses this user write access to it.
 bool IsReadOnlyFile(const std::filesystem::path& path);
 
+// Whether no write permission bit is set for anyone: read-only by intent, also for the super-user,
+// who may write anyway.
+bool NobodyMayWrite(std::filesystem::perms permissions);
+
 // An INI-style profile file held in memory, read and written key by key with the classic
 // private-profile rules:
 //  - section and key names match without regard to (ASCII) case; the first match counts;

@@ -57,9 +57,5 @@ int main(int argc, char* argv[]) {
     request.model = args[2];  // %i: a local path
     request.output = args[3];
     QCoreApplication app(argc, argv);
-    return kestrel::DrawPicture(
-        request,
-        kestrel::FileLocations::ForProgram(QCoreApplication::applicationDirPath().toStdString(),
-                                           kestrel::ProcessEnvironment),
-        std::cerr);
+    return kestrel::DrawPicture(request, kestrel::FileLocations::ForThisProgram(), std::cerr);
 }

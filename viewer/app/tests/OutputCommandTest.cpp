@@ -106,7 +106,8 @@ TEST_F(OutputCommand, FailuresEndWithOneLineAndExitCodeOne) {
         {"--output '" + out.string() + "' --size 0x10 '" + sample + "'", "--size"},
         {"--output '" + out.string() + "' --size 20 '" + sample + "'", "--size"},
         {"--output '" + out.string() + "'", "no model"},
-        {"--output '" + out.string() + "' '" + particles + "'", "particle"},
+        // The reason in the built-in language's words (the path alone names particles too).
+        {"--output '" + out.string() + "' '" + particles + "'", "эффект частиц"},
         {"--output '" + out.string() + "' '" + cut + "'", "cut.ogf"},
         {"--output '" + files.path().string() + "/no/folder/x.png' '" + sample + "'", "x.png"},
     };

@@ -77,6 +77,11 @@ TEST_F(OutputCommand, EveryKindWithGeometryMatchesItsStoredPicture) {
         const std::string name(ot::KindName(kind));
         cases.push_back({name, Model(name, ot::MakeKind(kind)), "320x240"});
     }
+    // The real files, untextured: their textures are not beside them.
+    for (const char* real : {"st", "gl", "pm_1_link", "pm_act"}) {
+        cases.push_back({std::string("real_") + real,
+                         std::string(KESTREL_REALDATA "/") + real + ".ogf", "320x240"});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path out = files.path() / (c.name + ".png");

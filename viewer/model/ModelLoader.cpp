@@ -41,6 +41,7 @@ ModelLoadResult LoadModel(const ModelLoadRequest& request) {
     }
     result.Type = parsed.Type;
     result.Meshes.reserve(parsed.Meshes.size());
+    TextureFolders folders;  // the meshes' textures mostly share their folders
     for (std::size_t k = 0; k < parsed.Meshes.size(); ++k) {
         ParsedMesh& mesh = parsed.Meshes[k];
         LoadedMesh out;
@@ -50,7 +51,7 @@ ModelLoadResult LoadModel(const ModelLoadRequest& request) {
             request.ReplacedPaths != nullptr
                 ? (k < request.ReplacedPaths->size() ? (*request.ReplacedPaths)[k] : std::string())
                 : JoinPath(request.TexturesFolder, NativeSeparators(out.TextureName) + ".dds");
-        out.Texture = FindTexture(out.TexturePath, request.MaxTextureSide);
+        out.Texture = FindTexture(out.TexturePath, request.MaxTextureSide, folders);
         out.Material = mesh.Mesh;
         result.Meshes.push_back(std::move(out));
     }

@@ -12,16 +12,54 @@ namespace kestrel {
 namespace {
 
 constexpr MessageText kAll[] = {
-    msg::kModelUnreadable,      msg::kModelRefused,         msg::kModelIsFolder,
-    msg::kSettingsNotSaved,     msg::kTexturesFolderTitle,  msg::kNoTexturesFolder,
-    msg::kLanguageListMissing,  msg::kAssociationFailed,    msg::kCameraNotSaved,
-    msg::kCameraNotLoaded,      msg::kCameraUnusable,       msg::kScreenshotSaved,
-    msg::kScreenshotFailed,     msg::kExportFolderTitle,    msg::kExportProgressTitle,
-    msg::kExportProgressText,   msg::kExportProgressCancel, msg::kConverterNotStarted,
-    msg::kConverterFailed,      msg::kConverterCrashed,     msg::kConverterExitCode,
-    msg::kSmdNotCopied,         msg::kSmdNotRemoved,        msg::kReportNotSaved,
-    msg::kTextureSourceMissing, msg::kFileExists,           msg::kTextureNotRead,
-    msg::kImageNotSaved,        msg::kWindowBoundsNotSaved,
+    msg::kModelUnreadable,
+    msg::kModelRefused,
+    msg::kModelIsFolder,
+    msg::kSettingsNotSaved,
+    msg::kTexturesFolderTitle,
+    msg::kNoTexturesFolder,
+    msg::kLanguageListMissing,
+    msg::kAssociationFailed,
+    msg::kCameraNotSaved,
+    msg::kCameraNotLoaded,
+    msg::kCameraUnusable,
+    msg::kScreenshotSaved,
+    msg::kScreenshotFailed,
+    msg::kExportFolderTitle,
+    msg::kExportProgressTitle,
+    msg::kExportProgressText,
+    msg::kExportProgressCancel,
+    msg::kConverterNotStarted,
+    msg::kConverterFailed,
+    msg::kConverterCrashed,
+    msg::kConverterExitCode,
+    msg::kSmdNotCopied,
+    msg::kSmdNotRemoved,
+    msg::kReportNotSaved,
+    msg::kTextureSourceMissing,
+    msg::kFileExists,
+    msg::kTextureNotRead,
+    msg::kImageNotSaved,
+    msg::kWindowBoundsNotSaved,
+    // What a model lacks, and model types.
+    msg::kModelNothingToDraw,
+    msg::kLacksLevelGeometry,
+    msg::kLacksChildrenByReference,
+    msg::kLacksParticles,
+    msg::kLacksVersion3Vertices,
+    msg::kTypeNormal,
+    msg::kTypeHierarchy,
+    msg::kTypeProgressive,
+    msg::kTypeSkeletonAnimated,
+    msg::kTypeSkinnedProgressive,
+    msg::kTypeSkinned,
+    msg::kTypeLod,
+    msg::kTypeTreeStatic,
+    msg::kTypeParticleEffect,
+    msg::kTypeParticleGroup,
+    msg::kTypeSkeletonRigid,
+    msg::kTypeTreeProgressive,
+    msg::kTypeUnknown,
 };
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
@@ -87,6 +125,52 @@ std::string LocalMessage(const ViewerState& state, const MessageText& text,
 
 MessageSource MessagesOf(const ViewerState& state) {
     return {state.Locations().LanguageFolder, state.ViewerSettings.lng_file};
+}
+
+const MessageText& ModelTypeMessage(ogf::ModelType type) {
+    switch (type) {
+        case ogf::ModelType::kNormal:
+            return msg::kTypeNormal;
+        case ogf::ModelType::kHierarchy:
+            return msg::kTypeHierarchy;
+        case ogf::ModelType::kProgressive:
+            return msg::kTypeProgressive;
+        case ogf::ModelType::kSkeletonAnimated:
+            return msg::kTypeSkeletonAnimated;
+        case ogf::ModelType::kSkinnedProgressive:
+            return msg::kTypeSkinnedProgressive;
+        case ogf::ModelType::kSkinned:
+            return msg::kTypeSkinned;
+        case ogf::ModelType::kLod:
+            return msg::kTypeLod;
+        case ogf::ModelType::kTreeStatic:
+            return msg::kTypeTreeStatic;
+        case ogf::ModelType::kParticleEffect:
+            return msg::kTypeParticleEffect;
+        case ogf::ModelType::kParticleGroup:
+            return msg::kTypeParticleGroup;
+        case ogf::ModelType::kSkeletonRigid:
+            return msg::kTypeSkeletonRigid;
+        case ogf::ModelType::kTreeProgressive:
+            return msg::kTypeTreeProgressive;
+        case ogf::ModelType::kUnknown:
+            break;
+    }
+    return msg::kTypeUnknown;
+}
+
+const MessageText& LackMessage(ogf::Lack lack) {
+    switch (lack) {
+        case ogf::Lack::kLevelGeometry:
+            return msg::kLacksLevelGeometry;
+        case ogf::Lack::kChildrenByReference:
+            return msg::kLacksChildrenByReference;
+        case ogf::Lack::kParticles:
+            return msg::kLacksParticles;
+        case ogf::Lack::kVersion3Vertices:
+            return msg::kLacksVersion3Vertices;
+    }
+    return msg::kLacksLevelGeometry;
 }
 
 }  // namespace kestrel

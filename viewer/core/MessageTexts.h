@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "ogf/Model.h"
+
 namespace kestrel {
 
 class ViewerState;
@@ -82,6 +84,37 @@ inline constexpr MessageText kImageNotSaved{"image_not_saved",
                                             "Не удалось сохранить изображение %s (%s)"};
 inline constexpr MessageText kWindowBoundsNotSaved{
     "window_bounds_not_saved", "Не удалось сохранить положение окна в файл\r%s"};
+// A model whose geometry is not in its file: the heading, then one line per thing it lacks.
+inline constexpr MessageText kModelNothingToDraw{"model_nothing_to_draw",
+                                                 "В файле модели нет её геометрии:\r%s"};
+inline constexpr MessageText kLacksLevelGeometry{
+    "model_lacks_level_geometry", "геометрия лежит в общих буферах уровня, а не в этом файле"};
+inline constexpr MessageText kLacksChildrenByReference{
+    "model_lacks_children_by_reference", "её части - ссылки на модели уровня, а не в этом файле"};
+inline constexpr MessageText kLacksParticles{"model_lacks_particles",
+                                             "это эффект частиц, у него нет геометрии"};
+inline constexpr MessageText kLacksVersion3Vertices{
+    "model_lacks_version3_vertices", "вершинные буферы формата версии 3, их устройство неизвестно"};
+// The model type in words (model information).
+inline constexpr MessageText kTypeNormal{"model_type_normal", "статическая модель"};
+inline constexpr MessageText kTypeHierarchy{"model_type_hierarchy", "иерархия статических моделей"};
+inline constexpr MessageText kTypeProgressive{"model_type_progressive",
+                                              "статическая модель с уровнями детализации"};
+inline constexpr MessageText kTypeSkeletonAnimated{"model_type_skeleton_animated",
+                                                   "скелетная модель с анимациями"};
+inline constexpr MessageText kTypeSkinnedProgressive{"model_type_skinned_progressive",
+                                                     "скиннинговая модель с уровнями детализации"};
+inline constexpr MessageText kTypeSkinned{"model_type_skinned", "скиннинговая модель"};
+inline constexpr MessageText kTypeLod{"model_type_lod", "модель дальнего плана"};
+inline constexpr MessageText kTypeTreeStatic{"model_type_tree", "дерево"};
+inline constexpr MessageText kTypeParticleEffect{"model_type_particle_effect", "эффект частиц"};
+inline constexpr MessageText kTypeParticleGroup{"model_type_particle_group",
+                                                "группа эффектов частиц"};
+inline constexpr MessageText kTypeSkeletonRigid{"model_type_skeleton_rigid",
+                                                "жёсткая скелетная модель"};
+inline constexpr MessageText kTypeTreeProgressive{"model_type_tree_progressive",
+                                                  "дерево с уровнями детализации"};
+inline constexpr MessageText kTypeUnknown{"model_type_unknown", "неизвестный тип"};
 }  // namespace msg
 
 // Every text above, in one list (the language-file tests walk it).
@@ -111,5 +144,9 @@ struct MessageSource {
     }
 };
 MessageSource MessagesOf(const ViewerState& state);
+
+// The words for a model type and for a thing a model file lacks.
+const MessageText& ModelTypeMessage(ogf::ModelType type);
+const MessageText& LackMessage(ogf::Lack lack);
 
 }  // namespace kestrel

@@ -126,14 +126,20 @@ void ModelOpening::OpenModelFile(const std::string& path) {
         // The loader changes nothing before it refuses a file, so the new model is still empty.
         // Its own reason is for engineers (English); the user reads the language file's text.
         const auto* refusal = dynamic_cast<const ModelError*>(&e);
-        const bool unreadable =
-            refusal != nullptr && refusal->kind() == ModelErrorKind::kUnreadable;
-        std::string text =
-            LocalMessage(state_, unreadable ? msg::kModelUnreadable : msg::kModelRefused, {path});
-        // What a file without geometry lacks tells the user where the model really is.
-        if (refusal != nullptr && refusal->kind() == ModelErrorKind::kNoGeometry) {
-            text += "\r";
-            text += e.what();
+        const ModelErrorKind kind =
+            refusal != nullptr ? refusal->kind() : ModelErrorKind::kMalformed;
+        std::string text;
+        if (kind == ModelErrorKind::kNoGeometry) {
+            // What a file without geometry lacks tells the user where the model really is.
+            text = LocalMessage(state_, msg::kModelNothingToDraw, {path});
+            for (const ogf::Lack lack : refusal->lacks()) {
+                text += "\r" + LocalMessage(state_, LackMessage(lack));
+            }
+        } else {
+            text = LocalMessage(
+                state_,
+                kind == ModelErrorKind::kUnreadable ? msg::kModelUnreadable : msg::kModelRefused,
+                {path});
         }
         ui_.ShowMessage(kLoaderErrorCaption, text, MessageIcon::Error);
         LeaveEmpty();
@@ -179,7 +185,7 @@ void ModelOpening::TakeModel(ModelLoadResult& loaded) {
         model.Materials.push_back(std::move(mesh.Material));
     }
     state_.CurrentModelInfo.MeshCount = static_cast<std::int32_t>(loaded.Meshes.size());
-    state_.CurrentModelInfo.TypeText = ModelTypeText(static_cast<std::uint8_t>(loaded.Type));
+    state_.CurrentModelInfo.TypeText = LocalMessage(state_, ModelTypeMessage(loaded.Type));
     // The converter reads every kind of model that has geometry.
     ui_.SetCommandEnabled("SMD1", hasGeometry);
     for (std::string& name : loaded.BoneNames) state_.BoneNameList.push_back(std::move(name));

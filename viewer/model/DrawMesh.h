@@ -45,6 +45,7 @@ struct TMaterial {
     // The file's own arrays of this mesh. The model is lit with GL's one current normal, as it
     // has always been drawn, so no normal array is given; Normal() reads a record's normal.
     MeshArrays Arrays() const {
+        if (Records == nullptr) return {};  // no records: nothing to point at
         const int stride = static_cast<int>(RecordSize);
         return {.positions = Records + PositionOffset,
                 .positionStride = stride,

@@ -2,6 +2,9 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+#include "ogf/Model.h"
 
 namespace kestrel {
 
@@ -15,16 +18,23 @@ enum class ModelErrorKind {
     kNoGeometry,           // the geometry is not in the file (the reason names what it lacks)
 };
 
-// A refused model file. what() is the whole message shown to the user: the file and the reason.
+// A refused model file. what() names the file and the reason in English, for logs and tests;
+// the viewer tells the user in the words of its language files, from kind() and lacks().
 class ModelError : public std::runtime_error {
   public:
-    ModelError(ModelErrorKind kind, const std::string& file, const std::string& reason)
-        : std::runtime_error("Cannot open the model\n" + file + "\n" + reason), kind_(kind) {}
+    ModelError(ModelErrorKind kind, const std::string& file, const std::string& reason,
+               std::vector<ogf::Lack> lacks = {})
+        : std::runtime_error("Cannot open the model\n" + file + "\n" + reason),
+          kind_(kind),
+          lacks_(std::move(lacks)) {}
 
     ModelErrorKind kind() const { return kind_; }
+    // For kNoGeometry: what the file refers to but does not hold, in the order it was met.
+    const std::vector<ogf::Lack>& lacks() const { return lacks_; }
 
   private:
     ModelErrorKind kind_;
+    std::vector<ogf::Lack> lacks_;
 };
 
 }  // namespace kestrel

@@ -25,38 +25,6 @@ ogf::FileBytes ReadWholeFile(const std::string& path) {
 
 }  // namespace
 
-std::string_view ModelTypeText(std::uint8_t type) {
-    switch (static_cast<ogf::ModelType>(type)) {
-        case ogf::ModelType::kNormal:
-            return "статическая модель";
-        case ogf::ModelType::kHierarchy:
-            return "иерархия статических моделей";
-        case ogf::ModelType::kProgressive:
-            return "статическая модель с уровнями детализации";
-        case ogf::ModelType::kSkeletonAnimated:
-            return "скелетная модель с анимациями";
-        case ogf::ModelType::kSkinnedProgressive:
-            return "скиннинговая модель с уровнями детализации";
-        case ogf::ModelType::kSkinned:
-            return "скиннинговая модель";
-        case ogf::ModelType::kLod:
-            return "модель дальнего плана";
-        case ogf::ModelType::kTreeStatic:
-            return "дерево";
-        case ogf::ModelType::kParticleEffect:
-            return "эффект частиц";
-        case ogf::ModelType::kParticleGroup:
-            return "группа эффектов частиц";
-        case ogf::ModelType::kSkeletonRigid:
-            return "жёсткая скелетная модель";
-        case ogf::ModelType::kTreeProgressive:
-            return "дерево с уровнями детализации";
-        case ogf::ModelType::kUnknown:
-            break;
-    }
-    return "неизвестный тип";
-}
-
 ModelLoadResult LoadModel(const ModelLoadRequest& request) {
     ModelLoadResult result;
     std::error_code ec;
@@ -69,10 +37,11 @@ ModelLoadResult LoadModel(const ModelLoadRequest& request) {
     if (parsed.Meshes.empty() && !parsed.Lacks.empty()) {
         std::string reason = "the file holds nothing to draw";
         for (const ogf::Lack lack : parsed.Lacks) reason += "; " + std::string(ogf::LackText(lack));
-        throw ModelError(ModelErrorKind::kNoGeometry, request.Path, reason);
+        throw ModelError(ModelErrorKind::kNoGeometry, request.Path, reason, parsed.Lacks);
     }
     result.Type = parsed.Type;
     result.Meshes.reserve(parsed.Meshes.size());
+    TextureFolders folders;  // the meshes' textures mostly share their folders
     for (std::size_t k = 0; k < parsed.Meshes.size(); ++k) {
         ParsedMesh& mesh = parsed.Meshes[k];
         LoadedMesh out;
@@ -82,7 +51,7 @@ ModelLoadResult LoadModel(const ModelLoadRequest& request) {
             request.ReplacedPaths != nullptr
                 ? (k < request.ReplacedPaths->size() ? (*request.ReplacedPaths)[k] : std::string())
                 : JoinPath(request.TexturesFolder, NativeSeparators(out.TextureName) + ".dds");
-        out.Texture = FindTexture(out.TexturePath, request.MaxTextureSide);
+        out.Texture = FindTexture(out.TexturePath, request.MaxTextureSide, folders);
         out.Material = mesh.Mesh;
         result.Meshes.push_back(std::move(out));
     }

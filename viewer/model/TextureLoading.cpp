@@ -32,21 +32,6 @@ bool EqualIgnoringAsciiCase(const std::string& a, const std::string& b) {
            });
 }
 
-// The entry of `folder` named `name`, exactly or else ignoring ASCII case (the first such name in
-// byte order when several differ only in case). Empty when there is none.
-std::string FindEntry(const fs::path& folder, const std::string& name) {
-    std::error_code ec;
-    const fs::path listed = folder.empty() ? fs::path(".") : folder;
-    if (fs::exists(listed / name, ec)) return name;
-    std::vector<std::string> matches;
-    for (fs::directory_iterator it(listed, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string entry = it->path().filename().string();
-        if (EqualIgnoringAsciiCase(entry, name)) matches.push_back(std::move(entry));
-    }
-    if (matches.empty()) return {};
-    return *std::min_element(matches.begin(), matches.end());
-}
-
 }  // namespace
 
 std::string JoinPath(const std::string& folder, const std::string& name) {
@@ -60,6 +45,10 @@ std::string NativeSeparators(std::string path) {
 }
 
 std::string FindTextureFile(const std::string& path) {
+    return TextureFolders().Find(path);
+}
+
+std::string TextureFolders::Find(const std::string& path) {
     if (path.empty()) return {};
     std::error_code ec;
     const fs::path wanted(path);
@@ -73,7 +62,7 @@ std::string FindTextureFile(const std::string& path) {
         if (!base.has_filename()) return {};
         rest.push_back(base.filename().string());
         base = base.parent_path();
-    } while (!base.empty() && !fs::is_directory(base, ec));
+    } while (!base.empty() && !IsFolder(base));
 
     for (auto name = rest.rbegin(); name != rest.rend(); ++name) {
         const std::string found = FindEntry(base, *name);
@@ -83,13 +72,51 @@ std::string FindTextureFile(const std::string& path) {
     return fs::is_regular_file(base, ec) ? base.string() : std::string();
 }
 
+bool TextureFolders::IsFolder(const fs::path& folder) {
+    const auto [at, added] = isFolder_.try_emplace(folder.string(), false);
+    if (added) {
+        std::error_code ec;
+        at->second = fs::is_directory(folder, ec);
+    }
+    return at->second;
+}
+
+// The entry of `folder` named `name`, exactly or else ignoring ASCII case (the first such name in
+// byte order when several differ only in case). Empty when there is none.
+std::string TextureFolders::FindEntry(const fs::path& folder, const std::string& name) {
+    const fs::path listed = folder.empty() ? fs::path(".") : folder;
+    // The folder's own links are no entries of it.
+    if (name == "." || name == "..") return IsFolder(listed / name) ? name : std::string();
+    const auto [at, added] = entries_.try_emplace(listed.string());
+    std::vector<std::string>& entries = at->second;
+    if (added) {
+        std::error_code ec;
+        for (fs::directory_iterator it(listed, ec), end; !ec && it != end; it.increment(ec)) {
+            entries.push_back(it->path().filename().string());
+        }
+        std::sort(entries.begin(), entries.end());
+    }
+    if (std::binary_search(entries.begin(), entries.end(), name)) return name;
+    const auto match = std::find_if(entries.begin(), entries.end(), [&name](const std::string& e) {
+        return EqualIgnoringAsciiCase(e, name);
+    });
+    return match == entries.end() ? std::string() : *match;
+}
+
 TextureFinding FindTexture(const std::string& path, std::uint32_t maxSide) {
+    TextureFolders folders;
+    return FindTexture(path, maxSide, folders);
+}
+
+TextureFinding FindTexture(const std::string& path, std::uint32_t maxSide,
+                           TextureFolders& folders) {
     const std::string native = NativeSeparators(path);
     TextureFinding found;
-    std::string file = FindTextureFile(native);
+    std::string file = folders.Find(native);
     found.Exists = !file.empty();
     found.File = found.Exists ? std::move(file) : native;
-    found.Dds = ReadGatedDds(found.File, maxSide);
+    // A file that was not found is not there to read (the gate would find it unreadable too).
+    if (found.Exists) found.Dds = ReadGatedDds(found.File, maxSide);
     return found;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "viewer/dds/DdsFile.h"
 #include "viewer/model/PathParts.h"
@@ -21,6 +24,22 @@ std::string NativeSeparators(std::string path);
 // deepest folder that exists as written (game folders mix letter case). Empty when none is found.
 std::string FindTextureFile(const std::string& path);
 
+// FindTextureFile for the many textures of one model: it remembers which folders exist and what
+// each folder it had to search holds, so that meshes whose textures share a folder (or are all
+// missing from it) read it once instead of once a mesh. Meant to live for one opening: files
+// added meanwhile are not seen.
+class TextureFolders {
+  public:
+    std::string Find(const std::string& path);
+
+  private:
+    bool IsFolder(const std::filesystem::path& folder);
+    std::string FindEntry(const std::filesystem::path& folder, const std::string& name);
+
+    std::unordered_map<std::string, bool> isFolder_;
+    std::unordered_map<std::string, std::vector<std::string>> entries_;  // in byte order
+};
+
 // What the loader found for one texture path: the file it names, read once and passed through the
 // DDS gate, so that the image library later sees exactly the bytes the gate checked.
 struct TextureFinding {
@@ -32,6 +51,8 @@ struct TextureFinding {
 // Looks the texture path up (FindTextureFile) and gates the file with `maxSide` as the largest
 // side. Reads files only.
 TextureFinding FindTexture(const std::string& path, std::uint32_t maxSide);
+// The same, looking up through `folders`.
+TextureFinding FindTexture(const std::string& path, std::uint32_t maxSide, TextureFolders& folders);
 
 // A texture's entry in status panel 1 once its upload ended with `result`: the file's name, or
 // for a refused texture the refusal message in its place, followed by a space.

@@ -53,13 +53,7 @@ void DrawMesh(const MeshArrays& mesh, std::uint32_t texture) {
 }
 
 void DrawModel(const TOGFModel& model) {
-    for (const TMaterial& m : model.Materials) {
-        if (m.VertexCount <= 0) {
-            glEnable(GL_TEXTURE_2D);
-            continue;
-        }
-        DrawMesh(m.Arrays(), m.Texture);
-    }
+    for (const TMaterial& m : model.Materials) DrawMesh(m.Arrays(), m.Texture);
 }
 
 }  // namespace kestrel

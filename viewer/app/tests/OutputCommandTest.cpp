@@ -77,6 +77,11 @@ TEST_F(OutputCommand, EveryKindWithGeometryMatchesItsStoredPicture) {
         const std::string name(ot::KindName(kind));
         cases.push_back({name, Model(name, ot::MakeKind(kind)), "320x240"});
     }
+    // The real files, untextured: their textures are not beside them.
+    for (const char* real : {"st", "gl", "pm_1_link", "pm_act"}) {
+        cases.push_back({std::string("real_") + real,
+                         std::string(KESTREL_REALDATA "/") + real + ".ogf", "320x240"});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path out = files.path() / (c.name + ".png");
@@ -106,7 +111,8 @@ TEST_F(OutputCommand, FailuresEndWithOneLineAndExitCodeOne) {
         {"--output '" + out.string() + "' --size 0x10 '" + sample + "'", "--size"},
         {"--output '" + out.string() + "' --size 20 '" + sample + "'", "--size"},
         {"--output '" + out.string() + "'", "no model"},
-        {"--output '" + out.string() + "' '" + particles + "'", "particle"},
+        // The reason in the built-in language's words (the path alone names particles too).
+        {"--output '" + out.string() + "' '" + particles + "'", "эффект частиц"},
         {"--output '" + out.string() + "' '" + cut + "'", "cut.ogf"},
         {"--output '" + files.path().string() + "/no/folder/x.png' '" + sample + "'", "x.png"},
     };

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "ogf_writer/Kinds.h"
 #include "ogf_writer/Models.h"
 #include "ogf_writer/OgfWriter.h"
 #include "viewer/core/MessageTexts.h"
@@ -398,6 +399,75 @@ TEST_F(ModelOpeningTest, AMissingFileOpensEmptyWithoutAMessage) {
     EXPECT_TRUE(state.ModelLoaded);
     EXPECT_EQ(state.CurrentModel->MaterialCount(), 0);
     EXPECT_EQ(ui.StatusText(0), "Model: a.ogf");
+}
+
+// The model type in words and what a file without geometry lacks come from the language file the
+// settings name; without one, the built-in Russian words stand.
+TEST_F(ModelOpeningTest, ModelWordsComeFromTheLanguageFile) {
+    using ot::Kind;
+    std::filesystem::create_directories(program.path() / "lng");
+    std::filesystem::copy_file(KESTREL_LNG_SOURCE_DIR "/English.lng",
+                               program.path() / "lng" / "English.lng");
+    struct Case {
+        Kind kind;
+        const char* lngFile;
+        const char* typeText;  // nullptr: refused, and the message is `message`
+        std::vector<std::string> message;
+    };
+    const Case cases[] = {
+        {Kind::kStatic, "English.lng", "static model", {}},
+        {Kind::kHierarchy, "English.lng", "hierarchy of static models", {}},
+        {Kind::kProgressive, "English.lng", "static model with detail levels", {}},
+        {Kind::kSkeleton, "English.lng", "skeletal model with animations", {}},
+        {Kind::kRigid, "English.lng", "rigid skeletal model", {}},
+        {Kind::kStatic, "", "статическая модель", {}},
+        {Kind::kRigid, "", "жёсткая скелетная модель", {}},
+        {Kind::kParticles,
+         "English.lng",
+         nullptr,
+         {"The model file does not hold its geometry:", "%s",
+          "it is a particle effect, which has no geometry"}},
+        {Kind::kContainers,
+         "English.lng",
+         nullptr,
+         {"The model file does not hold its geometry:", "%s",
+          "its geometry is in a level's shared buffers, not in this file"}},
+        {Kind::kReferences,
+         "English.lng",
+         nullptr,
+         {"The model file does not hold its geometry:", "%s",
+          "its parts are references to a level's models, not in this file"}},
+        {Kind::kVersion3,
+         "English.lng",
+         nullptr,
+         {"The model file does not hold its geometry:", "%s",
+          "its vertex buffers are of format version 3, whose layout is not known"}},
+        {Kind::kParticles,
+         "",
+         nullptr,
+         {"В файле модели нет её геометрии:", "%s", "это эффект частиц, у него нет геометрии"}},
+    };
+    for (const Case& c : cases) {
+        const std::string name(ot::KindName(c.kind));
+        SCOPED_TRACE(name + " " + c.lngFile);
+        state.ViewerSettings.lng_file = c.lngFile;
+        const std::string path = Model(name + ".ogf", ot::MakeKind(c.kind));
+        ui.messages.clear();
+        opening.OpenModelFile(path);
+        if (c.typeText != nullptr) {
+            EXPECT_TRUE(ui.messages.empty());
+            EXPECT_TRUE(state.ModelLoaded);
+            EXPECT_EQ(state.CurrentModelInfo.TypeText, c.typeText);
+            continue;
+        }
+        EXPECT_FALSE(state.ModelLoaded);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        std::string expected;
+        for (const std::string& line : c.message) {
+            expected += (expected.empty() ? "" : "\r") + (line == "%s" ? path : line);
+        }
+        EXPECT_EQ(ui.messages[0].text, expected);
+    }
 }
 
 }  // namespace

@@ -290,3 +290,17 @@ TEST(ParseModel, TheVertexFormatRefusalNamesTheFormat) {
 
 }  // namespace
 }  // namespace kestrel
+
+namespace kestrel {
+namespace {
+
+TEST(MeshView, AViewOfNoRecordsGivesNoArraysToDraw) {
+    const MeshArrays none = TMaterial{}.Arrays();
+    EXPECT_EQ(none.positions, nullptr);
+    EXPECT_EQ(none.uvs, nullptr);
+    EXPECT_EQ(none.indices, nullptr);
+    EXPECT_EQ(none.indexCount, 0);
+}
+
+}  // namespace
+}  // namespace kestrel

@@ -34,8 +34,9 @@ class FakeTextureBackend final : public TextureBackend {
 // A small DDS texture that the gate accepts: 4 x 4 pixels of 24-bit RGB, one mip level.
 std::string TinyDds();
 
-// The model file at `path` in drawing form, each mesh's texture made through `textures` as the
-// viewer makes it when it opens the file (texture 0 where that fails).
+// The model file at `path` as the viewer shows it (owning the file's bytes), each mesh's texture
+// made through `textures` as the viewer makes it when it opens the file (texture 0 where that
+// fails).
 TOGFModel LoadForDrawing(const std::string& path, const std::string& texturesFolder,
                          TextureBackend& textures);
 

@@ -76,6 +76,41 @@ TEST(FindTextureFile, PrefersTheExactNameAndOtherwiseTheFirstInByteOrder) {
     EXPECT_EQ(FindTextureFile(root + "/T/a.DDS"), upper);  // "A.dds" sorts before "a.dds"
 }
 
+// One TextureFolders for the textures of a whole model: every answer is the one a lookup of its
+// own gives, in any order, through "." and ".." too.
+TEST(FindTextureFile, OneLookupForManyPathsAnswersAsEachAlone) {
+    TempFolder tmp;
+    const std::string gun = tmp.Write("Textures/Wpn/Gun1.DDS");
+    const std::string knife = tmp.Write("Textures/Wpn/knife.dds");
+    const std::string upper = tmp.Write("Textures/t/A.dds");
+    const std::string lower = tmp.Write("Textures/t/a.dds");
+    const std::string root = tmp.path().string();
+    const struct {
+        std::string path;
+        std::string found;
+    } cases[] = {
+        {root + "/textures/wpn/gun1.dds", gun},
+        {root + "/textures/wpn/Knife.dds", knife},
+        {knife, knife},
+        {root + "/textures/wpn/gun2.dds", ""},
+        {root + "/textures/other/gun1.dds", ""},
+        {root + "/textures/T/a.DDS", upper},
+        {root + "/textures/t/a.dds", root + "/Textures/t/a.dds"},
+        {lower, lower},
+        {root + "/TEXTURES/../textures/wpn/GUN1.dds", root + "/Textures/../Textures/Wpn/Gun1.DDS"},
+        {root + "/textures/./wpn/gun1.dds", root + "/Textures/./Wpn/Gun1.DDS"},
+        {root + "/nothing/../textures/wpn/gun1.dds", ""},
+        {root + "/textures/wpn", ""},
+    };
+    TextureFolders folders;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const auto& c : cases) {
+            EXPECT_EQ(FindTextureFile(c.path), c.found) << c.path;
+            EXPECT_EQ(folders.Find(c.path), c.found) << c.path << ", pass " << pass;
+        }
+    }
+}
+
 // One texture as the opener treats it: found and gated, uploaded, reported in the status bar.
 struct TextureLoad {
     TextureFinding found;

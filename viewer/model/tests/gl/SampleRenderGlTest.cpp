@@ -31,7 +31,7 @@ const std::string kSample = KESTREL_DIST_DIR "/samples/sample.ogf";
 const std::string kTextures = KESTREL_DIST_DIR "/samples/textures";
 const std::string kBaseline = KESTREL_MODEL_TEST_DATA "/sample_render.png";
 
-// The model in drawing form with the real texture backend.
+// The model as the viewer shows it, with the real texture backend.
 struct GlLoad {
     DevilTextureBackend textures;
     TOGFModel model;

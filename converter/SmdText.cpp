@@ -24,11 +24,11 @@ char* TwoDigits(char* out, std::uint64_t v) {
     return out + 2;
 }
 
-// Six decimals of q (0 <= q < 10^6), with leading zeros.
-char* SixDigits(char* out, std::uint64_t q) {
-    out = TwoDigits(out, q / 10000);
-    out = TwoDigits(out, q / 100 % 100);
-    return TwoDigits(out, q % 100);
+// Six decimals of q (0 <= q < 10^6), with leading zeros; writes two more bytes after them.
+char* SixDigits(char* out, std::uint32_t q) {
+    const std::uint64_t digits = EightDigits(q) >> 16;  // without the two leading zeros
+    std::memcpy(out, &digits, sizeof digits);
+    return out + 6;
 }
 
 char* Integer(char* out, std::uint64_t v) {
@@ -41,6 +41,17 @@ char* Integer(char* out, std::uint64_t v) {
 }
 
 }  // namespace
+
+std::uint64_t EightDigits(std::uint32_t x) {
+    // Lanes of four digits (the first four in the low half), then of two, then of one: each step
+    // divides every lane at once by a multiplication and shift that are exact for its range.
+    std::uint64_t v = x / 10000 | std::uint64_t{x % 10000} << 32;
+    const std::uint64_t hundreds = (v * 10486 >> 20) & 0x0000007F0000007Full;
+    v = hundreds | (v - 100 * hundreds) << 16;
+    const std::uint64_t tens = (v * 103 >> 10) & 0x000F000F000F000Full;
+    v = tens | (v - 10 * tens) << 8;
+    return v | 0x3030303030303030ull;
+}
 
 char* FormatFixed(char* out, float v) {
     const auto bits = std::bit_cast<std::uint32_t>(v);
@@ -77,7 +88,7 @@ char* FormatFixed(char* out, float v) {
     if (negative) *out++ = '-';
     out = Integer(out, q / kMillion);
     *out++ = '.';
-    return SixDigits(out, q % kMillion);
+    return SixDigits(out, static_cast<std::uint32_t>(q % kMillion));
 }
 
 SmdFile::SmdFile(std::filesystem::path path)
@@ -154,12 +165,18 @@ constexpr std::size_t MaxNumberLine(std::size_t values) {
     return 20 + values * (1 + kMaxFixedLength) + 1;
 }
 
-char* WriteNumberLine(char* p, std::int64_t first, std::initializer_list<float> values) {
-    p = std::to_chars(p, p + 20, first).ptr;
+char* WriteValues(char* p, std::initializer_list<float> values) {
     for (float v : values) {
         *p++ = ' ';
         p = FormatFixed(p, v);
     }
+    return p;
+}
+
+char* WriteNumberLine(char* p, std::int64_t first, std::initializer_list<float> values) {
+    p = first >= 0 ? Integer(p, static_cast<std::uint64_t>(first))
+                   : std::to_chars(p, p + 20, first).ptr;
+    p = WriteValues(p, values);
     *p++ = '\n';
     return p;
 }
@@ -170,6 +187,18 @@ std::string NumberLineText(std::int64_t first, std::initializer_list<float> valu
     std::string text(MaxNumberLine(values.size()), '\0');
     text.resize(WriteNumberLine(text.data(), first, values) - text.data());
     return text;
+}
+
+std::string ValuesText(std::initializer_list<float> values) {
+    std::string text(MaxNumberLine(values.size()), '\0');
+    text.resize(WriteValues(text.data(), values) - text.data());
+    return text;
+}
+
+SmdFile& SmdFile::Values(std::initializer_list<float> values) {
+    Reserve(MaxNumberLine(values.size()));
+    used_ = WriteValues(buffer_.get() + used_, values) - buffer_.get();
+    return *this;
 }
 
 SmdFile& SmdFile::NumberLine(std::int64_t first, std::initializer_list<float> values) {

@@ -20,10 +20,18 @@ namespace rigbridge {
 inline constexpr std::size_t kMaxFixedLength = 1 + 39 + 1 + 6;
 
 // Writes `v` (widened to double) exactly as printf("%f") does and returns the end of the text.
+// `out` must have room for kMaxFixedLength bytes: up to two bytes after the text may be
+// overwritten.
 char* FormatFixed(char* out, float v);
+
+// The eight decimal digits of x < 10^8 with leading zeros, as ASCII in one little-endian word
+// (the first digit in the lowest byte).
+std::uint64_t EightDigits(std::uint32_t x);
 
 // "%i %f %f ... %f\n" as text: the line SmdFile::NumberLine writes.
 std::string NumberLineText(std::int64_t first, std::initializer_list<float> values);
+// " %f %f ... %f" as text: what SmdFile::Values writes.
+std::string ValuesText(std::initializer_list<float> values);
 
 // Thrown when an output file cannot be created or written; the message names the file.
 class OutputError : public std::runtime_error {
@@ -49,6 +57,8 @@ class SmdFile {
     SmdFile& Int3(std::int64_t v);
     // "%i %f %f ... %f\n": an integer and the values, one line.
     SmdFile& NumberLine(std::int64_t first, std::initializer_list<float> values);
+    // " %f %f ... %f": the values of a number line without its start and end.
+    SmdFile& Values(std::initializer_list<float> values);
     SmdFile& EndLine() { return Char('\n'); }
     SmdFile& Char(char c);
 

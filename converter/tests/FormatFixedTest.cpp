@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -64,6 +65,29 @@ TEST(FormatFixed, AgreesWithPrintfOnRandomFloats) {
         const float v = static_cast<float>(k) / 128.0f;
         ASSERT_EQ(Fixed(v), Printf(v)) << v;
     }
+}
+
+// The digit step of FormatFixed on every value it is given (the six decimals, below 10^6), and on
+// a spread of the rest of its range.
+TEST(FormatFixed, EightDigitsOfEveryDecimalPart) {
+    auto expect = [](std::uint32_t x) {
+        char want[16];
+        std::snprintf(want, sizeof want, "%08u", x);
+        const std::uint64_t got = rigbridge::EightDigits(x);
+        char text[8];
+        std::memcpy(text, &got, sizeof got);
+        return std::string_view(text, 8) == std::string_view(want, 8);
+    };
+    for (std::uint32_t x = 0; x < 1000000; ++x) ASSERT_TRUE(expect(x)) << x;
+    for (std::uint32_t x = 1000000; x < 100000000; x += 997) ASSERT_TRUE(expect(x)) << x;
+    ASSERT_TRUE(expect(99999999));
+}
+
+TEST(NumberLine, ValuesAreTheLineWithoutItsStartAndEnd) {
+    const std::initializer_list<float> values = {1.5f, -0.0f, 123456.789f, 1e-7f, -3.0e38f};
+    EXPECT_EQ(rigbridge::NumberLineText(42, values), "42" + rigbridge::ValuesText(values) + "\n");
+    EXPECT_EQ(rigbridge::ValuesText({0.25f, -1}), " 0.250000 -1.000000");
+    EXPECT_EQ(rigbridge::NumberLineText(-7, {}), "-7\n");
 }
 
 }  // namespace

@@ -149,13 +149,13 @@ class FrameWriter {
             const auto index = static_cast<std::int64_t>(b);
             if (fixedRotation && fixedTranslation) {
                 kinds_[b] = Kind::kStill;
-                texts_[b] = NumberLineText(index, {t.x, t.y, t.z, a.x, a.y, a.z});
+                texts_[b] = PaddedText(NumberLineText(index, {t.x, t.y, t.z, a.x, a.y, a.z}));
             } else if (fixedTranslation) {
                 kinds_[b] = Kind::kFixedTranslation;
-                texts_[b] = std::to_string(index) + ValuesText({t.x, t.y, t.z});
+                texts_[b] = PaddedText(std::to_string(index) + ValuesText({t.x, t.y, t.z}));
             } else if (fixedRotation) {
                 kinds_[b] = Kind::kFixedRotation;
-                texts_[b] = ValuesText({a.x, a.y, a.z}) + '\n';
+                texts_[b] = PaddedText(ValuesText({a.x, a.y, a.z}) + '\n');
             }
         }
     }
@@ -175,16 +175,16 @@ class FrameWriter {
                 const auto index = static_cast<std::int64_t>(b);
                 switch (kinds_[b]) {
                     case Kind::kStill:
-                        out.Text(texts_[b]);
+                        out.Copy(texts_[b]);
                         break;
                     case Kind::kFixedTranslation: {
                         const Angles& a = angles_[b * block_ + (k - first)];
-                        out.Text(texts_[b]).Values({a.x, a.y, a.z}).EndLine();
+                        out.Copy(texts_[b]).Values({a.x, a.y, a.z}).EndLine();
                         break;
                     }
                     case Kind::kFixedRotation: {
                         const ogf::Vec3 t = motion_.bones[b].Translation(k);
-                        out.Int(index).Values({t.x, t.y, t.z}).Text(texts_[b]);
+                        out.Int(index).Values({t.x, t.y, t.z}).Copy(texts_[b]);
                         break;
                     }
                     case Kind::kMoving: {
@@ -207,7 +207,7 @@ class FrameWriter {
     // index and translation, or the angles and the line's end.
     enum class Kind : std::uint8_t { kStill, kFixedTranslation, kFixedRotation, kMoving };
     std::vector<Kind> kinds_;
-    std::vector<std::string> texts_;
+    std::vector<PaddedText> texts_;
 };
 
 }  // namespace

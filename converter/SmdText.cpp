@@ -184,9 +184,15 @@ char* WriteNumberLine(char* p, std::int64_t first, std::initializer_list<float> 
 }  // namespace
 
 std::string NumberLineText(std::int64_t first, std::initializer_list<float> values) {
-    std::string text(MaxNumberLine(values.size()), '\0');
-    text.resize(WriteNumberLine(text.data(), first, values) - text.data());
+    std::string text;
+    AppendNumberLine(text, first, values);
     return text;
+}
+
+void AppendNumberLine(std::string& text, std::int64_t first, std::initializer_list<float> values) {
+    const std::size_t start = text.size();
+    text.resize(start + MaxNumberLine(values.size()));
+    text.resize(WriteNumberLine(text.data() + start, first, values) - text.data());
 }
 
 std::string ValuesText(std::initializer_list<float> values) {

@@ -97,12 +97,12 @@ struct BoneKeys {
     // The frame's translation: scale x key + base, per component, rounded to float32.
     Vec3 Translation(std::uint32_t frame) const {
         const Vec3 key = translations[frame];
-        auto f = [](float scale, float k, float base) {
-            return static_cast<float>(double{scale} * k + base);
-        };
-        return {f(translationScale.x, key.x, translationBase.x),
-                f(translationScale.y, key.y, translationBase.y),
-                f(translationScale.z, key.z, translationBase.z)};
+        return {TranslationComponent(translationScale.x, key.x, translationBase.x),
+                TranslationComponent(translationScale.y, key.y, translationBase.y),
+                TranslationComponent(translationScale.z, key.z, translationBase.z)};
+    }
+    static float TranslationComponent(float scale, float key, float base) {
+        return static_cast<float>(double{scale} * key + base);
     }
 };
 

@@ -80,12 +80,26 @@ char* FormatFixed(char* out, float v) {
     if (shift == 0) {
         q = scaled;
     } else if (shift <= 45) {
-        q = scaled >> shift;
-        const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
+        // Adding half less one rounds up what lies above the half; the last bit of the quotient
+        // adds the one back for a tie with an odd quotient.
         const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-        if (rest > half || (rest == half && (q & 1))) ++q;
+        q = (scaled + (half - 1) + ((scaled >> shift) & 1)) >> shift;
     }  // else |v| x 10^6 < 2^44 / 2^46 < 0.5: rounds to 0
     if (negative) *out++ = '-';
+    if (q < 100 * kMillion) {
+        // One or two digits before the point: all eight digits at once, the point put between.
+        const std::uint64_t d = EightDigits(static_cast<std::uint32_t>(q));
+        const std::uint64_t point = '.';
+        if (q < 10 * kMillion) {
+            const std::uint64_t text = (d >> 8 & 0xFF) | point << 8 | (d >> 16) << 16;
+            std::memcpy(out, &text, sizeof text);
+            return out + 8;
+        }
+        const std::uint64_t text = (d & 0xFFFF) | point << 16 | (d >> 16) << 24;
+        std::memcpy(out, &text, sizeof text);
+        out[8] = static_cast<char>(d >> 56);
+        return out + 9;
+    }
     out = Integer(out, q / kMillion);
     *out++ = '.';
     return SixDigits(out, static_cast<std::uint32_t>(q % kMillion));

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Converter benchmark: converts a large generated model once and compares the converter's output
-# rate with the time cat takes to write the same bytes to the same place; reports peak memory.
+# Converter benchmark: converts a large generated model RUNS times (default 5) and compares the
+# converter's median time with the median time cat takes to write the same bytes to the same place;
+# reports the highest peak memory.
 #
-#   bash bench/converter_bench.sh [build-dir] [BONES TRIANGLES MOTIONS FRAMES]
+#   [RUNS=N] bash bench/converter_bench.sh [build-dir] [BONES TRIANGLES MOTIONS FRAMES]
 #
 # The build folder must hold ogfgen and rigbridge (any build of the project does).
 set -euo pipefail
@@ -29,31 +30,45 @@ input_bytes=$(stat -c %s "$model")
 now() { date +%s.%N; }
 calc() { awk "BEGIN { printf \"%.6f\", $* }"; }
 
-# The converter, once, with its peak memory.
-mkdir "$work/convert"
-start=$(now)
-(cd "$work/convert" && /usr/bin/time -v -o "$work/time.txt" "$rigbridge" "$model")
-end=$(now)
-convert_s=$(calc "$end - $start")
-peak_kb=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt")
 cpu() { awk -F': ' '/User time|System time/ {s += $2} END {printf "%.3f", s}' "$1"; }
-convert_cpu=$(cpu "$work/time.txt")
+peak() { awk -F': ' '/Maximum resident set size/ {print $2}' "$1"; }
+median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+
+# RUNS rounds (default 5) of the converter and then cat writing the same bytes into the same
+# folder, taken in turn so that both meet the same load; the medians are compared. cat's input is
+# read once first so that it comes from memory, as the converter's model does.
+runs=${RUNS:-5}
+mkdir "$work/convert"
+for ((i = 1; i <= runs; i++)); do
+    rm -rf "$work/convert/smd"
+    start=$(now)
+    (cd "$work/convert" && /usr/bin/time -v -o "$work/time.txt" "$rigbridge" "$model")
+    end=$(now)
+    echo "$(calc "$end - $start")" >>"$work/convert_s"
+    cpu "$work/time.txt" >>"$work/convert_cpu"; echo >>"$work/convert_cpu"
+    peak "$work/time.txt" >>"$work/peak_kb"
+
+    cat "$work/convert/smd"/*.smd >/dev/null
+    start=$(now)
+    /usr/bin/time -v -o "$work/cat-time.txt" cat "$work/convert/smd"/*.smd >"$work/convert/smd/copy.out"
+    end=$(now)
+    echo "$(calc "$end - $start")" >>"$work/cat_s"
+    cpu "$work/cat-time.txt" >>"$work/cat_cpu"; echo >>"$work/cat_cpu"
+    rm -f "$work/convert/smd/copy.out"
+done
+convert_s=$(median <"$work/convert_s")
+convert_cpu=$(median <"$work/convert_cpu")
+cat_s=$(median <"$work/cat_s")
+cat_cpu=$(median <"$work/cat_cpu")
+peak_kb=$(sort -g "$work/peak_kb" | tail -1)
 output_bytes=$(cat "$work/convert/smd"/*.smd | wc -c)
 files=$(ls "$work/convert/smd" | wc -l)
-
-# cat writing the same bytes into the same folder; its input is read once first so that it comes
-# from memory, as the converter's model did.
-cat "$work/convert/smd"/*.smd >/dev/null
-start=$(now)
-/usr/bin/time -v -o "$work/cat-time.txt" cat "$work/convert/smd"/*.smd >"$work/convert/smd/copy.out"
-end=$(now)
-cat_cpu=$(cpu "$work/cat-time.txt")
-cat_s=$(calc "$end - $start")
 
 output_mb=$(calc "$output_bytes / 1e6")
 printf 'model:      %s bones, %s triangles, %s motions x %s frames; %.1f MB\n' \
     "${size[@]}" "$(calc "$input_bytes / 1e6")"
 printf 'output:     %d files, %.1f MB of SMD\n' "$files" "$output_mb"
+printf 'runs:       %d, medians below\n' "$runs"
 printf 'rigbridge:  %.3f s, %.0f MB/s\n' "$convert_s" "$(calc "$output_mb / $convert_s")"
 printf 'cat:        %.3f s, %.0f MB/s\n' "$cat_s" "$(calc "$output_mb / $cat_s")"
 printf 'ratio:      %.2f x the time of the copy (target: at most 2)\n' "$(calc "$convert_s / $cat_s")"

@@ -134,19 +134,29 @@ class FrameWriter {
   public:
     FrameWriter(const Motion& motion, std::span<const Angles> still, std::uint32_t block)
         : motion_(motion),
-          still_(still),
           block_(block),
           cache_(block),
           angles_(motion.bones.size() * block),
-          stillLines_(motion.bones.size()) {
-        // A bone with one rotation key and no translation keys has the same line in every frame.
+          kinds_(motion.bones.size(), Kind::kMoving),
+          texts_(motion.bones.size()) {
+        // The part of a bone's line that is the same in every frame is formatted once.
         for (std::size_t b = 0; b < motion.bones.size(); ++b) {
             const BoneTrack& track = motion.bones[b];
-            if (!track.rotations.single || !track.translations.keys.empty()) continue;
+            const bool fixedRotation = track.rotations.single;
+            const bool fixedTranslation = track.translations.keys.empty();
             const ogf::Vec3 t = track.Translation(0);
             const Angles a = still[b];
-            stillLines_[b] =
-                NumberLineText(static_cast<std::int64_t>(b), {t.x, t.y, t.z, a.x, a.y, a.z});
+            const auto index = static_cast<std::int64_t>(b);
+            if (fixedRotation && fixedTranslation) {
+                kinds_[b] = Kind::kStill;
+                texts_[b] = PaddedText(NumberLineText(index, {t.x, t.y, t.z, a.x, a.y, a.z}));
+            } else if (fixedTranslation) {
+                kinds_[b] = Kind::kFixedTranslation;
+                texts_[b] = PaddedText(std::to_string(index) + ValuesText({t.x, t.y, t.z}));
+            } else if (fixedRotation) {
+                kinds_[b] = Kind::kFixedRotation;
+                texts_[b] = PaddedText(ValuesText({a.x, a.y, a.z}) + '\n');
+            }
         }
     }
 
@@ -162,26 +172,42 @@ class FrameWriter {
         for (std::uint32_t k = first; k < first + count; ++k) {
             out.Text("time ").Int(k).EndLine();
             for (std::size_t b = 0; b < bones; ++b) {
-                if (!stillLines_[b].empty()) {
-                    out.Text(stillLines_[b]);
-                    continue;
+                const auto index = static_cast<std::int64_t>(b);
+                switch (kinds_[b]) {
+                    case Kind::kStill:
+                        out.Copy(texts_[b]);
+                        break;
+                    case Kind::kFixedTranslation: {
+                        const Angles& a = angles_[b * block_ + (k - first)];
+                        out.Copy(texts_[b]).Values({a.x, a.y, a.z}).EndLine();
+                        break;
+                    }
+                    case Kind::kFixedRotation: {
+                        const ogf::Vec3 t = motion_.bones[b].Translation(k);
+                        out.Int(index).Values({t.x, t.y, t.z}).Copy(texts_[b]);
+                        break;
+                    }
+                    case Kind::kMoving: {
+                        const Angles& a = angles_[b * block_ + (k - first)];
+                        const ogf::Vec3 t = motion_.bones[b].Translation(k);
+                        out.NumberLine(index, {t.x, t.y, t.z, a.x, a.y, a.z});
+                        break;
+                    }
                 }
-                const BoneTrack& track = motion_.bones[b];
-                const Angles a =
-                    track.rotations.single ? still_[b] : angles_[b * block_ + (k - first)];
-                const ogf::Vec3 t = track.Translation(k);
-                out.NumberLine(static_cast<std::int64_t>(b), {t.x, t.y, t.z, a.x, a.y, a.z});
             }
         }
     }
 
   private:
     const Motion& motion_;
-    std::span<const Angles> still_;
     std::uint32_t block_;
     AngleCache cache_;
-    std::vector<Angles> angles_;           // bone-major: bone b's frames at b x block
-    std::vector<std::string> stillLines_;  // per bone: its line when it never changes, else empty
+    std::vector<Angles> angles_;  // bone-major: bone b's frames at b x block
+    // What of a bone's line stays the same from frame to frame, and its text: the whole line, the
+    // index and translation, or the angles and the line's end.
+    enum class Kind : std::uint8_t { kStill, kFixedTranslation, kFixedRotation, kMoving };
+    std::vector<Kind> kinds_;
+    std::vector<PaddedText> texts_;
 };
 
 }  // namespace

@@ -11,10 +11,42 @@ namespace rigbridge {
 
 namespace {
 
-void WriteVertex(SmdFile& out, const ogf::Vertex& v) {
-    out.NumberLine(v.bone, {v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y,
-                            v.normal.z, v.u, -v.v});
-}
+// The text of each vertex line of one mesh, made the first time a triangle uses the vertex: a
+// vertex is shared by about six triangles of a closed mesh.
+class VertexLines {
+  public:
+    explicit VertexLines(const Mesh& mesh) : mesh_(mesh), at_(VertexCount(mesh)) {}
+
+    void Write(SmdFile& out, std::uint16_t index) {
+        Slot& slot = at_[index];
+        if (slot.begin == kNone) {
+            // The text ends in a block of padding (see SmdFile::Copy), which the next line takes.
+            if (!text_.empty()) text_.resize(text_.size() - kTextBlock);
+            const ogf::Vertex v = mesh_.Vertex(index);
+            slot.begin = text_.size();
+            AppendNumberLine(text_, v.bone,
+                             {v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y,
+                              v.normal.z, v.u, -v.v});
+            slot.size = static_cast<std::uint32_t>(text_.size() - slot.begin);
+            text_.append(kTextBlock, '\0');
+        }
+        out.Copy(text_.data() + slot.begin, slot.size);
+    }
+
+  private:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    struct Slot {
+        std::size_t begin = kNone;
+        std::uint32_t size = 0;
+    };
+    static std::size_t VertexCount(const Mesh& mesh) {
+        return mesh.Layout ? mesh.Vertices.size() / mesh.Layout->recordSize : 0;
+    }
+
+    const Mesh& mesh_;
+    std::vector<Slot> at_;
+    std::string text_;
+};
 
 }  // namespace
 
@@ -34,9 +66,10 @@ void WriteReference(const ConverterModel& model, const std::filesystem::path& fo
     for (const Mesh& mesh : model.Meshes) {
         const std::size_t first = mesh.FirstIndex;
         const std::size_t end = first + std::size_t{mesh.TriangleCount} * 3;
+        VertexLines lines(mesh);
         for (std::size_t i = first; i < end; i += 3) {
             out.Text(mesh.MaterialName).EndLine();
-            for (std::size_t k = i; k < i + 3; ++k) WriteVertex(out, mesh.Vertex(mesh.Index(k)));
+            for (std::size_t k = i; k < i + 3; ++k) lines.Write(out, mesh.Index(k));
         }
     }
     out.Text("end\n");

@@ -1,7 +1,10 @@
 #include "converter/Rotation.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "converter/engine/D3dxMath.h"
 
@@ -14,12 +17,60 @@ Matrix34 QuaternionToMatrix(const Quaternion& q) {
     return m;
 }
 
+namespace {
+
+constexpr int kArcSteps = 16;  // table points c = k / 16, k = 0 .. 16
+
+// atan(k / 16), from the library once.
+const std::array<double, kArcSteps + 1>& ArcTable() {
+    static const std::array<double, kArcSteps + 1> table = [] {
+        std::array<double, kArcSteps + 1> t{};
+        for (int k = 0; k <= kArcSteps; ++k) t[k] = std::atan(static_cast<double>(k) / kArcSteps);
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
+float ArcTangent(float y, float x) {
+    const double ay = std::fabs(double{y}), ax = std::fabs(double{x});
+    // Zeros, infinities, NaN (every comparison false) and values near the ends of the float range
+    // go to the library, which has the rules for them.
+    if (!(ay > 0x1p-100 && ax > 0x1p-100 && ay < 0x1p100 && ax < 0x1p100)) {
+        return static_cast<float>(std::atan2(double{y}, double{x}));
+    }
+    const double lo = std::min(ay, ax), hi = std::max(ay, ax);
+    // atan(lo / hi) = atan(c) + atan(u), u = (lo - c hi) / (hi + c lo), with c = k / 16 nearest
+    // the ratio: |u| <= 1/32 + a little. c hi and c lo are exact (24 + 5 bits), and so are the
+    // difference and the sum (their exponents are close), so u carries one rounding.
+    const int k =
+        static_cast<int>(static_cast<float>(lo) / static_cast<float>(hi) * kArcSteps + 0.5f);
+    const double c = static_cast<double>(k) / kArcSteps;
+    const double u = (lo - c * hi) / (hi + c * lo);
+    const double u2 = u * u;
+    // The series to u^11: the first term left out, u^13 / 13, is below 3e-21.
+    const double series =
+        u +
+        u * u2 * (-1.0 / 3 + u2 * (1.0 / 5 + u2 * (-1.0 / 7 + u2 * (1.0 / 9 + u2 * (-1.0 / 11)))));
+    double r = ArcTable()[static_cast<std::size_t>(k)] + series;
+    if (ay > ax) r = std::numbers::pi / 2 - r;
+    if (x < 0) r = std::numbers::pi - r;
+    if (y < 0) r = -r;
+    // r is within a few units of 1e-16 (relative) of the arc tangent, and so is the library's
+    // double; when everything within 1e-12 of r rounds to one float, that float is theirs too.
+    const auto f = static_cast<float>(r);
+    const double margin = std::fabs(r) * 1e-12;
+    if (static_cast<float>(r - margin) != f || static_cast<float>(r + margin) != f) {
+        return static_cast<float>(std::atan2(double{y}, double{x}));
+    }
+    return f;
+}
+
 Angles MatrixToAngles(const Matrix34& m) {
     const auto sum = static_cast<float>(double{m[0][0]} * m[0][0] + double{m[0][1]} * m[0][1]);
     const auto d = static_cast<float>(std::sqrt(double{sum}));
-    auto angle = [](float a, float b) {
-        return static_cast<float>(std::atan2(double{a}, double{b}));
-    };
+    auto angle = [](float a, float b) { return ArcTangent(a, b); };
     // Near the poles (the x axis turned almost onto z) the z angle is not defined; it is taken as 0
     // and the whole turn about the other axes goes into x.
     if (double{d} > 0.016) {

@@ -21,6 +21,12 @@ Matrix34 QuaternionToMatrix(const Quaternion& q);
 
 Angles MatrixToAngles(const Matrix34& m);
 
+// static_cast<float>(std::atan2(double{y}, double{x})), bit for bit, mostly without calling the
+// library: a table-and-series arc tangent in double precision whose error is far below the gap
+// between floats decides the float unless the value lies too near a rounding boundary (or an
+// argument is zero, not finite or extreme); then the library decides.
+float ArcTangent(float y, float x);
+
 // The angles written for a bone in the reference skeleton: those of the inverse of its bind pose.
 Angles BindAngles(const Bone& bone);
 

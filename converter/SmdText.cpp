@@ -24,11 +24,11 @@ char* TwoDigits(char* out, std::uint64_t v) {
     return out + 2;
 }
 
-// Six decimals of q (0 <= q < 10^6), with leading zeros.
-char* SixDigits(char* out, std::uint64_t q) {
-    out = TwoDigits(out, q / 10000);
-    out = TwoDigits(out, q / 100 % 100);
-    return TwoDigits(out, q % 100);
+// Six decimals of q (0 <= q < 10^6), with leading zeros; writes two more bytes after them.
+char* SixDigits(char* out, std::uint32_t q) {
+    const std::uint64_t digits = EightDigits(q) >> 16;  // without the two leading zeros
+    std::memcpy(out, &digits, sizeof digits);
+    return out + 6;
 }
 
 char* Integer(char* out, std::uint64_t v) {
@@ -41,6 +41,17 @@ char* Integer(char* out, std::uint64_t v) {
 }
 
 }  // namespace
+
+std::uint64_t EightDigits(std::uint32_t x) {
+    // Lanes of four digits (the first four in the low half), then of two, then of one: each step
+    // divides every lane at once by a multiplication and shift that are exact for its range.
+    std::uint64_t v = x / 10000 | std::uint64_t{x % 10000} << 32;
+    const std::uint64_t hundreds = (v * 10486 >> 20) & 0x0000007F0000007Full;
+    v = hundreds | (v - 100 * hundreds) << 16;
+    const std::uint64_t tens = (v * 103 >> 10) & 0x000F000F000F000Full;
+    v = tens | (v - 10 * tens) << 8;
+    return v | 0x3030303030303030ull;
+}
 
 char* FormatFixed(char* out, float v) {
     const auto bits = std::bit_cast<std::uint32_t>(v);
@@ -69,15 +80,29 @@ char* FormatFixed(char* out, float v) {
     if (shift == 0) {
         q = scaled;
     } else if (shift <= 45) {
-        q = scaled >> shift;
-        const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
+        // Adding half less one rounds up what lies above the half; the last bit of the quotient
+        // adds the one back for a tie with an odd quotient.
         const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-        if (rest > half || (rest == half && (q & 1))) ++q;
+        q = (scaled + (half - 1) + ((scaled >> shift) & 1)) >> shift;
     }  // else |v| x 10^6 < 2^44 / 2^46 < 0.5: rounds to 0
     if (negative) *out++ = '-';
+    if (q < 100 * kMillion) {
+        // One or two digits before the point: all eight digits at once, the point put between.
+        const std::uint64_t d = EightDigits(static_cast<std::uint32_t>(q));
+        const std::uint64_t point = '.';
+        if (q < 10 * kMillion) {
+            const std::uint64_t text = (d >> 8 & 0xFF) | point << 8 | (d >> 16) << 16;
+            std::memcpy(out, &text, sizeof text);
+            return out + 8;
+        }
+        const std::uint64_t text = (d & 0xFFFF) | point << 16 | (d >> 16) << 24;
+        std::memcpy(out, &text, sizeof text);
+        out[8] = static_cast<char>(d >> 56);
+        return out + 9;
+    }
     out = Integer(out, q / kMillion);
     *out++ = '.';
-    return SixDigits(out, q % kMillion);
+    return SixDigits(out, static_cast<std::uint32_t>(q % kMillion));
 }
 
 SmdFile::SmdFile(std::filesystem::path path)
@@ -154,12 +179,18 @@ constexpr std::size_t MaxNumberLine(std::size_t values) {
     return 20 + values * (1 + kMaxFixedLength) + 1;
 }
 
-char* WriteNumberLine(char* p, std::int64_t first, std::initializer_list<float> values) {
-    p = std::to_chars(p, p + 20, first).ptr;
+char* WriteValues(char* p, std::initializer_list<float> values) {
     for (float v : values) {
         *p++ = ' ';
         p = FormatFixed(p, v);
     }
+    return p;
+}
+
+char* WriteNumberLine(char* p, std::int64_t first, std::initializer_list<float> values) {
+    p = first >= 0 ? Integer(p, static_cast<std::uint64_t>(first))
+                   : std::to_chars(p, p + 20, first).ptr;
+    p = WriteValues(p, values);
     *p++ = '\n';
     return p;
 }
@@ -167,9 +198,27 @@ char* WriteNumberLine(char* p, std::int64_t first, std::initializer_list<float> 
 }  // namespace
 
 std::string NumberLineText(std::int64_t first, std::initializer_list<float> values) {
-    std::string text(MaxNumberLine(values.size()), '\0');
-    text.resize(WriteNumberLine(text.data(), first, values) - text.data());
+    std::string text;
+    AppendNumberLine(text, first, values);
     return text;
+}
+
+void AppendNumberLine(std::string& text, std::int64_t first, std::initializer_list<float> values) {
+    const std::size_t start = text.size();
+    text.resize(start + MaxNumberLine(values.size()));
+    text.resize(WriteNumberLine(text.data() + start, first, values) - text.data());
+}
+
+std::string ValuesText(std::initializer_list<float> values) {
+    std::string text(MaxNumberLine(values.size()), '\0');
+    text.resize(WriteValues(text.data(), values) - text.data());
+    return text;
+}
+
+SmdFile& SmdFile::Values(std::initializer_list<float> values) {
+    Reserve(MaxNumberLine(values.size()));
+    used_ = WriteValues(buffer_.get() + used_, values) - buffer_.get();
+    return *this;
 }
 
 SmdFile& SmdFile::NumberLine(std::int64_t first, std::initializer_list<float> values) {

@@ -8,13 +8,6 @@ namespace ogf {
 
 namespace {
 
-// The key component as a fraction of 32767. Dividing in float gives, for every int16, the same
-// bits as dividing in double and rounding to float (a test checks all of them), without a table
-// that would compete with the key data for the cache.
-float DecodeComponent(const std::byte* p) {
-    return static_cast<float>(static_cast<std::int16_t>(LoadU16(p))) / kRotationKeyScale;
-}
-
 // n records of `size` bytes; the count comes from the file, so the product is checked before it
 // is used.
 Bytes ReadRecords(ByteReader& in, std::uint64_t n, std::size_t size, std::string_view what) {
@@ -115,34 +108,6 @@ MotionSet ReadMotionChunk(Bytes motionChunk, std::optional<std::size_t> boneCoun
 }
 
 }  // namespace
-
-Quat RotationKeyView::operator[](std::uint32_t frame) const {
-    const std::byte* p = keys.data() + (single ? 0 : std::size_t{frame} * kRotationKeySize);
-    return {DecodeComponent(p), DecodeComponent(p + 2), DecodeComponent(p + 4),
-            DecodeComponent(p + 6)};
-}
-
-Vec3 TranslationKeyView::operator[](std::uint32_t frame) const {
-    if (keys.empty()) return {1, 1, 1};
-    const std::byte* p = keys.data() + std::size_t{frame} * keySize;
-    if (keySize == kTranslationKeySize16) {
-        return {static_cast<float>(static_cast<std::int16_t>(LoadU16(p))),
-                static_cast<float>(static_cast<std::int16_t>(LoadU16(p + 2))),
-                static_cast<float>(static_cast<std::int16_t>(LoadU16(p + 4)))};
-    }
-    auto s8 = [](std::byte b) { return static_cast<float>(static_cast<std::int8_t>(b)); };
-    return {s8(p[0]), s8(p[1]), s8(p[2])};
-}
-
-Vec3 BoneKeys::Translation(std::uint32_t frame) const {
-    const Vec3 key = translations[frame];
-    auto f = [](float scale, float k, float base) {
-        return static_cast<float>(double{scale} * k + base);
-    };
-    return {f(translationScale.x, key.x, translationBase.x),
-            f(translationScale.y, key.y, translationBase.y),
-            f(translationScale.z, key.z, translationBase.z)};
-}
 
 MotionSet ReadMotions(Bytes motionChunk, std::optional<Bytes> paramsChunk, std::size_t boneCount,
                       const std::string& fileName, ParamsVersionWord versionWord) {

@@ -54,7 +54,17 @@ struct RotationKeyView {
 
     // The key's components as fractions of 32767, not normalised. `frame` must be below the
     // motion's frame count unless the key is single.
-    Quat operator[](std::uint32_t frame) const;
+    Quat operator[](std::uint32_t frame) const {
+        const std::byte* p = keys.data() + (single ? 0 : std::size_t{frame} * kRotationKeySize);
+        return {Component(p), Component(p + 2), Component(p + 4), Component(p + 6)};
+    }
+
+    // Dividing in float gives, for every int16, the same bits as dividing in double and rounding
+    // to float (a test checks all of them), without a table that would compete with the key data
+    // for the cache.
+    static float Component(const std::byte* p) {
+        return static_cast<float>(static_cast<std::int16_t>(LoadU16(p))) / kRotationKeyScale;
+    }
 };
 
 // Translation keys of one bone in one motion, before scale and base; (1, 1, 1) in every frame
@@ -63,7 +73,17 @@ struct TranslationKeyView {
     Bytes keys;  // empty, or 3 or 6 bytes a key
     std::size_t keySize = 0;
 
-    Vec3 operator[](std::uint32_t frame) const;
+    Vec3 operator[](std::uint32_t frame) const {
+        if (keys.empty()) return {1, 1, 1};
+        const std::byte* p = keys.data() + std::size_t{frame} * keySize;
+        if (keySize == kTranslationKeySize16) {
+            return {static_cast<float>(static_cast<std::int16_t>(LoadU16(p))),
+                    static_cast<float>(static_cast<std::int16_t>(LoadU16(p + 2))),
+                    static_cast<float>(static_cast<std::int16_t>(LoadU16(p + 4)))};
+        }
+        auto s8 = [](std::byte b) { return static_cast<float>(static_cast<std::int8_t>(b)); };
+        return {s8(p[0]), s8(p[1]), s8(p[2])};
+    }
 };
 
 // One bone's keys in one motion (flags 0 to 7: see kKeyHasTranslation and the others).
@@ -75,7 +95,15 @@ struct BoneKeys {
     TranslationKeyView translations;
 
     // The frame's translation: scale x key + base, per component, rounded to float32.
-    Vec3 Translation(std::uint32_t frame) const;
+    Vec3 Translation(std::uint32_t frame) const {
+        const Vec3 key = translations[frame];
+        return {TranslationComponent(translationScale.x, key.x, translationBase.x),
+                TranslationComponent(translationScale.y, key.y, translationBase.y),
+                TranslationComponent(translationScale.z, key.z, translationBase.z)};
+    }
+    static float TranslationComponent(float scale, float key, float base) {
+        return static_cast<float>(double{scale} * key + base);
+    }
 };
 
 struct MotionMark {
@@ -170,7 +198,12 @@ BonePose PoseOf(const Motion& motion, std::size_t bone, std::uint32_t frame);
 
 // The rotation matrix of a quaternion for row vectors, rows 0 to 2, as the converter turns keys
 // into angles: the quaternion is used as it is, without normalising.
-std::array<std::array<float, 3>, 3> RotationRows(const Quat& q);
+inline std::array<std::array<float, 3>, 3> RotationRows(const Quat& q) {
+    const float x = q.x, y = q.y, z = q.z, w = q.w;
+    return {{{1 - 2 * y * y - 2 * z * z, 2 * x * y - 2 * w * z, 2 * x * z + 2 * w * y},
+             {2 * x * y + 2 * w * z, 1 - 2 * x * x - 2 * z * z, 2 * y * z - 2 * w * x},
+             {2 * x * z - 2 * w * y, 2 * y * z + 2 * w * x, 1 - 2 * x * x - 2 * y * y}}};
+}
 
 // The bind rotation of a bone (radians about x, y, z) for row vectors: roll about z, then pitch
 // about x, then yaw about y.

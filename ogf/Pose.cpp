@@ -99,13 +99,6 @@ Mat4 BindRotationMatrix(const Vec3& rotation) {
                     AxisRotation(1, rotation.y));
 }
 
-std::array<std::array<float, 3>, 3> RotationRows(const Quat& q) {
-    const float x = q.x, y = q.y, z = q.z, w = q.w;
-    return {{{1 - 2 * y * y - 2 * z * z, 2 * x * y - 2 * w * z, 2 * x * z + 2 * w * y},
-             {2 * x * y + 2 * w * z, 1 - 2 * x * x - 2 * z * z, 2 * y * z - 2 * w * x},
-             {2 * x * z - 2 * w * y, 2 * y * z + 2 * w * x, 1 - 2 * x * x - 2 * y * y}}};
-}
-
 BonePose PoseOf(const Motion& motion, std::size_t bone, std::uint32_t frame) {
     const BoneKeys& k = motion.bones.at(bone);
     if (motion.frameCount == 0) {

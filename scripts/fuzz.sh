@@ -60,7 +60,7 @@ for t in "${targets[@]}"; do
     case $t in
         model_reader|converter|model_loader) inputs=("$seeds/models" "$root/tests/data/realdata")
             dict=(-dict="$root/fuzz/ogf.dict") ;;
-        motion_file) inputs=("$seeds/motions" "$root/tests/data/realdata/motions.omf")
+        motion_file) inputs=("$seeds/motions" "$root/tests/data/realdata")
             dict=(-dict="$root/fuzz/ogf.dict") ;;
         profile_file) inputs=("$seeds/profiles" "$root/data/lng"); dict=(-dict="$root/fuzz/profile.dict") ;;
         camera_file) inputs=("$seeds/camera"); dict=() ;;

@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "converter/SmdText.h"
 #include "converter/tests/Fixtures.h"
 #include "ogf_writer/Kinds.h"
 
@@ -141,6 +142,29 @@ TEST(ConverterRun, WritesTheReferenceFile) {
     EXPECT_EQ(triangles[20], "plain.dds");
     EXPECT_EQ(triangles[23],
               "1 5.000000 10.000000 15.000000 0.000000 0.000000 1.000000 1.250000 -0.625000");
+}
+
+// Vertices used by several triangles, in any order, each time with their own line.
+TEST(ConverterRun, SharedVerticesKeepTheirLines) {
+    TempDir dir;
+    ModelSpec spec = SmallModel();
+    spec.meshes = {Strip(2)};  // six vertices
+    spec.meshes[0].indices = {0, 1, 2, 2, 1, 3, 5, 0, 2, 4, 4, 4, 3, 5, 1};
+    ExpectSuccess(Convert(dir, WriteModel(spec)));
+    const std::vector<std::string> triangles =
+        Section(ReadText(dir.work() / "smd" / "reference.smd"), "triangles");
+    ASSERT_EQ(triangles.size(), 20u);
+    for (std::size_t t = 0; t < 5; ++t) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            // Strip's vertex i: at (i, 2i, 3i) on bone i % 4, normal (0, 0, 1), u = i / 4, v = i
+            // / 8.
+            const int i = spec.meshes[0].indices[3 * t + k];
+            const auto f = static_cast<float>(i);
+            EXPECT_EQ(triangles[4 * t + 1 + k] + '\n',
+                      rigbridge::NumberLineText(i % 4, {f, 2 * f, 3 * f, 0, 0, 1, f / 4, -f / 8}))
+                << "triangle " << t << ", corner " << k;
+        }
+    }
 }
 
 TEST(ConverterRun, VertexLineOfA60ByteRecord) {

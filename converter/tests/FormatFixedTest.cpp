@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -36,6 +37,11 @@ TEST(FormatFixed, WritesSixDecimalsLikePrintf) {
         {-1e-9f, "-0.000000"},     // the sign stays on a value that rounds to zero
         {0.0000005f, "0.000000"},  // just below half of the last digit
         {123456.789f, "123456.789062"},
+        {0.99999994f, "1.000000"},    // rounded up to the next integer
+        {9.999999f, "9.999999"},      // the last float with one digit before the point
+        {10.0f, "10.000000"},         // the first with two
+        {-99.99999f, "-99.999992"},   // the last with two
+        {99.9999999f, "100.000000"},  // the float nearest 100: three
         {16777216.0f, "16777216.000000"},
         {3.0e38f, "300000000549775575777803994281145270272.000000"},
         {std::numeric_limits<float>::denorm_min(), "0.000000"},
@@ -59,11 +65,41 @@ TEST(FormatFixed, AgreesWithPrintfOnRandomFloats) {
         const float v = i % 2 ? std::bit_cast<float>(bits(rng)) : small(rng);
         ASSERT_EQ(Fixed(v), Printf(v)) << std::bit_cast<std::uint32_t>(v);
     }
+    // Floats below 100 in magnitude (the values of most lines, written by the shortest path) at a
+    // stride over their bit patterns.
+    for (std::uint32_t b = 0; b < std::bit_cast<std::uint32_t>(100.0f); b += 4093) {
+        for (float v : {std::bit_cast<float>(b), -std::bit_cast<float>(b)}) {
+            ASSERT_EQ(Fixed(v), Printf(v)) << std::bit_cast<std::uint32_t>(v);
+        }
+    }
     // Every float whose exact value is a tie at the sixth decimal: k / 2^n with odd k and n = 7.
     for (std::uint32_t k = 1; k < 100000; k += 2) {
         const float v = static_cast<float>(k) / 128.0f;
         ASSERT_EQ(Fixed(v), Printf(v)) << v;
     }
+}
+
+// The digit step of FormatFixed on every value it is given (the six decimals, below 10^6), and on
+// a spread of the rest of its range.
+TEST(FormatFixed, EightDigitsOfEveryDecimalPart) {
+    auto expect = [](std::uint32_t x) {
+        char want[16];
+        std::snprintf(want, sizeof want, "%08u", x);
+        const std::uint64_t got = rigbridge::EightDigits(x);
+        char text[8];
+        std::memcpy(text, &got, sizeof got);
+        return std::string_view(text, 8) == std::string_view(want, 8);
+    };
+    for (std::uint32_t x = 0; x < 1000000; ++x) ASSERT_TRUE(expect(x)) << x;
+    for (std::uint32_t x = 1000000; x < 100000000; x += 997) ASSERT_TRUE(expect(x)) << x;
+    ASSERT_TRUE(expect(99999999));
+}
+
+TEST(NumberLine, ValuesAreTheLineWithoutItsStartAndEnd) {
+    const std::initializer_list<float> values = {1.5f, -0.0f, 123456.789f, 1e-7f, -3.0e38f};
+    EXPECT_EQ(rigbridge::NumberLineText(42, values), "42" + rigbridge::ValuesText(values) + "\n");
+    EXPECT_EQ(rigbridge::ValuesText({0.25f, -1}), " 0.250000 -1.000000");
+    EXPECT_EQ(rigbridge::NumberLineText(-7, {}), "-7\n");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The poses of ogf/Motion.h against the converter's SMD files: a frame line holds the same numbers
-// as PoseOf, and a motion made of the bind pose leaves every bone where the reference skeleton
-// puts it.
+// as PoseOf (read back, and as text), and a motion made of the bind pose leaves every bone where
+// the reference skeleton puts it.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,6 +14,7 @@
 
 #include "converter/ModelReader.h"
 #include "converter/Rotation.h"
+#include "converter/SmdText.h"
 #include "converter/SmdWriters.h"
 #include "converter/engine/D3dxMath.h"
 #include "converter/tests/Fixtures.h"
@@ -27,13 +28,18 @@ namespace fs = std::filesystem;
 
 using Line = std::array<double, 6>;  // translation x, y, z, angles x, y, z
 
-// The skeleton frames of an SMD file: per time, per bone, its six numbers.
-std::map<std::uint32_t, std::map<int, Line>> ReadFrames(const fs::path& path) {
+struct Frame {
+    Line numbers{};
+    std::string text;  // the whole line with its line feed
+};
+
+// The skeleton frames of an SMD file: per time, per bone, its six numbers and its text.
+std::map<std::uint32_t, std::map<int, Frame>> ReadFrames(const fs::path& path) {
     std::ifstream in(path);
     std::string line;
     while (std::getline(in, line) && line != "skeleton") {
     }
-    std::map<std::uint32_t, std::map<int, Line>> frames;
+    std::map<std::uint32_t, std::map<int, Frame>> frames;
     std::uint32_t time = 0;
     while (std::getline(in, line) && line != "end") {
         std::istringstream s(line);
@@ -42,9 +48,10 @@ std::map<std::uint32_t, std::map<int, Line>> ReadFrames(const fs::path& path) {
             continue;
         }
         int bone = -1;
-        Line v{};
+        Frame f{.text = line + '\n'};
+        Line& v = f.numbers;
         s >> bone >> v[0] >> v[1] >> v[2] >> v[3] >> v[4] >> v[5];
-        frames[time][bone] = v;
+        frames[time][bone] = f;
     }
     return frames;
 }
@@ -104,8 +111,12 @@ TEST(Pose, EveryFrameLineHoldsThePoseOfThatFrame) {
             const Angles a = MatrixToAngles(QuaternionToMatrix(pose.rotation));
             const Line expected = {
                 pose.translation.x, pose.translation.y, pose.translation.z, a.x, a.y, a.z};
-            const Line& got = frames.at(f).at(b);
-            for (int i = 0; i < 6; ++i) EXPECT_NEAR(got[i], expected[i], kTolerance) << i;
+            const Frame& got = frames.at(f).at(b);
+            for (int i = 0; i < 6; ++i) EXPECT_NEAR(got.numbers[i], expected[i], kTolerance) << i;
+            // Parts of a line that stay the same are formatted once; the line is still the one
+            // line of the pose's numbers.
+            EXPECT_EQ(got.text, NumberLineText(b, {pose.translation.x, pose.translation.y,
+                                                   pose.translation.z, a.x, a.y, a.z}));
         }
     }
 }

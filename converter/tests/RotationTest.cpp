@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <random>
 
 #include "converter/Rotation.h"
 #include "ogf_writer/OgfWriter.h"
@@ -142,6 +145,54 @@ TEST(Rotation, TranslationIsScaleTimesKeyPlusBase) {
     EXPECT_EQ(w.Translation(0).x, static_cast<float>(double{0.01f} * -300 + 1));
     EXPECT_EQ(w.Translation(0).y, static_cast<float>(double{0.001f} * 1000));
     EXPECT_EQ(w.Translation(0).z, 7.0f);
+}
+
+// ArcTangent must give the library's float in every case: the special values, the range of the
+// matrix entries it is used on (with both signs, near the axes and the diagonals, near the poles
+// where one argument is tiny), and random bit patterns of every exponent.
+TEST(Rotation, ArcTangentIsTheLibrarysFloatBitForBit) {
+    auto library = [](float y, float x) {
+        return static_cast<float>(std::atan2(double{y}, double{x}));
+    };
+    std::size_t checked = 0;
+    auto check = [&](float y, float x) {
+        ++checked;
+        const float got = ArcTangent(y, x), want = library(y, x);
+        return std::bit_cast<std::uint32_t>(got) == std::bit_cast<std::uint32_t>(want);
+    };
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const float special[] = {0.0f,   -0.0f, 1.0f,   -1.0f,  kInf,   -kInf, kNaN, 1e-45f, -1e-45f,
+                             1e-38f, 3e38f, -3e38f, 0.016f, 1e-30f, 1e30f, 0.5f, 2.0f};
+    for (float y : special) {
+        for (float x : special) ASSERT_TRUE(check(y, x)) << y << ", " << x;
+    }
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> entry(-1.0f, 1.0f);
+    std::uniform_int_distribution<std::uint32_t> bits;
+    std::uniform_int_distribution<int> tinyExponent(-60, 0);
+    for (int i = 0; i < 400000; ++i) {
+        const float y = entry(rng), x = entry(rng);
+        ASSERT_TRUE(check(y, x)) << y << ", " << x;
+        // Near the diagonals and the axes, and a tiny argument against an ordinary one.
+        const float tiny = std::ldexp(entry(rng), tinyExponent(rng));
+        ASSERT_TRUE(check(y, std::nextafter(y, x))) << y;
+        ASSERT_TRUE(check(tiny, x)) << tiny << ", " << x;
+        ASSERT_TRUE(check(y, tiny)) << y << ", " << tiny;
+        const float a = std::bit_cast<float>(bits(rng)), b = std::bit_cast<float>(bits(rng));
+        ASSERT_TRUE(check(a, b)) << a << ", " << b;
+    }
+    // The table points k / 16 exactly, and their neighbours.
+    for (int k = 0; k <= 16; ++k) {
+        for (float x : {1.0f, -3.0f, 0.125f}) {
+            const float y = x * static_cast<float>(k) / 16;
+            for (float v : {y, std::nextafter(y, 0.0f), std::nextafter(y, 10.0f)}) {
+                ASSERT_TRUE(check(v, x)) << v << ", " << x;
+                ASSERT_TRUE(check(x, v)) << x << ", " << v;
+            }
+        }
+    }
+    EXPECT_GT(checked, 2000000u);
 }
 
 }  // namespace

@@ -154,6 +154,7 @@ constexpr MainCommand kMenuCommands[] = {
 
     Menu("N6", "Настройки"),
     Item("textures1", "Указать путь к папке textures...", &F::textures1Click, "Ctrl+Alt+T"),
+    Item("meshes1", "Указать путь к папке meshes...", &F::meshes1Click, "Ctrl+Alt+M"),
     Menu("N7", "Цвет фона..."),
     Item("N8", "Выбрать...", &F::BackgroundColorClick),
     EndMenu(),

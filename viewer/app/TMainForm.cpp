@@ -413,6 +413,10 @@ void TMainForm::textures1Click() {
     RequestFrame();
 }
 
+void TMainForm::meshes1Click() {
+    ChooseMeshesFolder(state_, *this);
+}
+
 void TMainForm::BackgroundColorClick() {
     const std::optional<std::uint32_t> color = AskColor();
     if (!color) return;

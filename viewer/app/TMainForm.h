@@ -108,6 +108,7 @@ class TMainForm : public QMainWindow, public UiPort {
     void SaveCameraPositionClick();
     void LoadCameraPositionClick();
     void textures1Click();
+    void meshes1Click();
     void BackgroundColorClick();
     // Tool windows.
     void AboutClick();

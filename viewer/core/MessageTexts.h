@@ -82,6 +82,15 @@ inline constexpr MessageText kImageNotSaved{"image_not_saved",
                                             "Не удалось сохранить изображение %s (%s)"};
 inline constexpr MessageText kWindowBoundsNotSaved{
     "window_bounds_not_saved", "Не удалось сохранить положение окна в файл\r%s"};
+// Motions.
+inline constexpr MessageText kMeshesFolderTitle{"meshes_folder_title",
+                                                "Укажите путь к папке meshes:"};
+inline constexpr MessageText kMotionFileMismatch{"motion_file_mismatch",
+                                                 "Файл анимаций не подходит к модели:\r%s\r(%s)"};
+inline constexpr MessageText kMotionFileUnreadable{"motion_file_unreadable",
+                                                   "Не удалось прочитать файл анимаций:\r%s\r(%s)"};
+inline constexpr MessageText kMotionNeedsSkeleton{
+    "motion_needs_skeleton", "Анимации можно открыть только поверх модели со скелетом:\r%s"};
 }  // namespace msg
 
 // Every text above, in one list (the language-file tests walk it).

@@ -60,33 +60,57 @@ bool Invert(const SkinMatrix& a, SkinMatrix& out) {
     return true;
 }
 
+// Four floats that the compiler keeps in one vector register (SSE, NEON, or pairs of scalars
+// where there is none).
+typedef float V4 __attribute__((vector_size(16)));
+
+// A skin matrix as its four columns (x, y and z axes and the translation), the last lane unused:
+// the blend of L matrices is then 4 x L vector multiply-adds.
+struct Columns {
+    V4 c[4];
+};
+
+std::vector<Columns> ColumnsOf(std::span<const SkinMatrix> skin) {
+    std::vector<Columns> out(skin.size());
+    for (std::size_t b = 0; b < skin.size(); ++b) {
+        const auto& m = skin[b].m;
+        for (int c = 0; c < 4; ++c) {
+            out[b].c[c] = V4{m[std::size_t(c)], m[std::size_t(4 + c)], m[std::size_t(8 + c)], 0};
+        }
+    }
+    return out;
+}
+
 // One loop per link count: the compiler unrolls the blend of L matrices.
 template <std::uint32_t L>
 void SkinLoop(std::size_t count, const float* pos, const float* nrm, const std::uint16_t* bones,
-              const float* weights, const SkinMatrix* skin, float* outPos, float* outNrm) {
+              const float* weights, const Columns* skin, float* outPos, float* outNrm) {
     for (std::size_t i = 0; i < count; ++i) {
-        float m[12];
-        if constexpr (L == 1) {
-            for (int k = 0; k < 12; ++k) m[k] = skin[bones[i]].m[std::size_t(k)];
-        } else {
+        const std::uint16_t* b = bones + i * L;
+        V4 c0 = skin[b[0]].c[0], c1 = skin[b[0]].c[1], c2 = skin[b[0]].c[2], c3 = skin[b[0]].c[3];
+        if constexpr (L > 1) {
             const float* w = weights + i * L;
-            const std::uint16_t* b = bones + i * L;
-            const float* m0 = skin[b[0]].m.data();
-            for (int k = 0; k < 12; ++k) m[k] = m0[k] * w[0];
+            c0 *= w[0];
+            c1 *= w[0];
+            c2 *= w[0];
+            c3 *= w[0];
             for (std::uint32_t l = 1; l < L; ++l) {
-                const float* ml = skin[b[l]].m.data();
-                for (int k = 0; k < 12; ++k) m[k] += ml[k] * w[l];
+                const Columns& m = skin[b[l]];
+                c0 += m.c[0] * w[l];
+                c1 += m.c[1] * w[l];
+                c2 += m.c[2] * w[l];
+                c3 += m.c[3] * w[l];
             }
         }
-        const float x = pos[3 * i], y = pos[3 * i + 1], z = pos[3 * i + 2];
-        outPos[3 * i] = m[0] * x + m[1] * y + m[2] * z + m[3];
-        outPos[3 * i + 1] = m[4] * x + m[5] * y + m[6] * z + m[7];
-        outPos[3 * i + 2] = m[8] * x + m[9] * y + m[10] * z + m[11];
+        const V4 p = c0 * pos[3 * i] + c1 * pos[3 * i + 1] + c2 * pos[3 * i + 2] + c3;
+        outPos[3 * i] = p[0];
+        outPos[3 * i + 1] = p[1];
+        outPos[3 * i + 2] = p[2];
         if (outNrm != nullptr) {
-            const float nx = nrm[3 * i], ny = nrm[3 * i + 1], nz = nrm[3 * i + 2];
-            outNrm[3 * i] = m[0] * nx + m[1] * ny + m[2] * nz;
-            outNrm[3 * i + 1] = m[4] * nx + m[5] * ny + m[6] * nz;
-            outNrm[3 * i + 2] = m[8] * nx + m[9] * ny + m[10] * nz;
+            const V4 n = c0 * nrm[3 * i] + c1 * nrm[3 * i + 1] + c2 * nrm[3 * i + 2];
+            outNrm[3 * i] = n[0];
+            outNrm[3 * i + 1] = n[1];
+            outNrm[3 * i + 2] = n[2];
         }
     }
 }
@@ -142,23 +166,24 @@ void SkinnedMesh::Skin(std::span<const SkinMatrix> skin, std::span<float> positi
     // matrices than that skeleton is not this mesh's.
     if (n > 0 && std::size_t{highestBone_} >= skin.size()) return;
     float* outNrm = normals.empty() ? nullptr : normals.data();
+    const std::vector<Columns> columns = ColumnsOf(skin);
     const float* p = positions_.data();
     const float* q = normals_.data();
     switch (links_) {
         case 1:
-            SkinLoop<1>(n, p, q, bones_.data(), weights_.data(), skin.data(), positions.data(),
+            SkinLoop<1>(n, p, q, bones_.data(), weights_.data(), columns.data(), positions.data(),
                         outNrm);
             break;
         case 2:
-            SkinLoop<2>(n, p, q, bones_.data(), weights_.data(), skin.data(), positions.data(),
+            SkinLoop<2>(n, p, q, bones_.data(), weights_.data(), columns.data(), positions.data(),
                         outNrm);
             break;
         case 3:
-            SkinLoop<3>(n, p, q, bones_.data(), weights_.data(), skin.data(), positions.data(),
+            SkinLoop<3>(n, p, q, bones_.data(), weights_.data(), columns.data(), positions.data(),
                         outNrm);
             break;
         case 4:
-            SkinLoop<4>(n, p, q, bones_.data(), weights_.data(), skin.data(), positions.data(),
+            SkinLoop<4>(n, p, q, bones_.data(), weights_.data(), columns.data(), positions.data(),
                         outNrm);
             break;
         default:

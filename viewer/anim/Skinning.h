@@ -16,7 +16,8 @@
 
 namespace kestrel {
 
-// A 4x4 transform, column-major (element of row r, column c at [c * 4 + r]), as GL takes it.
+// A 4x4 transform, column-major (element of row r, column c at [c * 4 + r]), as GL takes it:
+// the format library's matrix type.
 using Mat4 = std::array<float, 16>;
 
 // The affine part of a skin matrix as three rows of (x, y, z, translation): the form the

@@ -63,7 +63,8 @@ ModelLoadResult LoadModel(const ModelLoadRequest& request) {
     if (!std::filesystem::exists(request.Path, ec)) return result;
     result.FileFound = true;
 
-    ParsedModel parsed = ParseModel(ReadWholeFile(request.Path).Bytes(), request.Path);
+    ogf::FileBytes bytes = ReadWholeFile(request.Path);
+    ParsedModel parsed = ParseModel(bytes.Bytes(), request.Path);
     if (parsed.Meshes.empty() && !parsed.Lacks.empty()) {
         std::string reason = "the file holds nothing to draw";
         for (const ogf::Lack lack : parsed.Lacks) reason += "; " + std::string(ogf::LackText(lack));
@@ -90,6 +91,7 @@ ModelLoadResult LoadModel(const ModelLoadRequest& request) {
     }
     if (parsed.FirstBoneName) result.BoneNames.push_back(std::move(*parsed.FirstBoneName));
     result.MotionNames = std::move(parsed.MotionNames);
+    result.Animation = ModelAnimation::Make(std::move(bytes), std::move(parsed.Source));
     return result;
 }
 

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
+
+#include "viewer/anim/ModelAnimation.h"
+
 namespace kestrel {
 
 class TOGFModel;
@@ -7,6 +12,17 @@ class TOGFModel;
 // Draws every mesh of the model in file order with GL client arrays and its texture bound
 // (texture 0 when it did not load). Needs a current GL context; sets no colour, material or
 // matrix. 2D texturing stays enabled afterwards.
-void DrawModel(const TOGFModel& model);
+//
+// `posed` (one entry per mesh, or empty for the bind pose) replaces the positions of each mesh
+// whose entry holds any, keeping the mesh's texture coordinates and triangles; its normals go to
+// GL when it holds them (lighting), normalised by GL since blended normals are not of unit length.
+void DrawModel(const TOGFModel& model, std::span<const PosedMesh> posed = {});
+
+// The skeleton as lines from each bone's origin to its parent's, over whatever is drawn (no depth
+// test, no texture, no lighting, in a colour of its own); the GL state is left as it was.
+// `bones` are model-space transforms, `parents` the parent index of each bone (-1 for none).
+void DrawBones(std::span<const Mat4> bones, std::span<const std::int32_t> parents);
+// The skeleton of the model in the pose the animation shows.
+void DrawAnimationBones(const ModelAnimation& animation);
 
 }  // namespace kestrel

@@ -7,13 +7,12 @@
 namespace kestrel {
 
 
-std::unique_ptr<ModelAnimation> ModelAnimation::Make(ogf::FileBytes bytes, ogf::Model model) {
+std::unique_ptr<ModelAnimation> ModelAnimation::Make(ogf::Model model) {
     if (model.bones.empty()) return nullptr;
-    return std::unique_ptr<ModelAnimation>(new ModelAnimation(std::move(bytes), std::move(model)));
+    return std::unique_ptr<ModelAnimation>(new ModelAnimation(std::move(model)));
 }
 
-ModelAnimation::ModelAnimation(ogf::FileBytes bytes, ogf::Model model)
-    : bytes_(std::move(bytes)), model_(std::move(model)) {
+ModelAnimation::ModelAnimation(ogf::Model model) : model_(std::move(model)) {
     boneNames_.reserve(model_.bones.size());
     for (const ogf::BoneInfo& bone : model_.bones) boneNames_.push_back(bone.name);
     bind_ = ogf::BindPoseMatrices(model_);

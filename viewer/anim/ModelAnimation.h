@@ -30,13 +30,14 @@ struct PosedMesh {
 
 // The motions of the model shown and the pose they put it in: the model's own motions, the
 // motion files it names or the user opens, the playback of the chosen one, and the meshes
-// skinned into that frame. It owns the model file's bytes, which the model's vertex records and
-// motions point into. Without a chosen motion the model stands in its bind pose and nothing is
-// skinned: the meshes are drawn as the file holds them.
+// skinned into that frame. The model's vertex records and motions point into the model file's
+// bytes, which must outlive it (the model shown owns them); the bytes of motion files are its
+// own. Without a chosen motion the model stands in its bind pose and nothing is skinned: the
+// meshes are drawn as the file holds them.
 class ModelAnimation {
   public:
-    // `model` was read from `bytes`. Returns nullptr for a model without bones.
-    static std::unique_ptr<ModelAnimation> Make(ogf::FileBytes bytes, ogf::Model model);
+    // Returns nullptr for a model without bones.
+    static std::unique_ptr<ModelAnimation> Make(ogf::Model model);
 
     const ogf::Model& Model() const { return model_; }
     const std::vector<std::string>& BoneNames() const { return boneNames_; }
@@ -85,11 +86,10 @@ class ModelAnimation {
         std::size_t motion = 0;
     };
 
-    ModelAnimation(ogf::FileBytes bytes, ogf::Model model);
+    explicit ModelAnimation(ogf::Model model);
     void List(std::size_t set);
     const ogf::Motion* CurrentMotion() const;
 
-    ogf::FileBytes bytes_;
     ogf::Model model_;
     std::vector<std::string> boneNames_;
     std::vector<Mat4> bind_;

@@ -8,38 +8,75 @@
 
 namespace kestrel {
 
+namespace {
+
+// The file's v runs the other way from GL's t. Scaling t by -1 in the texture matrix gives the
+// exact negation a copy of the coordinates would hold, without touching the file's records.
+class FlippedV {
+  public:
+    FlippedV() {
+        glGetIntegerv(GL_MATRIX_MODE, &mode_);
+        glMatrixMode(GL_TEXTURE);
+        glPushMatrix();
+        glScalef(1, -1, 1);
+        glMatrixMode(static_cast<GLenum>(mode_));
+    }
+    ~FlippedV() {
+        glMatrixMode(GL_TEXTURE);
+        glPopMatrix();
+        glMatrixMode(static_cast<GLenum>(mode_));
+    }
+    FlippedV(const FlippedV&) = delete;
+    FlippedV& operator=(const FlippedV&) = delete;
+
+  private:
+    GLint mode_ = GL_MODELVIEW;
+};
+
+}  // namespace
+
+void DrawMesh(const MeshArrays& mesh, std::uint32_t texture) {
+    glEnable(GL_TEXTURE_2D);
+    // A mesh without triangles has nothing to point the arrays at.
+    if (mesh.indexCount <= 0 || mesh.positions == nullptr) return;
+    const FlippedV flip;
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    if (mesh.normals != nullptr) glEnableClientState(GL_NORMAL_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, mesh.uvStride, mesh.uvs);
+    glVertexPointer(3, GL_FLOAT, mesh.positionStride, mesh.positions);
+    if (mesh.normals != nullptr) glNormalPointer(GL_FLOAT, mesh.normalStride, mesh.normals);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, mesh.indices);
+    if (mesh.normals != nullptr) glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
 void DrawModel(const TOGFModel& model, std::span<const PosedMesh> posed) {
     for (std::size_t k = 0; k < model.Materials.size(); ++k) {
         const TMaterial& m = model.Materials[k];
-        glEnable(GL_TEXTURE_2D);
-        // A mesh without triangles has nothing to point the arrays at.
-        if (m.IndexCount <= 0 || m.Vertices.empty()) continue;
-        const PosedMesh* pose = k < posed.size() && posed[k].positions.size() >= m.Vertices.size() * 3
-                                    ? &posed[k]
-                                    : nullptr;
-        const bool normals = pose != nullptr && pose->normals.size() == pose->positions.size();
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glTexCoordPointer(2, GL_FLOAT, sizeof(TDrawVertex), &m.Vertices.front().U);
-        if (pose != nullptr) {
-            glVertexPointer(3, GL_FLOAT, 0, pose->positions.data());
-        } else {
-            glVertexPointer(3, GL_FLOAT, sizeof(TDrawVertex), &m.Vertices.front().X);
+        if (m.VertexCount <= 0) {
+            glEnable(GL_TEXTURE_2D);
+            continue;
         }
+        const std::size_t floats = std::size_t(m.VertexCount) * 3;
+        if (k >= posed.size() || posed[k].positions.size() != floats) {
+            DrawMesh(m.Arrays(), m.Texture);
+            continue;
+        }
+        MeshArrays arrays = m.Arrays();
+        arrays.positions = posed[k].positions.data();
+        arrays.positionStride = 0;
+        const bool normals = posed[k].normals.size() == floats;
         if (normals) {
-            glEnableClientState(GL_NORMAL_ARRAY);
-            glNormalPointer(GL_FLOAT, 0, pose->normals.data());
+            arrays.normals = posed[k].normals.data();
+            arrays.normalStride = 0;
             glEnable(GL_NORMALIZE);
         }
-        glBindTexture(GL_TEXTURE_2D, m.Texture);
-        glDrawElements(GL_TRIANGLES, m.IndexCount, GL_UNSIGNED_INT, m.Indices.data());
-        if (normals) {
-            glDisable(GL_NORMALIZE);
-            glDisableClientState(GL_NORMAL_ARRAY);
-        }
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-        glDisableClientState(GL_VERTEX_ARRAY);
-        glBindTexture(GL_TEXTURE_2D, 0);
+        DrawMesh(arrays, m.Texture);
+        if (normals) glDisable(GL_NORMALIZE);
     }
 }
 
@@ -57,8 +94,10 @@ void DrawBones(std::span<const Mat4> bones, std::span<const std::int32_t> parent
     for (std::size_t b = 0; b < bones.size() && b < parents.size(); ++b) {
         const std::int32_t p = parents[b];
         if (p < 0 || std::size_t(p) >= bones.size() || std::size_t(p) == b) continue;
-        glVertex3f(bones[b][12], bones[b][13], bones[b][14]);
-        glVertex3f(bones[std::size_t(p)][12], bones[std::size_t(p)][13], bones[std::size_t(p)][14]);
+        const Mat4& from = bones[b];
+        const Mat4& to = bones[std::size_t(p)];
+        glVertex3f(from[12], from[13], from[14]);
+        glVertex3f(to[12], to[13], to[14]);
     }
     glEnd();
     glColor3f(1.0f, 0.3f, 0.0f);

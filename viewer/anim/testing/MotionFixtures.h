@@ -58,29 +58,12 @@ inline ot::ModelSpec ArmModel() {
     return spec;
 }
 
-// The parameters chunk (15) of version 3 for a motion file: one bone part holding every bone by
-// name and index, and each motion's parameters.
-inline ot::Buffer MotionParamsChunk(const std::vector<std::string>& boneNames,
-                                    const std::vector<ot::MotionSpec>& motions) {
-    ot::ByteWriter w;
-    w.u16(3).u16(1).str("default").u16(static_cast<std::uint16_t>(boneNames.size()));
-    for (std::size_t b = 0; b < boneNames.size(); ++b) {
-        w.str(boneNames[b]).u32(static_cast<std::uint32_t>(b));
-    }
-    w.u16(static_cast<std::uint16_t>(motions.size()));
-    for (std::size_t m = 0; m < motions.size(); ++m) {
-        w.str(motions[m].name).u32(0).u16(0).u16(static_cast<std::uint16_t>(m));
-        w.f32(1).f32(1).f32(2).f32(2);
-    }
-    return w.take();
-}
-
-// A motion file: the motions (14) and their parameters (15) naming the bones.
+// A motion file whose parameters name these bones (one part holding them all, in order).
 inline ot::Buffer MotionFile(const std::vector<std::string>& boneNames,
                              const std::vector<ot::MotionSpec>& motions) {
-    const ot::RawChunk chunks[] = {{ogf::chunk::kMotions, ot::EncodeMotions(motions)},
-                                   {ogf::chunk::kMotionParams, MotionParamsChunk(boneNames, motions)}};
-    return ot::JoinChunks(chunks);
+    std::vector<ot::BoneSpec> bones;
+    for (const std::string& name : boneNames) bones.push_back({name});
+    return ot::WriteMotionFile(motions, ot::DefaultMotionParams(bones, motions));
 }
 
 // A motion for the arm model: the arm turned by `degrees` about z in each of `frames` frames.

@@ -26,11 +26,16 @@ ogf::FileBytes BytesOf(const testing::TempFolder& folder, const std::string& nam
     return bytes;
 }
 
-// The animation of a model file made from `bytes`, as the loader makes it.
-std::unique_ptr<ModelAnimation> Animate(const testing::TempFolder& folder, const ot::Buffer& bytes) {
-    ogf::FileBytes file = BytesOf(folder, "model.ogf", bytes);
-    ogf::Model model = ogf::ReadModel(file.Bytes());
-    return ModelAnimation::Make(std::move(file), std::move(model));
+// The animation of a model file's bytes, as the loader makes it; the bytes live with it.
+struct Animated {
+    ot::Buffer bytes;
+    std::unique_ptr<ModelAnimation> animation;
+    ModelAnimation* operator->() const { return animation.get(); }
+};
+Animated Animate(const ot::Buffer& bytes) {
+    Animated a{bytes, nullptr};
+    a.animation = ModelAnimation::Make(ogf::ReadModel(a.bytes));
+    return a;
 }
 
 void ExpectSameMatrices(const std::vector<Mat4>& got, const std::vector<ogf::Mat4>& want) {
@@ -41,10 +46,9 @@ void ExpectSameMatrices(const std::vector<Mat4>& got, const std::vector<ogf::Mat
 // Every key-flag value, every frame: the viewer's bone transforms are the decoder's, and a vertex
 // bound to a bone at the bone's bind origin lands on the bone's origin in the frame.
 TEST(ModelAnimation, BoneMatricesOfEveryFrameAreTheDecoders) {
-    testing::TempFolder folder("kestrel_anim");
     const ot::Buffer bytes = ot::WriteModel(testing::EveryKeyFlagModel());
-    auto animation = Animate(folder, bytes);
-    ASSERT_NE(animation, nullptr);
+    auto animation = Animate(bytes);
+    ASSERT_NE(animation.animation, nullptr);
     ASSERT_EQ(animation->Motions().size(), 1u);
     EXPECT_FALSE(animation->Damage().has_value());
     const ogf::Model model = ogf::ReadModel(bytes);
@@ -79,9 +83,8 @@ TEST(ModelAnimation, BoneMatricesOfEveryFrameAreTheDecoders) {
 }
 
 TEST(ModelAnimation, PoseIsSkinnedAgainOnlyWhenTheFrameChanges) {
-    testing::TempFolder folder("kestrel_anim");
-    auto animation = Animate(folder, ot::WriteModel(ArmModel()));
-    ASSERT_NE(animation, nullptr);
+    auto animation = Animate(ot::WriteModel(ArmModel()));
+    ASSERT_NE(animation.animation, nullptr);
     ASSERT_TRUE(animation->SelectByName("raise"));
     const float* at = animation->Posed(false)[1].positions.data();
     const std::vector<float> frame0 = animation->Posed(false)[1].positions;
@@ -102,8 +105,8 @@ TEST(ModelAnimation, PoseIsSkinnedAgainOnlyWhenTheFrameChanges) {
 
 TEST(ModelAnimation, MotionFilesJoinWhenTheirBonesFit) {
     testing::TempFolder folder("kestrel_anim");
-    auto animation = Animate(folder, ot::WriteModel(ArmModel()));
-    ASSERT_NE(animation, nullptr);
+    auto animation = Animate(ot::WriteModel(ArmModel()));
+    ASSERT_NE(animation.animation, nullptr);
     ASSERT_EQ(animation->Motions().size(), 2u);
 
     struct Case {
@@ -146,7 +149,6 @@ TEST(ModelAnimation, MotionFilesJoinWhenTheirBonesFit) {
 
 // A damaged motion chunk keeps the motions before the damage playable.
 TEST(ModelAnimation, MotionsBeforeTheDamageStayPlayable) {
-    testing::TempFolder folder("kestrel_anim");
     std::vector<ot::RawChunk> chunks = ot::ModelChunks(ArmModel());
     ot::ByteWriter motions;
     motions.chunk(0, ot::ByteWriter().u32(2).take());
@@ -157,8 +159,8 @@ TEST(ModelAnimation, MotionsBeforeTheDamageStayPlayable) {
     for (ot::RawChunk& c : chunks) {
         if (c.id == ogf::chunk::kMotions) c.content = motions.take();
     }
-    auto animation = Animate(folder, ot::JoinChunks(chunks));
-    ASSERT_NE(animation, nullptr);
+    auto animation = Animate(ot::JoinChunks(chunks));
+    ASSERT_NE(animation.animation, nullptr);
     ASSERT_TRUE(animation->Damage().has_value());
     ASSERT_EQ(animation->Motions().size(), 1u);
     EXPECT_EQ(animation->Motions()[0].name, "raise");
@@ -168,11 +170,10 @@ TEST(ModelAnimation, MotionsBeforeTheDamageStayPlayable) {
 }
 
 TEST(ModelAnimation, ModelsWithoutBonesHaveNone) {
-    testing::TempFolder folder("kestrel_anim");
     ot::ModelSpec spec = ArmModel();
     spec.bones.clear();
     spec.motions.clear();
-    EXPECT_EQ(Animate(folder, ot::WriteModel(spec)), nullptr);
+    EXPECT_EQ(Animate(ot::WriteModel(spec)).animation, nullptr);
 }
 
 }  // namespace

@@ -479,7 +479,6 @@ void TMainForm::AfterModelChange() {
 }
 
 void TMainForm::MotionChanged() {
-    lastMotionTick_.reset();
     RequestFrame();
 }
 

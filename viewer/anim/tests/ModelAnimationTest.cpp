@@ -92,9 +92,10 @@ TEST(ModelAnimation, PoseIsSkinnedAgainOnlyWhenTheFrameChanges) {
     animation->Play().SetFrame(2);
     const std::vector<float> frame2 = animation->Posed(false)[1].positions;
     EXPECT_NE(frame2, frame0) << "the arm turns";
-    // The arm's far corner (2, 0.5, 0) turned a quarter about (1, 0, 0) is (0.5, 1, 0).
-    EXPECT_NEAR(frame2[2 * 3], 0.5f, 1e-3f);
-    EXPECT_NEAR(frame2[2 * 3 + 1], 1.0f, 1e-3f);
+    // The arm's far corner (2, 0.5, 0) turned a quarter about (1, 0, 0): keys turn the bone's
+    // axes, so its points go the other way round, to (1.5, -1, 0).
+    EXPECT_NEAR(frame2[2 * 3], 1.5f, 1e-3f);
+    EXPECT_NEAR(frame2[2 * 3 + 1], -1.0f, 1e-3f);
     EXPECT_EQ(animation->Posed(false)[0].positions, animation->Posed(true)[0].positions)
         << "the root's mesh stays";
     EXPECT_FALSE(animation->SelectByName("walk"));
@@ -118,10 +119,10 @@ TEST(ModelAnimation, MotionFilesJoinWhenTheirBonesFit) {
     damaged.resize(40);
     const Case cases[] = {
         {"other bone names", MotionFile({"root", "leg"}, {ArmMotion("kick", 30, 5)}), false},
-        {"bones in another order", MotionFile({"arm", "root"}, {ArmMotion("kick", 30, 5)}),
-         false},
+        {"bones in another order", MotionFile({"arm", "root"}, {ArmMotion("kick", 30, 5)}), false},
         {"cut short before its first motion", damaged, false},
-        {"not a motion file", ot::WriteModel(ArmModel()), false},
+        {"not a motion file", ot::Buffer(64, std::byte{'x'}), false},
+        {"no motions", ot::WriteMotionFile({}, std::nullopt), false},
         {"fits", MotionFile({"root", "arm"}, {ArmMotion("wave", 30, 5), ArmMotion("bow", 60, 7)}),
          true},
     };
@@ -130,7 +131,9 @@ TEST(ModelAnimation, MotionFilesJoinWhenTheirBonesFit) {
         SCOPED_TRACE(c.name);
         const auto why = animation->AddMotionFile(BytesOf(folder, "m.omf", c.file), "m.omf");
         EXPECT_EQ(!why.has_value(), c.fits) << why.value_or("");
-        if (why) EXPECT_FALSE(why->empty());
+        if (why) {
+            EXPECT_FALSE(why->empty());
+        }
         if (c.fits) listed += 2;
         EXPECT_EQ(animation->Motions().size(), listed);
     }
@@ -144,7 +147,7 @@ TEST(ModelAnimation, MotionFilesJoinWhenTheirBonesFit) {
     // A motion of the file poses the model: the arm's far corner turned 60 degrees about (1,0,0).
     ASSERT_TRUE(animation->SelectByName("bow"));
     const std::vector<float>& arm = animation->Posed(false)[1].positions;
-    EXPECT_NEAR(arm[2 * 3], 1 + std::cos(1.0472f) - 0.5f * std::sin(1.0472f), 1e-3f);
+    EXPECT_NEAR(arm[2 * 3], 1 + std::cos(1.0472f) + 0.5f * std::sin(1.0472f), 1e-3f);
 }
 
 // A damaged motion chunk keeps the motions before the damage playable.
@@ -166,7 +169,7 @@ TEST(ModelAnimation, MotionsBeforeTheDamageStayPlayable) {
     EXPECT_EQ(animation->Motions()[0].name, "raise");
     animation->Select(0);
     animation->Play().SetFrame(2);
-    EXPECT_NEAR(animation->Posed(false)[1].positions[2 * 3 + 1], 1.0f, 1e-3f);
+    EXPECT_NEAR(animation->Posed(false)[1].positions[2 * 3 + 1], -1.0f, 1e-3f);
 }
 
 TEST(ModelAnimation, ModelsWithoutBonesHaveNone) {

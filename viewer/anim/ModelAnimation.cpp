@@ -6,7 +6,6 @@
 
 namespace kestrel {
 
-
 std::unique_ptr<ModelAnimation> ModelAnimation::Make(ogf::Model model) {
     if (model.bones.empty()) return nullptr;
     return std::unique_ptr<ModelAnimation>(new ModelAnimation(std::move(model)));
@@ -24,8 +23,8 @@ ModelAnimation::ModelAnimation(ogf::Model model) : model_(std::move(model)) {
             const auto versionWord = model_.root.header.formatVersion == ogf::kFormatVersion3
                                          ? ogf::ParamsVersionWord::kAbsent
                                          : ogf::ParamsVersionWord::kPresent;
-            own->set = ogf::ReadMotions(*model_.motions, model_.motionParams, BoneCount(),
-                                        "model", versionWord);
+            own->set = ogf::ReadMotions(*model_.motions, model_.motionParams, BoneCount(), "model",
+                                        versionWord);
             damage_ = own->set.damage;
         } catch (const ogf::FormatError& e) {
             damage_ = e.what();
@@ -45,7 +44,7 @@ void ModelAnimation::List(std::size_t set) {
 }
 
 std::optional<std::string> ModelAnimation::AddMotionFile(ogf::FileBytes bytes,
-                                                          const std::string& source) {
+                                                         const std::string& source) {
     auto loaded = std::make_unique<MotionSource>();
     loaded->bytes = std::move(bytes);
     loaded->source = source;

@@ -199,7 +199,6 @@ class TMainForm : public QMainWindow, public UiPort {
     AnimationPanel* Animation() const { return animation_; }
 
   private:
-
     ViewerState& state_;
     TMainFormOptions options_;
     char decimalSeparator_;

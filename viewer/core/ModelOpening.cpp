@@ -238,8 +238,8 @@ void ModelOpening::OpenKeepingMotion(const std::string& path) {
     std::optional<Kept> kept;
     if (const ModelAnimation* a = state_.Animation.get(); a != nullptr && a->Current() >= 0) {
         const Playback& p = a->Play();
-        kept = Kept{a->Motions()[std::size_t(a->Current())].name, p.Frame(), p.Playing(),
-                    p.Speed(), p.Loop()};
+        kept = Kept{a->Motions()[std::size_t(a->Current())].name, p.Frame(), p.Playing(), p.Speed(),
+                    p.Loop()};
     }
     OpenModelFile(path);
     if (!kept || !state_.Animation || !state_.Animation->SelectByName(kept->name)) return;

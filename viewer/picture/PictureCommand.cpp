@@ -143,8 +143,8 @@ PictureParse ParsePictureArguments(const std::vector<std::string>& parameters) {
                 const auto [end, error] =
                     std::from_chars(value.data(), value.data() + value.size(), request.frame);
                 if (error != std::errc() || end != value.data() + value.size()) {
-                    return {std::nullopt, "--frame takes a frame number from 0, not \"" + value +
-                                              "\""};
+                    return {std::nullopt,
+                            "--frame takes a frame number from 0, not \"" + value + "\""};
                 }
                 haveFrame = true;
                 continue;
@@ -234,9 +234,8 @@ int DrawPicture(const PictureRequest& request, const FileLocations& locations,
         view.blendChecked = controls.blend_Checked;
         FrameHooks hooks;
         hooks.DrawModel = [&] {
-            DrawModel(*state.CurrentModel, state.Animation
-                                               ? state.Animation->Posed(false)
-                                               : std::span<const PosedMesh>{});
+            DrawModel(*state.CurrentModel, state.Animation ? state.Animation->Posed(false)
+                                                           : std::span<const PosedMesh>{});
         };
         RenderFrame(state, view, fps, hooks);
 

@@ -86,16 +86,16 @@ inline ot::ModelSpec EveryKeyFlagModel() {
     ot::MotionSpec motion{"flags", kFrames, {}};
     for (std::uint8_t k = 0; k <= ogf::kKeyFlagsMax; ++k) {
         const std::string name = "bone" + std::to_string(k);
-        spec.bones.push_back({name, k == 0 ? "" : "bone" + std::to_string(k - 1), {},
-                              {k == 0 ? 0.f : 1.f, 0, 0}});
+        spec.bones.push_back(
+            {name, k == 0 ? "" : "bone" + std::to_string(k - 1), {}, {k == 0 ? 0.f : 1.f, 0, 0}});
         ot::BoneKeysSpec keys;
         keys.flags = k;
         keys.rotations.clear();
         for (std::uint32_t f = 0; f < kFrames; ++f) {
             const float half = 0.1f * float(f + 1) + 0.05f * float(k);
-            keys.rotations.push_back(f % 2 == 0
-                                         ? ot::QuantizeRotation(std::sin(half), 0, 0, std::cos(half))
-                                         : ot::QuantizeRotation(0, std::sin(half), 0, std::cos(half)));
+            keys.rotations.push_back(
+                f % 2 == 0 ? ot::QuantizeRotation(std::sin(half), 0, 0, std::cos(half))
+                           : ot::QuantizeRotation(0, std::sin(half), 0, std::cos(half)));
             keys.translations.push_back({0, static_cast<std::int16_t>(10 * f + k), 0});
         }
         keys.scale = {0.01f, 0.01f, 0.01f};

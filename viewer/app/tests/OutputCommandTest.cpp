@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 
 #include "ogf_writer/Kinds.h"
@@ -62,6 +63,23 @@ class OutputCommand : public ::testing::Test {
         return path;
     }
 
+    // Runs that must fail: exit code 1 and one line on standard error naming `part`, and no
+    // picture at `out`.
+    struct Refusal {
+        std::string arguments;
+        std::string part;
+    };
+    void ExpectRefusals(std::span<const Refusal> cases, const fs::path& out) {
+        for (const Refusal& c : cases) {
+            SCOPED_TRACE(c.arguments);
+            const ProgramRun run = Picture(c.arguments);
+            EXPECT_EQ(run.code, 1);
+            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+            EXPECT_NE(run.err.find(c.part), std::string::npos) << run.err;
+            EXPECT_FALSE(fs::exists(out));
+        }
+    }
+
     test::TempFolder program, files;
 };
 
@@ -99,10 +117,7 @@ TEST_F(OutputCommand, FailuresEndWithOneLineAndExitCodeOne) {
     const std::string particles = Model("particles", ot::MakeKind(ot::Kind::kParticles));
     const ot::Buffer whole = ot::MakeKind(ot::Kind::kStatic);
     const std::string cut = Model("cut", ot::Buffer(whole.begin(), whole.begin() + 70));
-    const struct {
-        std::string arguments;
-        std::string part;
-    } cases[] = {
+    const Refusal cases[] = {
         {"--output '" + out.string() + "' '" + files.path().string() + "/none.ogf'", "none.ogf"},
         {"--output '" + out.string() + "' --size 0x10 '" + sample + "'", "--size"},
         {"--output '" + out.string() + "' --size 20 '" + sample + "'", "--size"},
@@ -111,14 +126,7 @@ TEST_F(OutputCommand, FailuresEndWithOneLineAndExitCodeOne) {
         {"--output '" + out.string() + "' '" + cut + "'", "cut.ogf"},
         {"--output '" + files.path().string() + "/no/folder/x.png' '" + sample + "'", "x.png"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.arguments);
-        const ProgramRun run = Picture(c.arguments);
-        EXPECT_EQ(run.code, 1);
-        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-        EXPECT_NE(run.err.find(c.part), std::string::npos) << run.err;
-        EXPECT_FALSE(fs::exists(out));
-    }
+    ExpectRefusals(cases, out);
 }
 
 // Two frames of a motion that turns one of two meshes: the turned mesh moves between the
@@ -174,10 +182,7 @@ TEST_F(OutputCommand, MotionFailuresEndWithOneLine) {
     const std::string unfit = (files.path() / "unfit.omf").string();
     ot::SaveFile(unfit, testing::MotionFile({"root", "leg"}, {testing::ArmMotion("kick", 45, 3)}));
     const std::string o = "--output '" + out.string() + "' ";
-    const struct {
-        std::string arguments;
-        std::string part;
-    } cases[] = {
+    const Refusal cases[] = {
         {o + "--motion walk '" + arm + "'", "walk"},
         {o + "--motion raise --frame 3 '" + arm + "'", "3 frames"},
         {o + "--motion raise --frame -1 '" + arm + "'", "--frame"},
@@ -189,14 +194,7 @@ TEST_F(OutputCommand, MotionFailuresEndWithOneLine) {
          "none.omf"},
         {o + "'" + arm + "' --motion", "--motion needs a value"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.arguments);
-        const ProgramRun run = Picture(c.arguments);
-        EXPECT_EQ(run.code, 1);
-        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-        EXPECT_NE(run.err.find(c.part), std::string::npos) << run.err;
-        EXPECT_FALSE(fs::exists(out));
-    }
+    ExpectRefusals(cases, out);
 }
 
 }  // namespace

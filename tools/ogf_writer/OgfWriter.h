@@ -57,6 +57,9 @@ struct VertexSpec {
     float v = 0;
     // Bone indices; a format stores as many as it has links (1 to 4), the first is the main one.
     std::array<std::int32_t, 4> bones{};
+    // The weights as the record stores them (links - 1 of them: for two links the second bone's,
+    // for three and four links the first ones'). Unset: the first bone takes the whole weight.
+    std::optional<std::array<float, 3>> weights{};
 };
 
 struct MeshSpec {

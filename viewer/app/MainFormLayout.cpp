@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <vector>
 
+#include "viewer/app/AnimationPanel.h"
 #include "viewer/app/SidePanel.h"
 #include "viewer/app/TMainForm.h"
 #include "viewer/app/ToolIcons.h"
@@ -154,6 +155,7 @@ constexpr MainCommand kMenuCommands[] = {
 
     Menu("N6", "Настройки"),
     Item("textures1", "Указать путь к папке textures...", &F::textures1Click, "Ctrl+Alt+T"),
+    Item("meshes1", "Указать путь к папке meshes...", &F::meshes1Click, "Ctrl+Alt+M"),
     Menu("N7", "Цвет фона..."),
     Item("N8", "Выбрать...", &F::BackgroundColorClick),
     EndMenu(),
@@ -170,6 +172,14 @@ constexpr MainCommand kMenuCommands[] = {
     Item("N20", "Заменить текстуры", &F::ReplaceTexturesClick, "Ctrl+Alt+R", false),
     Sep("N18"),
     Item("N19", "Информация о моделе", &F::ModelInfoClick, "Ctrl+I", false),
+    EndMenu(),
+
+    Menu("N30", "Анимация"),
+    Item("OpenMotion", "Открыть анимации (.omf)...", &F::OpenMotionClick, "Ctrl+M", false),
+    Sep("N31"),
+    Item("MotionPlay", "Пуск / пауза", &F::MotionPlayClick, "Space", false),
+    Item("MotionBack", "Кадр назад", &F::MotionBackClick, ",", false),
+    Item("MotionForward", "Кадр вперёд", &F::MotionForwardClick, ".", false),
     EndMenu(),
 
     Menu("N3", "Справка"),
@@ -357,8 +367,16 @@ void TMainForm::BuildSidePanel() {
     cameraLayout->addWidget(resetCamera_);
     cameraLayout->addStretch(1);
 
+    // Collapsed until a model with motions opens.
+    auto* motions = new CollapsibleSection("mx3DSPanelAnim", "Анимация", 250, false, panelBar_);
+    animation_ = new AnimationPanel(state_, motions->body());
+    (new QVBoxLayout(motions->body()))->addWidget(animation_);
+    motions->body()->layout()->setContentsMargins(0, 0, 0, 0);
+    connect(animation_, &AnimationPanel::changed, this, &TMainForm::MotionChanged);
+
     column->addWidget(model);
     column->addWidget(options);
+    column->addWidget(motions);
     column->addWidget(camera);
     column->addStretch(1);
 }

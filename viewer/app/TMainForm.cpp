@@ -17,16 +17,21 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 
+#include "viewer/anim/ModelAnimation.h"
+#include "viewer/app/AnimationPanel.h"
 #include "viewer/app/PanelTextures.h"
 #include "viewer/app/QtDialogs.h"
 #include "viewer/app/QtExportProgress.h"
+#include "viewer/app/SidePanel.h"
 #include "viewer/app/Tray.h"
 #include "viewer/core/CameraControl.h"
 #include "viewer/core/CommandLine.h"
 #include "viewer/core/MessageTexts.h"
+#include "viewer/core/MotionOpening.h"
 #include "viewer/core/ProfileValues.h"
 #include "viewer/core/SettingsFile.h"
 #include "viewer/core/SmdExport.h"
@@ -329,8 +334,14 @@ void TMainForm::PaintFrame() {
     hooks.ApplyDrags = [this] { ApplyDrags(state_.CameraState, state_.DragState); };
     hooks.SetCaption = [this](const std::string& caption) { setWindowTitle(ToQt(caption)); };
     hooks.DrawModel = [this] {
-        if (state_.CurrentModel) DrawModel(*state_.CurrentModel);
+        if (!state_.CurrentModel) return;
+        ModelAnimation* animation = state_.Animation.get();
+        const bool lighting = toolButtonLight_->isChecked();
+        DrawModel(*state_.CurrentModel,
+                  animation != nullptr ? animation->Posed(lighting) : std::span<const PosedMesh>{});
+        if (animation != nullptr && state_.ShowBones) DrawAnimationBones(*animation);
     };
+    AdvanceMotion();
     RenderFrame(state_, view, frameRate_, hooks);
 }
 
@@ -413,6 +424,10 @@ void TMainForm::textures1Click() {
     RequestFrame();
 }
 
+void TMainForm::meshes1Click() {
+    ChooseMeshesFolder(state_, *this);
+}
+
 void TMainForm::BackgroundColorClick() {
     const std::optional<std::uint32_t> color = AskColor();
     if (!color) return;
@@ -444,6 +459,81 @@ void TMainForm::ToolButtonFogClick() {
         [this] { SetFog(toolButtonFog_->isChecked(), state_.ViewerSettings); });
 }
 
+// --- Motions ------------------------------------------------------------------------------------
+
+void TMainForm::AfterModelChange() {
+    const ModelAnimation* animation = state_.Animation.get();
+    const bool skeleton = state_.ModelLoaded && animation != nullptr;
+    const bool motions = skeleton && !animation->Motions().empty();
+    SetCommandEnabled("OpenMotion", skeleton);
+    for (const char* command : {"MotionPlay", "MotionBack", "MotionForward"}) {
+        SetCommandEnabled(command, motions);
+    }
+    animation_->ModelChanged();
+    if (motions) {
+        if (auto* section = findChild<CollapsibleSection*>("mx3DSPanelAnim")) {
+            section->setExpanded(true);
+        }
+    }
+    MotionChanged();
+}
+
+void TMainForm::MotionChanged() {
+    RequestFrame();
+}
+
+void TMainForm::AdvanceMotion() {
+    ModelAnimation* animation = state_.Animation.get();
+    if (animation == nullptr || !animation->Play().Playing()) {
+        lastMotionTick_.reset();
+        return;
+    }
+    const double now =
+        options_.motionClock
+            ? options_.motionClock()
+            : std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+                  .count();
+    Playback& playback = animation->Play();
+    const bool moved = lastMotionTick_ && playback.Advance(now - *lastMotionTick_);
+    lastMotionTick_ = now;
+    if (moved || !playback.Playing()) animation_->ShowPlayback();
+    // The next frame follows while the motion plays; at rest nothing more is drawn.
+    if (playback.Playing()) RequestFrame();
+}
+
+void TMainForm::OpenMotionClick() {
+    const std::optional<std::string> chosen = AskOpenFile("", kMotionFileFilter);
+    if (!chosen || chosen->empty()) return;
+    OpenMotionFile(state_, *this, *chosen);
+    AfterModelChange();
+}
+
+void TMainForm::MotionPlayClick() {
+    ModelAnimation* animation = state_.Animation.get();
+    if (animation == nullptr) return;
+    if (animation->Current() < 0) animation->Select(0);
+    animation->Play().TogglePlaying();
+    animation_->ShowPlayback();
+    MotionChanged();
+}
+
+void TMainForm::StepMotion(int delta) {
+    ModelAnimation* animation = state_.Animation.get();
+    if (animation == nullptr) return;
+    if (animation->Current() < 0) animation->Select(0);
+    animation->Play().Step(delta);
+    animation_->ShowPlayback();
+    MotionChanged();
+}
+
+void TMainForm::MotionBackClick() {
+    StepMotion(-1);
+}
+
+void TMainForm::MotionForwardClick() {
+    StepMotion(1);
+}
+
 void TMainForm::FOV_ValueChange() {
     renderPanel_->WithContext([this] { SetProjection(fovValue_->value()); });
 }
@@ -468,27 +558,27 @@ void TMainForm::tbSettingsClick() {
 
 void TMainForm::OpenModelClick() {
     modelOpening_->OpenModelClick();
-    RequestFrame();
+    AfterModelChange();
 }
 
 void TMainForm::forwardbClick() {
     modelOpening_->Next();
-    RequestFrame();
+    AfterModelChange();
 }
 
 void TMainForm::backClick() {
     modelOpening_->Previous();
-    RequestFrame();
+    AfterModelChange();
 }
 
 void TMainForm::refresh_modelClick() {
     modelOpening_->Reload();
-    RequestFrame();
+    AfterModelChange();
 }
 
 void TMainForm::close_allClick() {
     modelOpening_->CloseAll();
-    RequestFrame();
+    AfterModelChange();
 }
 
 void TMainForm::OpenModelFile(const std::string& path) {
@@ -497,12 +587,12 @@ void TMainForm::OpenModelFile(const std::string& path) {
         return;
     }
     modelOpening_->OpenModelFile(path);
-    RequestFrame();
+    AfterModelChange();
 }
 
 void TMainForm::FormDropFiles(const std::vector<std::string>& files) {
     modelOpening_->DropFiles(files);
-    RequestFrame();
+    AfterModelChange();
 }
 
 // Commands that arrive with the model, camera, export, screenshot and tool-window layers: present

@@ -2,7 +2,9 @@
 
 #include <QMainWindow>
 #include <array>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@ class QPushButton;
 
 namespace kestrel {
 
+class AnimationPanel;
 class CollapsibleSection;
 struct MainCommand;
 class IdleLoop;
@@ -45,6 +48,9 @@ struct TMainFormOptions {
     int fadeOutMs = 500;
     // The decimal separator of settings floats; 0 takes the user's locale.
     char decimalSeparator = 0;
+    // Where playing motions read the real time, in seconds; the steady clock unless set (tests
+    // move their own clock instead of waiting).
+    std::function<double()> motionClock;
 };
 
 // The main window. Every command, tool button, side-panel control and status panel carries its
@@ -108,6 +114,7 @@ class TMainForm : public QMainWindow, public UiPort {
     void SaveCameraPositionClick();
     void LoadCameraPositionClick();
     void textures1Click();
+    void meshes1Click();
     void BackgroundColorClick();
     // Tool windows.
     void AboutClick();
@@ -139,6 +146,11 @@ class TMainForm : public QMainWindow, public UiPort {
     void show_only_lineClick();
     void ToolButtonLightClick();
     void ToolButtonFogClick();
+    // Motions.
+    void OpenMotionClick();
+    void MotionPlayClick();
+    void MotionBackClick();
+    void MotionForwardClick();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -175,7 +187,18 @@ class TMainForm : public QMainWindow, public UiPort {
     // Model hooks.
     void OpenModelFile(const std::string& path);
     void FormDropFiles(const std::vector<std::string>& files);
+    // The model shown or its motions changed: the animation panel and the motion commands follow,
+    // and a frame is drawn.
+    void AfterModelChange();
+    // Motions: the playing one moves on by the real time since the last frame.
+    void AdvanceMotion();
+    void MotionChanged();
+    void StepMotion(int delta);
 
+  public:
+    AnimationPanel* Animation() const { return animation_; }
+
+  private:
     ViewerState& state_;
     TMainFormOptions options_;
     char decimalSeparator_;
@@ -217,6 +240,8 @@ class TMainForm : public QMainWindow, public UiPort {
     QAction* n28_ = nullptr;
     QAction* toolButtonLight_ = nullptr;
     QAction* toolButtonFog_ = nullptr;
+    AnimationPanel* animation_ = nullptr;
+    std::optional<double> lastMotionTick_;  // the motion clock at the last frame while playing
 };
 
 }  // namespace kestrel

@@ -60,6 +60,11 @@ constexpr MessageText kAll[] = {
     msg::kTypeSkeletonRigid,
     msg::kTypeTreeProgressive,
     msg::kTypeUnknown,
+    // Motions.
+    msg::kMeshesFolderTitle,
+    msg::kMotionFileMismatch,
+    msg::kMotionFileUnreadable,
+    msg::kMotionNeedsSkeleton,
 };
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";

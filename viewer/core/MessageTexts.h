@@ -115,6 +115,15 @@ inline constexpr MessageText kTypeSkeletonRigid{"model_type_skeleton_rigid",
 inline constexpr MessageText kTypeTreeProgressive{"model_type_tree_progressive",
                                                   "дерево с уровнями детализации"};
 inline constexpr MessageText kTypeUnknown{"model_type_unknown", "неизвестный тип"};
+// Motions.
+inline constexpr MessageText kMeshesFolderTitle{"meshes_folder_title",
+                                                "Укажите путь к папке meshes:"};
+inline constexpr MessageText kMotionFileMismatch{"motion_file_mismatch",
+                                                 "Файл анимаций не подходит к модели:\r%s\r(%s)"};
+inline constexpr MessageText kMotionFileUnreadable{"motion_file_unreadable",
+                                                   "Не удалось прочитать файл анимаций:\r%s\r(%s)"};
+inline constexpr MessageText kMotionNeedsSkeleton{
+    "motion_needs_skeleton", "Анимации можно открыть только поверх модели со скелетом:\r%s"};
 }  // namespace msg
 
 // Every text above, in one list (the language-file tests walk it).

@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "viewer/anim/ModelAnimation.h"
 #include "viewer/core/MessageTexts.h"
+#include "viewer/core/MotionOpening.h"
 #include "viewer/core/UiPort.h"
 #include "viewer/core/ViewerState.h"
 #include "viewer/model/ModelError.h"
@@ -114,6 +116,7 @@ void ModelOpening::OpenModelFile(const std::string& path) {
     ui_.SetStatusText(1, "");
 
     state_.ModelLoaded = false;
+    state_.Animation.reset();
     state_.CurrentModel.reset();
     state_.CurrentModel = std::make_unique<TOGFModel>();
     if (hooks_.ModelCreated) hooks_.ModelCreated();
@@ -147,6 +150,8 @@ void ModelOpening::OpenModelFile(const std::string& path) {
     }
     TakeModel(loaded);
     state_.ModelLoaded = true;
+    state_.Animation = std::move(loaded.Animation);
+    AddReferencedMotions(state_);
 
     for (std::string_view command : kModelCommands) ui_.SetCommandEnabled(command, true);
 
@@ -196,6 +201,7 @@ void ModelOpening::TakeModel(ModelLoadResult& loaded) {
 // so the user can step past the file.
 void ModelOpening::LeaveEmpty() {
     state_.ModelLoaded = false;
+    state_.Animation.reset();
     ResetModelInfo(state_.CurrentModelInfo, state_.TextureNameList, state_.BoneNameList,
                    state_.MotionNameList);
     for (std::string_view command : kModelCommands) ui_.SetCommandEnabled(command, false);
@@ -218,30 +224,59 @@ void ModelOpening::OpenModelClick() {
 }
 
 void ModelOpening::DropFiles(const std::vector<std::string>& files) {
-    if (files.empty() || !HasModelExtension(files.front())) return;
+    if (files.empty()) return;
+    if (HasMotionExtension(files.front())) {
+        OpenMotionFile(state_, ui_, files.front());
+        return;
+    }
+    if (!HasModelExtension(files.front())) return;
     OpenModelFile(files.front());
+}
+
+void ModelOpening::OpenKeepingMotion(const std::string& path) {
+    struct Kept {
+        std::string name;
+        std::uint32_t frame = 0;
+        bool playing = false;
+        float speed = 1;
+        bool loop = true;
+    };
+    std::optional<Kept> kept;
+    if (const ModelAnimation* a = state_.Animation.get(); a != nullptr && a->Current() >= 0) {
+        const Playback& p = a->Play();
+        kept = Kept{a->Motions()[std::size_t(a->Current())].name, p.Frame(), p.Playing(), p.Speed(),
+                    p.Loop()};
+    }
+    OpenModelFile(path);
+    if (!kept || !state_.Animation || !state_.Animation->SelectByName(kept->name)) return;
+    Playback& p = state_.Animation->Play();
+    p.SetSpeed(kept->speed);
+    p.SetLoop(kept->loop);
+    p.SetFrame(kept->frame);
+    p.SetPlaying(kept->playing);
 }
 
 void ModelOpening::Next() {
     const auto& list = state_.ModelFolderList;
     const auto at = std::find(list.begin(), list.end(), state_.CurrentModelPath);
     if (at == list.end() || at + 1 == list.end()) return;
-    OpenModelFile(*(at + 1));
+    OpenKeepingMotion(*(at + 1));
 }
 
 void ModelOpening::Previous() {
     const auto& list = state_.ModelFolderList;
     const auto at = std::find(list.begin(), list.end(), state_.CurrentModelPath);
     if (at == list.end() || at == list.begin()) return;
-    OpenModelFile(*(at - 1));
+    OpenKeepingMotion(*(at - 1));
 }
 
 void ModelOpening::Reload() {
-    OpenModelFile(state_.CurrentModelPath);
+    OpenKeepingMotion(state_.CurrentModelPath);
 }
 
 void ModelOpening::CloseAll() {
     state_.ModelLoaded = false;
+    state_.Animation.reset();
     ui_.SetStatusText(0, "");
     ui_.SetStatusText(1, "");
     ui_.SetCommandEnabled("N1", false);

@@ -42,18 +42,20 @@ class ModelOpening {
     // The open dialog: a confirmed, non-empty choice is opened.
     void OpenModelClick();
     // Files dropped on the main window: the first one opens when its extension is ".ogf" in any
-    // letter case.
+    // letter case; an ".omf" joins the motions of the model shown (OpenMotionFile).
     void DropFiles(const std::vector<std::string>& files);
     // The next / previous entry of the folder list after the current model; never wraps around.
+    // The motion shown stays (frame, play, speed, loop) when the new model has one of its name.
     void Next();
     void Previous();
-    // Opens the current model's path again; replaced textures stay in force.
+    // Opens the current model's path again; replaced textures and the motion shown stay.
     void Reload();
     // The empty state: nothing drawn, tables and folder list emptied, model commands disabled.
     void CloseAll();
 
   private:
     void RebuildFolderList(const std::string& folder);
+    void OpenKeepingMotion(const std::string& path);
     void TakeModel(ModelLoadResult& loaded);
     void LeaveEmpty();
 

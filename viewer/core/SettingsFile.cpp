@@ -48,6 +48,7 @@ void ForEachKey(Settings& s, Controls& c, F&& f) {
     f(kColors, "plane_color", s.plane_color, std::uint32_t{0x00FFFFFF});  // clWhite
     f(kColors, "axes_color", s.axes_color, std::uint32_t{0x00000000});    // clBlack
     f(kDebug, "get_debug_info", s.get_debug_info, false);
+    f(kSettings, "meshes", s.meshes, std::string());
 }
 
 template <class T>
@@ -121,25 +122,46 @@ void WriteSettings(ProfileFile& file, char decimalSeparator, const TViewerSettin
                });
 }
 
-bool ChooseTexturesFolder(ViewerState& state, UiPort& ui) {
-    std::optional<std::string> folder =
-        ui.AskFolder(LocalMessage(state, msg::kTexturesFolderTitle));
+namespace {
+
+// A folder command: asks for a folder; unless cancelled, stores it with a trailing separator in
+// `field` and writes it under "settings"/`key` of config.cfg at once.
+bool ChooseFolderSetting(ViewerState& state, UiPort& ui, const MessageText& title, const char* key,
+                         std::string& field) {
+    std::optional<std::string> folder = ui.AskFolder(LocalMessage(state, title));
     if (!folder) return false;
-    std::string value = *folder;
-    const char separator = static_cast<char>(std::filesystem::path::preferred_separator);
-    if (value.empty() || (value.back() != separator && value.back() != '/')) value += separator;
-    state.ViewerSettings.textures = value;
+    field = WithTrailingSeparator(*folder);
     try {
         ProfileStringWriter writer;
         CreateFolderFor(state.ConfigPath());
         writer.SetFile(state.Locations().ConfigFolder, kConfigFileName);
-        writer.WriteString(kSettings, "textures", value);
+        writer.WriteString(kSettings, key, field);
     } catch (const ProfileWriteError&) {
         ui.ShowMessage(kErrorCaption,
                        LocalMessage(state, msg::kSettingsNotSaved, {state.ConfigPath().string()}),
                        MessageIcon::Error);
     }
     return true;
+}
+
+}  // namespace
+
+std::string WithTrailingSeparator(std::string folder) {
+    const char separator = static_cast<char>(std::filesystem::path::preferred_separator);
+    if (folder.empty() || (folder.back() != separator && folder.back() != '/')) {
+        folder += separator;
+    }
+    return folder;
+}
+
+bool ChooseTexturesFolder(ViewerState& state, UiPort& ui) {
+    return ChooseFolderSetting(state, ui, msg::kTexturesFolderTitle, "textures",
+                               state.ViewerSettings.textures);
+}
+
+bool ChooseMeshesFolder(ViewerState& state, UiPort& ui) {
+    return ChooseFolderSetting(state, ui, msg::kMeshesFolderTitle, "meshes",
+                               state.ViewerSettings.meshes);
 }
 
 void WarnIfNoTexturesFolder(const ViewerState& state, UiPort& ui) {

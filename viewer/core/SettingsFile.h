@@ -35,6 +35,13 @@ void WriteSettings(ProfileFile& file, char decimalSeparator, const TViewerSettin
 // the folder changed. A failed write is reported through the port.
 bool ChooseTexturesFolder(ViewerState& state, UiPort& ui);
 
+// The meshes-folder command, as the textures-folder command for ViewerSettings.meshes (the
+// folder below which the motion files a model names are looked up).
+bool ChooseMeshesFolder(ViewerState& state, UiPort& ui);
+
+// A folder as the folder settings keep it: ending in a separator.
+std::string WithTrailingSeparator(std::string folder);
+
 // Start-up's check of the textures folder: the message shown when it is empty.
 void WarnIfNoTexturesFolder(const ViewerState& state, UiPort& ui);
 

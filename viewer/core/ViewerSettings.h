@@ -33,6 +33,7 @@ struct TViewerSettings {
     ColorTriple plane_rgb;
     ColorTriple axes_rgb;
     bool get_debug_info = false;
+    std::string meshes;  // the meshes folder, below which motion files are looked up
 };
 
 // The settings whose home is a control of the main window; start-up puts the file's values into

@@ -1,5 +1,6 @@
 #include "viewer/core/ViewerState.h"
 
+#include "viewer/anim/ModelAnimation.h"
 #include "viewer/model/TOGFModel.h"
 
 namespace kestrel {

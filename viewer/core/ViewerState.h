@@ -14,6 +14,7 @@
 
 namespace kestrel {
 
+class ModelAnimation;
 class TOGFModel;
 
 // The whole program-wide state of the viewer: one instance, owned by the application and passed
@@ -58,6 +59,10 @@ class ViewerState {
     // The *.ogf files of ModelFolder in listing order, for next / previous.
     std::vector<std::string> ModelFolderList;
     std::string ModelFolder;  // with its trailing separator; empty until the first opening
+
+    // The motions of the model shown and the pose they put it in; null for a model without bones.
+    std::unique_ptr<ModelAnimation> Animation;
+    bool ShowBones = false;  // the skeleton drawn as lines over the model
 
   private:
     FileLocations locations_;

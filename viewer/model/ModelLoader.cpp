@@ -57,6 +57,7 @@ ModelLoadResult LoadModel(const ModelLoadRequest& request) {
     }
     if (parsed.FirstBoneName) result.BoneNames.push_back(std::move(*parsed.FirstBoneName));
     result.MotionNames = std::move(parsed.MotionNames);
+    result.Animation = ModelAnimation::Make(std::move(parsed.Source));
     return result;
 }
 

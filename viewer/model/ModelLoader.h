@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ogf/FileBytes.h"
 #include "ogf/Model.h"
+#include "viewer/anim/ModelAnimation.h"
 #include "viewer/dds/DdsGate.h"
 #include "viewer/model/DrawMesh.h"
 #include "viewer/model/ModelInfo.h"
@@ -31,6 +33,8 @@ struct ModelLoadResult {
     std::vector<LoadedMesh> Meshes;
     TStringList BoneNames;
     TStringList MotionNames;
+    // The model's bones and motions, holding the file's bytes; null for a model without bones.
+    std::unique_ptr<ModelAnimation> Animation;
 };
 
 struct ModelLoadRequest {

@@ -87,6 +87,7 @@ ParsedModel ParseModel(ogf::Bytes data, const std::string& fileName) {
     }
     if (!model.bones.empty()) out.FirstBoneName = model.bones.front().name;
     if (model.motions) out.MotionNames = MotionNamesOf(*model.motions);
+    out.Source = std::move(model);
     return out;
 }
 

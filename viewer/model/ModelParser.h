@@ -24,6 +24,7 @@ struct ParsedModel {
     std::vector<ogf::Lack> Lacks;                    // geometry the file refers to but lacks
     std::optional<std::string> FirstBoneName;        // absent when the file names no bone
     std::vector<std::string> MotionNames;
+    ogf::Model Source;  // as the format's reader gave it, pointing into the file's bytes
 };
 
 // Reads a model file of any kind through the format's model reader and gives a view of each mesh

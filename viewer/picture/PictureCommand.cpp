@@ -7,9 +7,11 @@
 #include <exception>
 #include <string_view>
 
+#include "viewer/anim/ModelAnimation.h"
 #include "viewer/core/CommandLine.h"
 #include "viewer/core/ModelFraming.h"
 #include "viewer/core/ModelOpening.h"
+#include "viewer/core/MotionOpening.h"
 #include "viewer/core/ProfileFile.h"
 #include "viewer/core/ProfileValues.h"
 #include "viewer/core/SettingsFile.h"
@@ -28,6 +30,9 @@ namespace {
 
 constexpr std::string_view kOutputOption = "--output";
 constexpr std::string_view kSizeOption = "--size";
+constexpr std::string_view kMotionOption = "--motion";
+constexpr std::string_view kFrameOption = "--frame";
+constexpr std::string_view kOmfOption = "--omf";
 constexpr int kMaxSide = 16384;
 
 // The core's view of a window that is not there: the first message is kept to be printed as the
@@ -71,6 +76,25 @@ std::string OneLine(std::string text) {
     return text;
 }
 
+// Puts the model shown into frame N of the motion asked for; why not, when it cannot.
+std::optional<std::string> ShowMotionFrame(ViewerState& state, ConsoleUi& ui,
+                                           const PictureRequest& request) {
+    if (!state.Animation) return request.model + ": the model has no skeleton to move";
+    if (!request.omf.empty() && !OpenMotionFile(state, ui, request.omf)) return ui.firstError;
+    ModelAnimation& animation = *state.Animation;
+    if (!animation.SelectByName(*request.motion)) {
+        return request.model + ": no motion named \"" + *request.motion + "\"";
+    }
+    const std::uint32_t frames = animation.Play().Length();
+    if (request.frame >= frames) {
+        return "the motion \"" + *request.motion + "\" has " + std::to_string(frames) +
+               " frames (0 to " + std::to_string(frames == 0 ? 0 : frames - 1) + "), not frame " +
+               std::to_string(request.frame);
+    }
+    animation.Play().SetFrame(request.frame);
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool WritePng(const std::vector<std::uint8_t>& rgba, int width, int height,
@@ -99,12 +123,32 @@ bool AsksForPicture(const std::vector<std::string>& parameters) {
 PictureParse ParsePictureArguments(const std::vector<std::string>& parameters) {
     PictureRequest request;
     bool haveOutput = false;
+    bool haveFrame = false;
     std::vector<std::string> rest;
     for (std::size_t i = 0; i < parameters.size(); ++i) {
         const std::string& p = parameters[i];
-        if (p == kOutputOption || p == kSizeOption) {
+        if (p == kOutputOption || p == kSizeOption || p == kMotionOption || p == kFrameOption ||
+            p == kOmfOption) {
             if (i + 1 >= parameters.size()) return {std::nullopt, p + " needs a value"};
             const std::string& value = parameters[++i];
+            if (p == kMotionOption) {
+                request.motion = value;
+                continue;
+            }
+            if (p == kOmfOption) {
+                request.omf = value;
+                continue;
+            }
+            if (p == kFrameOption) {
+                const auto [end, error] =
+                    std::from_chars(value.data(), value.data() + value.size(), request.frame);
+                if (error != std::errc() || end != value.data() + value.size()) {
+                    return {std::nullopt,
+                            "--frame takes a frame number from 0, not \"" + value + "\""};
+                }
+                haveFrame = true;
+                continue;
+            }
             if (p == kOutputOption) {
                 request.output = value;
                 haveOutput = true;
@@ -129,6 +173,9 @@ PictureParse ParsePictureArguments(const std::vector<std::string>& parameters) {
     if (!haveOutput || request.output.empty()) return {std::nullopt, "--output needs a file name"};
     request.model = JoinCommandLine(rest);
     if (request.model.empty()) return {std::nullopt, "no model file named"};
+    if (!request.motion && (haveFrame || !request.omf.empty())) {
+        return {std::nullopt, "--frame and --omf need --motion NAME"};
+    }
     return {request, {}};
 }
 
@@ -176,6 +223,9 @@ int DrawPicture(const PictureRequest& request, const FileLocations& locations,
         state.CameraState =
             FrameWholeModel(BoundsOf(*state.CurrentModel), static_cast<float>(controls.FOV_Value),
                             request.width, request.height);
+        if (request.motion) {
+            if (const auto why = ShowMotionFrame(state, ui, request)) return fail(*why);
+        }
 
         FrameRateCounter fps = FrameRateCounter::Steady();
         FrameView view;
@@ -183,7 +233,10 @@ int DrawPicture(const PictureRequest& request, const FileLocations& locations,
         view.clientHeight = request.height;
         view.blendChecked = controls.blend_Checked;
         FrameHooks hooks;
-        hooks.DrawModel = [&] { DrawModel(*state.CurrentModel); };
+        hooks.DrawModel = [&] {
+            DrawModel(*state.CurrentModel, state.Animation ? state.Animation->Posed(false)
+                                                           : std::span<const PosedMesh>{});
+        };
         RenderFrame(state, view, fps, hooks);
 
         std::string writeError;

@@ -11,13 +11,19 @@
 
 namespace kestrel {
 
-// `kestrel --output FILE.png [--size WxH] MODEL.ogf`: the model drawn by the window's own drawing
-// code into an off-screen buffer, framed whole, written as PNG.
+// `kestrel --output FILE.png [--size WxH] [--motion NAME [--frame N] [--omf FILE]] MODEL.ogf`:
+// the model drawn by the window's own drawing code into an off-screen buffer, framed whole,
+// written as PNG. With a motion, the pose of its frame N (0 by default), the motion found among
+// the model's own and those of the .omf given; the framing stays the bind pose's, so pictures of
+// two frames compare.
 struct PictureRequest {
     std::string model;
     std::filesystem::path output;
     int width = 800;
     int height = 600;
+    std::optional<std::string> motion;
+    std::uint32_t frame = 0;
+    std::string omf;  // empty: the model's own motions and those it names
 };
 
 // Writes 8-bit RGBA pixels (top row first) as an opaque PNG through a temporary file, so the file

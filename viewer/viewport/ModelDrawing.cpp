@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include <vector>
+
 #include "viewer/model/TOGFModel.h"
 
 namespace kestrel {
@@ -52,8 +54,64 @@ void DrawMesh(const MeshArrays& mesh, std::uint32_t texture) {
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-void DrawModel(const TOGFModel& model) {
-    for (const TMaterial& m : model.Materials) DrawMesh(m.Arrays(), m.Texture);
+void DrawModel(const TOGFModel& model, std::span<const PosedMesh> posed) {
+    for (std::size_t k = 0; k < model.Materials.size(); ++k) {
+        const TMaterial& m = model.Materials[k];
+        if (m.VertexCount <= 0) {
+            glEnable(GL_TEXTURE_2D);
+            continue;
+        }
+        const std::size_t floats = std::size_t(m.VertexCount) * 3;
+        if (k >= posed.size() || posed[k].positions.size() != floats) {
+            DrawMesh(m.Arrays(), m.Texture);
+            continue;
+        }
+        MeshArrays arrays = m.Arrays();
+        arrays.positions = posed[k].positions.data();
+        arrays.positionStride = 0;
+        const bool normals = posed[k].normals.size() == floats;
+        if (normals) {
+            arrays.normals = posed[k].normals.data();
+            arrays.normalStride = 0;
+            glEnable(GL_NORMALIZE);
+        }
+        DrawMesh(arrays, m.Texture);
+        if (normals) glDisable(GL_NORMALIZE);
+    }
+}
+
+void DrawBones(std::span<const Mat4> bones, std::span<const std::int32_t> parents) {
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT | GL_POINT_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_FOG);
+    glDisable(GL_BLEND);
+    glLineWidth(2);
+    glPointSize(5);
+    glColor3f(1.0f, 0.85f, 0.0f);
+    glBegin(GL_LINES);
+    for (std::size_t b = 0; b < bones.size() && b < parents.size(); ++b) {
+        const std::int32_t p = parents[b];
+        if (p < 0 || std::size_t(p) >= bones.size() || std::size_t(p) == b) continue;
+        const Mat4& from = bones[b];
+        const Mat4& to = bones[std::size_t(p)];
+        glVertex3f(from[12], from[13], from[14]);
+        glVertex3f(to[12], to[13], to[14]);
+    }
+    glEnd();
+    glColor3f(1.0f, 0.3f, 0.0f);
+    glBegin(GL_POINTS);
+    for (const Mat4& bone : bones) glVertex3f(bone[12], bone[13], bone[14]);
+    glEnd();
+    glPopAttrib();
+}
+
+void DrawAnimationBones(const ModelAnimation& animation) {
+    std::vector<std::int32_t> parents;
+    parents.reserve(animation.Model().bones.size());
+    for (const ogf::BoneInfo& bone : animation.Model().bones) parents.push_back(bone.parentIndex);
+    DrawBones(animation.BoneMatrices(), parents);
 }
 
 }  // namespace kestrel

@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QSlider>
@@ -16,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "viewer/core/MessageTexts.h"
+#include "viewer/core/SettingsFile.h"
 #include "viewer/core/StandardError.h"
 #include "viewer/core/UiPort.h"
 #include "viewer/core/ViewerSettings.h"
@@ -206,6 +208,17 @@ void OptionsWindow::BuildEffectsPage() {
 
     GBother = Group("GBother", "Другое:", effects);
     GBother->setMinimumHeight(40);
+    lblMeshes = Named(new QLabel(QString::fromUtf8("Папка meshes:"), GBother), "lblMeshes");
+    meshes_path = Named(new QLineEdit(GBother), "meshes_path");
+    meshes_browse = Named(new QPushButton("...", GBother), "meshes_browse");
+    meshes_browse->setToolTip(QString::fromUtf8("Указать путь к папке meshes"));
+    meshes_browse->setFixedWidth(30);
+    connect(meshes_browse, &QPushButton::clicked, this, &OptionsWindow::meshes_browseClick);
+    auto* other = new QGridLayout(GBother);
+    other->addWidget(lblMeshes, 0, 0, 1, 2);
+    other->addWidget(meshes_path, 1, 0);
+    other->addWidget(meshes_browse, 1, 1);
+    other->setRowStretch(2, 1);
 
     auto* page = new QVBoxLayout(effects);
     page->addWidget(GBlighting);
@@ -237,6 +250,7 @@ void OptionsWindow::FormCreate() {
     // The stored fog type's entry is selected; an unknown type selects none.
     fogType->setCurrentIndex(s.fog_type >= 1 && s.fog_type <= 3 ? s.fog_type - 1 : -1);
     SPlight_count->setValue(s.light_count);
+    meshes_path->setText(QString::fromStdString(s.meshes));
     CSplane->setColor(s.plane_color);
     CSaxes->setColor(s.axes_color);
 }
@@ -251,6 +265,12 @@ void OptionsWindow::jpegFormatClick() {
 
 void OptionsWindow::quality_trackChange() {
     qualityLabel->setText(QualityText(quality_track->value()));
+}
+
+void OptionsWindow::meshes_browseClick() {
+    if (const auto folder = ui_.AskFolder(LocalMessage(state_, msg::kMeshesFolderTitle))) {
+        meshes_path->setText(QString::fromStdString(WithTrailingSeparator(*folder)));
+    }
 }
 
 void OptionsWindow::all_assoClick() {
@@ -294,6 +314,8 @@ bool OptionsWindow::applyClick() {
     s.fog_type = fog >= 1 && fog <= 3 ? fog : 3;
     s.plane_color = CSplane->color();
     s.axes_color = CSaxes->color();
+    const std::string meshes = meshes_path->text().trimmed().toStdString();
+    s.meshes = meshes.empty() ? meshes : WithTrailingSeparator(meshes);
     s.plane_rgb = SplitColor(s.plane_color);
     s.axes_rgb = SplitColor(s.axes_color);
     return true;

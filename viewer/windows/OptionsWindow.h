@@ -11,6 +11,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QRadioButton;
 class QSlider;
@@ -82,6 +83,9 @@ class OptionsWindow : public ToolWindow {
     QLabel* lblfog_type;
     QComboBox* fogType;
     QGroupBox* GBother;
+    QLabel* lblMeshes;
+    QLineEdit* meshes_path;  // the meshes folder, below which motion files are looked up
+    QPushButton* meshes_browse;
     QPushButton* ok;
     QPushButton* apply;
     QPushButton* cancel;
@@ -92,6 +96,7 @@ class OptionsWindow : public ToolWindow {
     void quality_trackChange();
     void all_assoClick();
     void LngListBoxClick();
+    void meshes_browseClick();
     // Returns false when the association could not be written (the rest was not applied).
     bool applyClick();
     void okClick();

@@ -10,10 +10,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 
 #include "ogf_writer/Kinds.h"
 #include "ogf_writer/OgfWriter.h"
+#include "viewer/anim/testing/MotionFixtures.h"
 #include "viewer/model/tests/ModelTestSupport.h"
 #include "viewer/model/tests/gl/ImageCompare.h"
 
@@ -61,6 +63,23 @@ class OutputCommand : public ::testing::Test {
         return path;
     }
 
+    // Runs that must fail: exit code 1 and one line on standard error naming `part`, and no
+    // picture at `out`.
+    struct Refusal {
+        std::string arguments;
+        std::string part;
+    };
+    void ExpectRefusals(std::span<const Refusal> cases, const fs::path& out) {
+        for (const Refusal& c : cases) {
+            SCOPED_TRACE(c.arguments);
+            const ProgramRun run = Picture(c.arguments);
+            EXPECT_EQ(run.code, 1);
+            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+            EXPECT_NE(run.err.find(c.part), std::string::npos) << run.err;
+            EXPECT_FALSE(fs::exists(out));
+        }
+    }
+
     test::TempFolder program, files;
 };
 
@@ -103,10 +122,7 @@ TEST_F(OutputCommand, FailuresEndWithOneLineAndExitCodeOne) {
     const std::string particles = Model("particles", ot::MakeKind(ot::Kind::kParticles));
     const ot::Buffer whole = ot::MakeKind(ot::Kind::kStatic);
     const std::string cut = Model("cut", ot::Buffer(whole.begin(), whole.begin() + 70));
-    const struct {
-        std::string arguments;
-        std::string part;
-    } cases[] = {
+    const Refusal cases[] = {
         {"--output '" + out.string() + "' '" + files.path().string() + "/none.ogf'", "none.ogf"},
         {"--output '" + out.string() + "' --size 0x10 '" + sample + "'", "--size"},
         {"--output '" + out.string() + "' --size 20 '" + sample + "'", "--size"},
@@ -116,14 +132,75 @@ TEST_F(OutputCommand, FailuresEndWithOneLineAndExitCodeOne) {
         {"--output '" + out.string() + "' '" + cut + "'", "cut.ogf"},
         {"--output '" + files.path().string() + "/no/folder/x.png' '" + sample + "'", "x.png"},
     };
+    ExpectRefusals(cases, out);
+}
+
+// Two frames of a motion that turns one of two meshes: the turned mesh moves between the
+// pictures, the other stays, and both are framed as the bind pose is. A motion from an .omf is
+// drawn the same way.
+TEST_F(OutputCommand, FramesOfAMotionMatchTheirStoredPictures) {
+    const std::string arm = Model("arm", ot::WriteModel(testing::ArmModel()));
+    const std::string omf = (files.path() / "extra.omf").string();
+    ot::SaveFile(omf, testing::MotionFile({"root", "arm"}, {testing::ArmMotion("bow", 45, 3)}));
+    const struct {
+        std::string name;
+        std::string options;
+    } cases[] = {
+        {"arm_bind", ""},
+        {"arm_raise_0", "--motion raise --frame 0 "},
+        {"arm_raise_2", "--motion raise --frame 2 "},
+        {"arm_raise_0", "--motion raise "},  // frame 0 unless given
+        {"arm_bow_1", "--motion bow --frame 1 --omf '" + omf + "' "},
+    };
+    QImage bind, last;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.arguments);
-        const ProgramRun run = Picture(c.arguments);
-        EXPECT_EQ(run.code, 1);
-        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-        EXPECT_NE(run.err.find(c.part), std::string::npos) << run.err;
-        EXPECT_FALSE(fs::exists(out));
+        SCOPED_TRACE(c.options);
+        const fs::path out = files.path() / (c.name + ".png");
+        const ProgramRun run = Picture("--output '" + out.string() + "' --size 320x240 " +
+                                       c.options + "'" + arm + "'");
+        ASSERT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        const QImage picture(QString::fromStdString(out.string()));
+        ASSERT_FALSE(picture.isNull());
+        test::ExpectMatchesBaseline(picture, kPictures + c.name + ".png");
+        if (c.name == "arm_bind") bind = picture;
+        last = picture;
     }
+    // Frame 0 of "raise" is the bind pose; the other frames are not.
+    EXPECT_LE(
+        test::DifferentShare(
+            QImage(QString::fromStdString((files.path() / "arm_raise_0.png").string())), bind),
+        test::kDifferentPixelsAllowed);
+    EXPECT_GT(
+        test::DifferentShare(
+            QImage(QString::fromStdString((files.path() / "arm_raise_2.png").string())), bind),
+        test::kDifferentPixelsAllowed);
+    EXPECT_GT(test::DifferentShare(last, bind), test::kDifferentPixelsAllowed);
+}
+
+TEST_F(OutputCommand, MotionFailuresEndWithOneLine) {
+    const fs::path out = files.path() / "x.png";
+    const std::string arm = Model("arm", ot::WriteModel(testing::ArmModel()));
+    ot::ModelSpec bare = testing::ArmModel();
+    bare.bones.clear();
+    bare.motions.clear();
+    const std::string noBones = Model("bare", ot::WriteModel(bare));
+    const std::string unfit = (files.path() / "unfit.omf").string();
+    ot::SaveFile(unfit, testing::MotionFile({"root", "leg"}, {testing::ArmMotion("kick", 45, 3)}));
+    const std::string o = "--output '" + out.string() + "' ";
+    const Refusal cases[] = {
+        {o + "--motion walk '" + arm + "'", "walk"},
+        {o + "--motion raise --frame 3 '" + arm + "'", "3 frames"},
+        {o + "--motion raise --frame -1 '" + arm + "'", "--frame"},
+        {o + "--motion raise --frame x '" + arm + "'", "--frame"},
+        {o + "--frame 1 '" + arm + "'", "--motion"},
+        {o + "--motion raise '" + noBones + "'", "skeleton"},
+        {o + "--motion kick --omf '" + unfit + "' '" + arm + "'", "unfit.omf"},
+        {o + "--motion kick --omf '" + files.path().string() + "/none.omf' '" + arm + "'",
+         "none.omf"},
+        {o + "'" + arm + "' --motion", "--motion needs a value"},
+    };
+    ExpectRefusals(cases, out);
 }
 
 }  // namespace

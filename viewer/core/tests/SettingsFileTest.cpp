@@ -37,7 +37,7 @@ std::string FirstRunFile(char separator) {
            "blend.Checked=0\nnotequal.Checked=0\nReset_Camera.Checked=1\nShow_AXES=1\n"
            "FOV_Value.Value=85\ncam_inert.Value=20\ntop=200\nleft=300\nwidth=800\nheight=600\n"
            "textures=\nlng_file=Russian.lng\nident_format_screen=jpeg\njpeg_quality=100\n"
-           "show_place=1\nshow_ToolBar=1\nshow_StatusBar=1\nSmoothing=1\n"
+           "show_place=1\nshow_ToolBar=1\nshow_StatusBar=1\nSmoothing=1\nmeshes=\n"
            "[effects]\n"
            "light_count=1\nfog_type=3\nfog_start=4\nfog_end=4" +
            sep +
@@ -120,6 +120,9 @@ TEST(SettingsFile, EdgeCases) {
              EXPECT_EQ(l.settings.lng_file, "English.lng");
          },
          "textures=/data/tex/"},
+        {"meshes folder as it is", "[settings]\nmeshes=/game/meshes/\n",
+         [](const Loaded& l) { EXPECT_EQ(l.settings.meshes, "/game/meshes/"); },
+         "meshes=/game/meshes/"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,6 +201,26 @@ TEST_F(TexturesFolderCommand, ReadOnlyFileIsKeptAndReported) {
     EXPECT_EQ(ProfileFile::Load(path).Text(), "[settings]\ntextures=old\n");
     ASSERT_EQ(ui_.messages.size(), 1u);
     EXPECT_EQ(ui_.messages[0].text, "Не удалось сохранить настройки в файл\r" + path.string());
+}
+
+// The meshes-folder command keeps its own key and title beside the textures folder.
+TEST_F(TexturesFolderCommand, MeshesFolderHasItsOwnKey) {
+    ViewerState state(folder_);
+    std::ofstream(folder_ / "config.cfg") << "[settings]\ntextures=/t/\n";
+    ui_.folderAnswers.push_back(std::nullopt);
+    EXPECT_FALSE(ChooseMeshesFolder(state, ui_));
+    EXPECT_EQ(state.ViewerSettings.meshes, "");
+
+    ui_.folderAnswers.push_back("/game/meshes");
+    EXPECT_TRUE(ChooseMeshesFolder(state, ui_));
+    const std::string expected =
+        std::string("/game/meshes") + static_cast<char>(std::filesystem::path::preferred_separator);
+    EXPECT_EQ(state.ViewerSettings.meshes, expected);
+    EXPECT_EQ(state.ViewerSettings.textures, "");
+    EXPECT_EQ(ProfileFile::Load(folder_ / "config.cfg").Text(),
+              "[settings]\ntextures=/t/\nmeshes=" + expected + "\n");
+    EXPECT_EQ(ui_.dialogTitles.back(), "Укажите путь к папке meshes:");
+    EXPECT_TRUE(ui_.messages.empty());
 }
 
 TEST_F(TexturesFolderCommand, EmptyFolderWarnsAtStart) {

@@ -2,9 +2,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -131,6 +133,30 @@ TEST_F(OptionsTest, FogTypeEntryAndFallback) {
         w.applyClick();
         EXPECT_EQ(state_->ViewerSettings.fog_type, c.applied) << c.stored;
     }
+}
+
+// The meshes folder: shown, chosen through the folder dialog (a cancelled choice keeps the field),
+// stored with a trailing separator on apply; an emptied field clears it.
+TEST_F(OptionsTest, MeshesFolder) {
+    const std::string sep(1, static_cast<char>(std::filesystem::path::preferred_separator));
+    state_->ViewerSettings.meshes = "/old/meshes/";
+    OptionsWindow w(*state_, ui_);
+    EXPECT_EQ(w.meshes_path->text(), "/old/meshes/");
+    ui_.folderAnswers.push_back(std::nullopt);
+    w.meshes_browse->click();
+    EXPECT_EQ(w.meshes_path->text(), "/old/meshes/");
+    ui_.folderAnswers.push_back("/game/Meshes");
+    w.meshes_browse->click();
+    EXPECT_EQ(ui_.dialogTitles.back(), "Укажите путь к папке meshes:");
+    EXPECT_EQ(state_->ViewerSettings.meshes, "/old/meshes/") << "nothing changes before apply";
+    ASSERT_TRUE(w.applyClick());
+    EXPECT_EQ(state_->ViewerSettings.meshes, "/game/Meshes" + sep);
+    w.meshes_path->setText("/typed/in");
+    ASSERT_TRUE(w.applyClick());
+    EXPECT_EQ(state_->ViewerSettings.meshes, "/typed/in" + sep);
+    w.meshes_path->setText("  ");
+    ASSERT_TRUE(w.applyClick());
+    EXPECT_EQ(state_->ViewerSettings.meshes, "");
 }
 
 TEST_F(OptionsTest, ApplyStoresCancelDoesNot) {

@@ -1,0 +1,179 @@
+// The Animation section of the side panel and the Animation menu, driven through their widgets
+// and actions; the motion clock is the test's own, moved by hand.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+
+#include "ogf_writer/OgfWriter.h"
+#include "viewer/anim/ModelAnimation.h"
+#include "viewer/anim/testing/MotionFixtures.h"
+#include "viewer/app/AnimationPanel.h"
+#include "viewer/app/SidePanel.h"
+#include "viewer/app/TMainForm.h"
+#include "viewer/core/ViewerState.h"
+#include "viewer/core/testing/RecordingUiPort.h"
+#include "viewer/core/testing/WaitLimit.h"
+#include "viewer/viewport/tests/support/GlDriver.h"
+
+namespace kestrel {
+namespace {
+
+namespace fs = std::filesystem;
+namespace ot = ogf::test;
+
+class AnimationForm : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fs::remove_all(program_);
+        fs::create_directories(program_ / "bin");
+        fs::create_directories(program_ / "models");
+        fs::copy(KESTREL_LNG_SOURCE_DIR, program_ / "lng");  // start-up relabels from lng/
+        std::ofstream(program_ / "config.cfg") << "[settings]\ntextures=/none/\n";
+        ot::SaveFile(program_ / "models" / "arm.ogf", ot::WriteModel(testing::ArmModel()));
+        ot::SaveFile(program_ / "models" / "extra.omf",
+                     testing::MotionFile({"root", "arm"}, {testing::ArmMotion("bow", 45, 4)}));
+        ot::SaveFile(program_ / "models" / "unfit.omf",
+                     testing::MotionFile({"root", "leg"}, {testing::ArmMotion("kick", 45, 4)}));
+    }
+    void TearDown() override {
+        form_.reset();
+        fs::remove_all(program_);
+    }
+
+    TMainForm& Open(const std::string& model) {
+        TMainFormOptions options;
+        options.dialogs = &ui_;
+        options.fadeOutMs = 0;
+        options.decimalSeparator = '.';
+        options.parameters = {model};
+        options.motionClock = [this] { return clock_; };
+        form_ = std::make_unique<TMainForm>(state_, options);
+        form_->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form_.get(), testing::kWaitLimitMs));
+        testing::KeepGlDriverLoaded();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return state_.ModelLoaded; }, testing::kWaitLimitMs))
+            << "the model was not opened";
+        return *form_;
+    }
+    std::string Path(const char* name) const { return (program_ / "models" / name).string(); }
+    QAction* Action(const char* name) const {
+        return qobject_cast<QAction*>(form_->Component(name));
+    }
+    std::uint32_t Frame() const { return state_.Animation->Play().Frame(); }
+
+    fs::path program_ =
+        fs::temp_directory_path() /
+        ("kestrel_animation_" +
+         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+         std::to_string(::getpid()));
+    ViewerState state_{program_};
+    testing::RecordingUiPort ui_;
+    std::unique_ptr<TMainForm> form_;
+    double clock_ = 100.0;
+};
+
+TEST_F(AnimationForm, PanelListsPlaysAndStepsTheMotions) {
+    TMainForm& form = Open(Path("arm.ogf"));
+    AnimationPanel& panel = *form.Animation();
+    ASSERT_NE(state_.Animation, nullptr);
+    EXPECT_TRUE(form.findChild<CollapsibleSection*>("mx3DSPanelAnim")->expanded());
+    ASSERT_EQ(panel.motionList->topLevelItemCount(), 2);
+    EXPECT_EQ(panel.motionList->topLevelItem(0)->text(0), "raise");
+    EXPECT_EQ(panel.motionList->topLevelItem(0)->text(1), "3");
+    EXPECT_EQ(panel.motionList->topLevelItem(1)->text(0), "still");
+    EXPECT_EQ(state_.Animation->Current(), -1) << "the bind pose until a motion is chosen";
+    EXPECT_FALSE(panel.motionPlay->isEnabled());
+    for (const char* c : {"OpenMotion", "MotionPlay", "MotionBack", "MotionForward"}) {
+        EXPECT_TRUE(form.IsCommandEnabled(c)) << c;
+    }
+    EXPECT_EQ(Action("MotionPlay")->shortcut(), QKeySequence(Qt::Key_Space));
+    EXPECT_EQ(Action("MotionBack")->shortcut(), QKeySequence(Qt::Key_Comma));
+    EXPECT_EQ(Action("MotionForward")->shortcut(), QKeySequence(Qt::Key_Period));
+
+    panel.motionList->setCurrentItem(panel.motionList->topLevelItem(0));
+    EXPECT_EQ(state_.Animation->Current(), 0);
+    EXPECT_EQ(panel.motionFrame->maximum(), 2);
+    EXPECT_EQ(panel.motionFrameNumber->text(), "0 / 3");
+
+    // Playing: the clock moves 2.5 frames of real time and the frame follows at the next frame
+    // drawn; the panel shows it.
+    panel.motionPlay->click();
+    ASSERT_TRUE(state_.Animation->Play().Playing());
+    const std::int64_t drawn = form.FramesDrawn();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.FramesDrawn() > drawn; }, testing::kWaitLimitMs));
+    clock_ += 2.5 / 30;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Frame() == 2; }, testing::kWaitLimitMs))
+        << "frame " << Frame();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return panel.motionFrame->value() == 2; }, testing::kWaitLimitMs));
+    EXPECT_EQ(panel.motionFrameNumber->text(), "2 / 3");
+    // Twice the speed: one more frame of real time is two frames, round to frame 1.
+    panel.motionSpeed->setValue(2.0);
+    EXPECT_EQ(state_.Animation->Play().Speed(), 2.0f);
+    clock_ += 1.0 / 30;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Frame() == 1; }, testing::kWaitLimitMs))
+        << "frame " << Frame();
+
+    // Space pauses; "," and "." step one frame and wrap while looping.
+    Action("MotionPlay")->trigger();
+    EXPECT_FALSE(state_.Animation->Play().Playing());
+    EXPECT_FALSE(panel.motionPlay->isChecked());
+    Action("MotionForward")->trigger();
+    EXPECT_EQ(Frame(), 2u);
+    Action("MotionForward")->trigger();
+    EXPECT_EQ(Frame(), 0u);
+    Action("MotionBack")->trigger();
+    EXPECT_EQ(Frame(), 2u);
+    EXPECT_EQ(panel.motionFrame->value(), 2);
+    panel.motionLoop->setChecked(false);
+    Action("MotionForward")->trigger();
+    EXPECT_EQ(Frame(), 2u) << "without loop the last frame stays";
+    panel.motionFrame->setValue(1);
+    EXPECT_EQ(Frame(), 1u);
+
+    // At rest nothing is drawn: the idle passes stop.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.IdlePassesRunning(); }, testing::kWaitLimitMs));
+
+    panel.motionShowBones->setChecked(true);
+    EXPECT_TRUE(state_.ShowBones);
+    for (const auto& m : ui_.messages) ADD_FAILURE() << m.caption << ": " << m.text;
+}
+
+TEST_F(AnimationForm, MotionFilesOpenThroughTheMenuAndUnfitOnesChangeNothing) {
+    TMainForm& form = Open(Path("arm.ogf"));
+    AnimationPanel& panel = *form.Animation();
+    ui_.openFileAnswers.push_back(Path("unfit.omf"));
+    Action("OpenMotion")->trigger();
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_NE(ui_.messages[0].text.find("unfit.omf"), std::string::npos);
+    EXPECT_EQ(panel.motionList->topLevelItemCount(), 2);
+
+    ui_.openFileAnswers.push_back(Path("extra.omf"));
+    Action("OpenMotion")->trigger();
+    EXPECT_EQ(ui_.messages.size(), 1u);
+    ASSERT_EQ(panel.motionList->topLevelItemCount(), 3);
+    EXPECT_EQ(panel.motionList->topLevelItem(2)->text(0), "bow");
+    EXPECT_EQ(panel.motionList->topLevelItem(2)->text(2), "extra.omf");
+    EXPECT_EQ(panel.motionList->currentItem(), panel.motionList->topLevelItem(2));
+    EXPECT_EQ(panel.motionFrameNumber->text(), "0 / 4");
+
+    // Closing the model empties the panel and disables the motion commands.
+    form.close_allClick();
+    EXPECT_EQ(panel.motionList->topLevelItemCount(), 0);
+    for (const char* c : {"OpenMotion", "MotionPlay", "MotionBack", "MotionForward"}) {
+        EXPECT_FALSE(form.IsCommandEnabled(c)) << c;
+    }
+}
+
+}  // namespace
+}  // namespace kestrel

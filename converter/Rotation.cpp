@@ -30,6 +30,19 @@ Angles MatrixToAngles(const Matrix34& m) {
     return {angle(-m[2][1], m[1][1]), angle(-m[0][2], d), 0.0f};
 }
 
+Quaternion AnglesToQuaternion(const Angles& a) {
+    // MatrixToAngles reads a matrix as the transpose of Rz(z) Ry(y) Rx(x): the quaternion is the
+    // conjugate of qz qy qx, from the half angles.
+    const double hx = 0.5 * double{a.x}, hy = 0.5 * double{a.y}, hz = 0.5 * double{a.z};
+    const double sx = std::sin(hx), cx = std::cos(hx);
+    const double sy = std::sin(hy), cy = std::cos(hy);
+    const double sz = std::sin(hz), cz = std::cos(hz);
+    return {static_cast<float>(-(cz * cy * sx - sz * sy * cx)),
+            static_cast<float>(-(cx * cz * sy + cy * sz * sx)),
+            static_cast<float>(-(cx * cy * sz - cz * sy * sx)),
+            static_cast<float>(cz * cy * cx + sz * sy * sx)};
+}
+
 Angles BindAngles(const Bone& bone) {
     using namespace engine;
     D3DXMATRIX pose;

@@ -21,6 +21,10 @@ Matrix34 QuaternionToMatrix(const Quaternion& q);
 
 Angles MatrixToAngles(const Matrix34& m);
 
+// The unit quaternion of the rotation that MatrixToAngles reads as `a`: the rotation an SMD line
+// with these angles stands for, with the parent's rotation applied after it.
+Quaternion AnglesToQuaternion(const Angles& a);
+
 // The angles written for a bone in the reference skeleton: those of the inverse of its bind pose.
 Angles BindAngles(const Bone& bone);
 

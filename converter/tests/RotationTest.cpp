@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
+#include <vector>
 
 #include "converter/Rotation.h"
 #include "ogf_writer/OgfWriter.h"
@@ -145,3 +147,27 @@ TEST(Rotation, TranslationIsScaleTimesKeyPlusBase) {
 }
 
 }  // namespace
+
+namespace rigbridge {
+namespace {
+
+// The quaternion made from an SMD line's angles must give those angles back, for turns about
+// every axis and mixed ones, on both sides of the branch near the poles.
+TEST(Rotation, AnglesToQuaternionGivesTheAnglesBack) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> angle(-3.1f, 3.1f);
+    std::uniform_real_distribution<float> pitch(-1.5f, 1.5f);
+    std::vector<Angles> cases = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0.3f, -0.2f, 2.5f}};
+    for (int i = 0; i < 200; ++i) cases.push_back({angle(random), pitch(random), angle(random)});
+    for (const Angles& a : cases) {
+        const Quaternion q = AnglesToQuaternion(a);
+        EXPECT_NEAR(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w, 1.0f, 1e-6f);
+        const Angles back = MatrixToAngles(QuaternionToMatrix(q));
+        EXPECT_NEAR(back.x, a.x, 2e-5f) << a.x << " " << a.y << " " << a.z;
+        EXPECT_NEAR(back.y, a.y, 2e-5f) << a.x << " " << a.y << " " << a.z;
+        EXPECT_NEAR(back.z, a.z, 2e-5f) << a.x << " " << a.y << " " << a.z;
+    }
+}
+
+}  // namespace
+}  // namespace rigbridge

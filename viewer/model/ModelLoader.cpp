@@ -79,7 +79,7 @@ ModelLoadResult LoadModel(const ModelLoadRequest& request) {
         out.TexturePath =
             request.ReplacedPaths != nullptr
                 ? (k < request.ReplacedPaths->size() ? (*request.ReplacedPaths)[k] : std::string())
-                : JoinPath(request.TexturesFolder, NativeSeparators(out.TextureName) + ".dds");
+                : ModelTexturePath(request.TexturesFolder, out.TextureName);
         out.Texture = FindTexture(out.TexturePath, request.MaxTextureSide);
         TMaterial& m = out.Material;
         m.VertexCount = static_cast<std::int32_t>(mesh.Vertices.size());

@@ -1,87 +1,15 @@
 #include "viewer/model/TextureLoading.h"
 
-#include <algorithm>
-#include <filesystem>
-#include <system_error>
-#include <vector>
-
 #include "viewer/dds/DdsFile.h"
 
 namespace kestrel {
-
-namespace fs = std::filesystem;
 
 namespace {
 
 // The image library's code for a file it cannot open, given for a texture file that cannot be read.
 constexpr std::int32_t kCouldNotOpenFile = 0x050A;
 
-constexpr char kNativeSeparator = static_cast<char>(fs::path::preferred_separator);
-
-bool IsSeparator(char c) {
-    return c == '\\' || c == kNativeSeparator;
-}
-
-char FoldAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualIgnoringAsciiCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return FoldAscii(x) == FoldAscii(y);
-           });
-}
-
-// The entry of `folder` named `name`, exactly or else ignoring ASCII case (the first such name in
-// byte order when several differ only in case). Empty when there is none.
-std::string FindEntry(const fs::path& folder, const std::string& name) {
-    std::error_code ec;
-    const fs::path listed = folder.empty() ? fs::path(".") : folder;
-    if (fs::exists(listed / name, ec)) return name;
-    std::vector<std::string> matches;
-    for (fs::directory_iterator it(listed, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string entry = it->path().filename().string();
-        if (EqualIgnoringAsciiCase(entry, name)) matches.push_back(std::move(entry));
-    }
-    if (matches.empty()) return {};
-    return *std::min_element(matches.begin(), matches.end());
-}
-
 }  // namespace
-
-std::string JoinPath(const std::string& folder, const std::string& name) {
-    if (folder.empty() || IsSeparator(folder.back())) return folder + name;
-    return folder + kNativeSeparator + name;
-}
-
-std::string NativeSeparators(std::string path) {
-    std::replace(path.begin(), path.end(), '\\', kNativeSeparator);
-    return path;
-}
-
-std::string FindTextureFile(const std::string& path) {
-    if (path.empty()) return {};
-    std::error_code ec;
-    const fs::path wanted(path);
-    if (fs::is_regular_file(wanted, ec)) return path;
-
-    // Climb to the deepest folder that exists as written, then come down again matching each
-    // remaining name ignoring case.
-    fs::path base = wanted;
-    std::vector<std::string> rest;
-    do {
-        if (!base.has_filename()) return {};
-        rest.push_back(base.filename().string());
-        base = base.parent_path();
-    } while (!base.empty() && !fs::is_directory(base, ec));
-
-    for (auto name = rest.rbegin(); name != rest.rend(); ++name) {
-        const std::string found = FindEntry(base, *name);
-        if (found.empty()) return {};
-        base /= found;
-    }
-    return fs::is_regular_file(base, ec) ? base.string() : std::string();
-}
 
 TextureFinding FindTexture(const std::string& path, std::uint32_t maxSide) {
     const std::string native = NativeSeparators(path);

@@ -3,23 +3,12 @@
 #include <cstdint>
 #include <string>
 
+#include "textures/TextureFiles.h"
 #include "viewer/dds/DdsFile.h"
 #include "viewer/model/PathParts.h"
 #include "viewer/model/TextureBackend.h"
 
 namespace kestrel {
-
-// Joins a folder and a file name: with the native separator between them unless the folder is
-// empty or already ends in a separator ("\" or the native one).
-std::string JoinPath(const std::string& folder, const std::string& name);
-
-// Texture names in model files separate folders with "\"; this gives the native form.
-std::string NativeSeparators(std::string path);
-
-// The file a texture path names: the path itself when it exists, else, on a file system that tells
-// letter case apart, the one existing file whose path matches it ignoring ASCII case below the
-// deepest folder that exists as written (game folders mix letter case). Empty when none is found.
-std::string FindTextureFile(const std::string& path);
 
 // What the loader found for one texture path: the file it names, read once and passed through the
 // DDS gate, so that the image library later sees exactly the bytes the gate checked.

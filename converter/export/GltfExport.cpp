@@ -1,0 +1,413 @@
+#include "converter/export/GltfExport.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <map>
+
+#include "converter/Rotation.h"
+#include "converter/SmdText.h"
+#include "converter/export/ReplacingFile.h"
+#include "converter/export/TinyGltf.h"
+
+namespace rigbridge {
+
+namespace {
+
+using Matrix4 = std::array<double, 16>;  // column-major, as glTF stores it
+
+Matrix4 Multiply(const Matrix4& a, const Matrix4& b) {
+    Matrix4 out{};
+    for (int c = 0; c < 4; ++c) {
+        for (int r = 0; r < 4; ++r) {
+            double sum = 0;
+            for (int k = 0; k < 4; ++k) sum += a[k * 4 + r] * b[c * 4 + k];
+            out[c * 4 + r] = sum;
+        }
+    }
+    return out;
+}
+
+Matrix4 FromRotationTranslation(const Quaternion& q, const ogf::Vec3& t) {
+    const double x = q.x, y = q.y, z = q.z, w = q.w;
+    return {1 - 2 * (y * y + z * z),
+            2 * (x * y + w * z),
+            2 * (x * z - w * y),
+            0,
+            2 * (x * y - w * z),
+            1 - 2 * (x * x + z * z),
+            2 * (y * z + w * x),
+            0,
+            2 * (x * z + w * y),
+            2 * (y * z - w * x),
+            1 - 2 * (x * x + y * y),
+            0,
+            t.x,
+            t.y,
+            t.z,
+            1};
+}
+
+// The inverse of a rotation followed by a translation.
+Matrix4 InverseRigid(const Matrix4& m) {
+    Matrix4 out{};
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) out[c * 4 + r] = m[r * 4 + c];
+    }
+    for (int r = 0; r < 3; ++r) {
+        out[12 + r] = -(out[r] * m[12] + out[4 + r] * m[13] + out[8 + r] * m[14]);
+    }
+    out[15] = 1;
+    return out;
+}
+
+// The bones' parents as a tree: a parent that would close a loop (a bone that is its own
+// ancestor through the names) is dropped and the bone becomes a root of its own.
+std::vector<int> TreeParents(const std::vector<Bone>& bones) {
+    const int n = static_cast<int>(bones.size());
+    std::vector<int> parent(bones.size(), -1);
+    for (int i = 1; i < n; ++i) {
+        const int p = bones[static_cast<std::size_t>(i)].ParentIndex;
+        if (p < 0 || p >= n) continue;
+        int walk = p;
+        int steps = 0;
+        while (walk >= 0 && walk != i && steps++ <= n)
+            walk = parent[static_cast<std::size_t>(walk)];
+        if (walk != i) parent[static_cast<std::size_t>(i)] = p;
+    }
+    return parent;
+}
+
+// Appends typed data to the one binary buffer and describes it with views and accessors.
+class BufferBuilder {
+  public:
+    explicit BufferBuilder(tinygltf::Model& model) : model_(model) {
+        model_.buffers.emplace_back();
+    }
+
+    void Reserve(std::size_t bytes) { model_.buffers[0].data.reserve(bytes); }
+
+    template <typename T>
+    int View(const std::vector<T>& values, int target) {
+        std::vector<unsigned char>& data = model_.buffers[0].data;
+        const std::size_t offset = data.size();
+        const std::size_t bytes = values.size() * sizeof(T);
+        data.resize(offset + (bytes + 3) / 4 * 4);
+        std::memcpy(data.data() + offset, values.data(), bytes);
+        tinygltf::BufferView view;
+        view.buffer = 0;
+        view.byteOffset = offset;
+        view.byteLength = bytes;
+        view.target = target;
+        model_.bufferViews.push_back(view);
+        return static_cast<int>(model_.bufferViews.size() - 1);
+    }
+
+    template <typename T>
+    int Accessor(const std::vector<T>& values, int componentType, int type, int components,
+                 int target, bool bounds = false) {
+        tinygltf::Accessor a;
+        a.bufferView = View(values, target);
+        a.componentType = componentType;
+        a.type = type;
+        a.count = values.size() / static_cast<std::size_t>(components);
+        if (bounds) {
+            a.minValues.assign(static_cast<std::size_t>(components),
+                               std::numeric_limits<double>::infinity());
+            a.maxValues.assign(static_cast<std::size_t>(components),
+                               -std::numeric_limits<double>::infinity());
+            for (std::size_t i = 0; i < values.size(); ++i) {
+                const std::size_t c = i % static_cast<std::size_t>(components);
+                a.minValues[c] = std::min(a.minValues[c], static_cast<double>(values[i]));
+                a.maxValues[c] = std::max(a.maxValues[c], static_cast<double>(values[i]));
+            }
+        }
+        model_.accessors.push_back(std::move(a));
+        return static_cast<int>(model_.accessors.size() - 1);
+    }
+
+  private:
+    tinygltf::Model& model_;
+};
+
+constexpr int kFloat = TINYGLTF_COMPONENT_TYPE_FLOAT;
+constexpr int kUint16 = TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT;
+constexpr int kVertexTarget = TINYGLTF_TARGET_ARRAY_BUFFER;
+constexpr int kIndexTarget = TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER;
+
+void PushVec3(std::vector<float>& out, const ogf::Vec3& v) {
+    out.insert(out.end(), {v.x, v.y, v.z});
+}
+
+// The links of one vertex as four joints and weights: links to bones the model does not have are
+// left out, links to one bone are added up, and the weights are scaled to sum to 1 (all on the
+// first link's bone when none is left).
+void SkinLinks(const ogf::Vertex& v, std::size_t boneCount, std::vector<std::uint16_t>& joints,
+               std::vector<float>& weights) {
+    std::array<std::uint16_t, 4> j{};
+    std::array<float, 4> w{};
+    std::size_t used = 0;
+    for (std::uint32_t k = 0; k < v.links && k < 4; ++k) {
+        const std::int32_t bone = v.bones[k];
+        const float weight = v.weights[k];
+        if (bone < 0 || static_cast<std::size_t>(bone) >= boneCount || !(weight > 0)) continue;
+        std::size_t slot = 0;
+        while (slot < used && j[slot] != bone) ++slot;
+        if (slot == used) j[used++] = static_cast<std::uint16_t>(bone);
+        w[slot] += weight;
+    }
+    double sum = 0;
+    for (std::size_t k = 0; k < used; ++k) sum += w[k];
+    if (used == 0 || !(sum > 0) || !std::isfinite(sum)) {
+        const bool valid = v.bone >= 0 && static_cast<std::size_t>(v.bone) < boneCount;
+        j = {static_cast<std::uint16_t>(valid ? v.bone : 0), 0, 0, 0};
+        w = {1, 0, 0, 0};
+    } else {
+        for (std::size_t k = 0; k < used; ++k) w[k] = static_cast<float>(w[k] / sum);
+    }
+    joints.insert(joints.end(), j.begin(), j.end());
+    weights.insert(weights.end(), w.begin(), w.end());
+}
+
+int AddMesh(tinygltf::Model& out, BufferBuilder& buffer, const ExportMesh& em,
+            std::size_t boneCount) {
+    const Mesh& mesh = *em.mesh;
+    const std::uint32_t count =
+        static_cast<std::uint32_t>(mesh.Vertices.size() / mesh.Layout->recordSize);
+    std::vector<float> positions, normals, uvs, weights;
+    std::vector<std::uint16_t> joints;
+    positions.reserve(std::size_t{count} * 3);
+    normals.reserve(std::size_t{count} * 3);
+    uvs.reserve(std::size_t{count} * 2);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const ogf::Vertex v = mesh.Vertex(i);
+        PushVec3(positions, Mirrored(v.position));
+        PushVec3(normals, Mirrored(UnitNormal(v.normal)));
+        uvs.insert(uvs.end(), {v.u, v.v});
+        if (em.skinned) SkinLinks(v, boneCount, joints, weights);
+    }
+    std::vector<std::uint16_t> indices;
+    indices.reserve(std::size_t{mesh.TriangleCount} * 3);
+    for (std::size_t t = 0; t < mesh.TriangleCount; ++t) {
+        const std::size_t first = mesh.FirstIndex + 3 * t;
+        indices.insert(indices.end(),
+                       {mesh.Index(first), mesh.Index(first + 2), mesh.Index(first + 1)});
+    }
+
+    tinygltf::Primitive p;
+    p.mode = TINYGLTF_MODE_TRIANGLES;
+    p.material = static_cast<int>(em.material);
+    p.attributes["POSITION"] =
+        buffer.Accessor(positions, kFloat, TINYGLTF_TYPE_VEC3, 3, kVertexTarget, true);
+    p.attributes["NORMAL"] = buffer.Accessor(normals, kFloat, TINYGLTF_TYPE_VEC3, 3, kVertexTarget);
+    p.attributes["TEXCOORD_0"] = buffer.Accessor(uvs, kFloat, TINYGLTF_TYPE_VEC2, 2, kVertexTarget);
+    if (em.skinned) {
+        p.attributes["JOINTS_0"] =
+            buffer.Accessor(joints, kUint16, TINYGLTF_TYPE_VEC4, 4, kVertexTarget);
+        p.attributes["WEIGHTS_0"] =
+            buffer.Accessor(weights, kFloat, TINYGLTF_TYPE_VEC4, 4, kVertexTarget);
+    }
+    p.indices = buffer.Accessor(indices, kUint16, TINYGLTF_TYPE_SCALAR, 1, kIndexTarget);
+    tinygltf::Mesh m;
+    m.name = em.name;
+    m.primitives.push_back(std::move(p));
+    out.meshes.push_back(std::move(m));
+    return static_cast<int>(out.meshes.size() - 1);
+}
+
+void AddMaterials(tinygltf::Model& out, BufferBuilder& buffer, const ExportScene& scene) {
+    for (const ExportMaterial& em : scene.materials) {
+        tinygltf::Material m;
+        m.name = em.name;
+        m.pbrMetallicRoughness.metallicFactor = 0;
+        m.pbrMetallicRoughness.roughnessFactor = 1;
+        if (!em.png.empty()) {
+            tinygltf::Image image;
+            image.name = em.name;
+            image.mimeType = "image/png";
+            image.bufferView = buffer.View(em.png, 0);
+            out.images.push_back(std::move(image));
+            tinygltf::Texture texture;
+            texture.source = static_cast<int>(out.images.size() - 1);
+            out.textures.push_back(texture);
+            m.pbrMetallicRoughness.baseColorTexture.index =
+                static_cast<int>(out.textures.size() - 1);
+        }
+        out.materials.push_back(std::move(m));
+    }
+}
+
+// Bone nodes 0 .. B-1 at the bind pose, and the skin's inverse bind matrices.
+int AddSkeleton(tinygltf::Model& out, BufferBuilder& buffer, const ConverterModel& model,
+                const std::vector<int>& parents, std::vector<int>& roots) {
+    const std::size_t n = model.Bones.size();
+    std::vector<Matrix4> world(n);
+    std::vector<bool> done(n, false);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Bone& b = model.Bones[i];
+        tinygltf::Node node;
+        node.name = NameText(b.Name);
+        const Quaternion q = Mirrored(AnglesToQuaternion(BindAngles(b)));
+        const ogf::Vec3 t = Mirrored(b.BindPosition);
+        node.rotation = {q.x, q.y, q.z, q.w};
+        node.translation = {t.x, t.y, t.z};
+        out.nodes.push_back(std::move(node));
+    }
+    // World matrices parent first, whatever order the bones come in.
+    for (std::size_t i = 0; i < n; ++i) {
+        std::vector<std::size_t> chain;
+        for (int b = static_cast<int>(i); b >= 0 && !done[static_cast<std::size_t>(b)];
+             b = parents[static_cast<std::size_t>(b)]) {
+            chain.push_back(static_cast<std::size_t>(b));
+        }
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            const tinygltf::Node& node = out.nodes[*it];
+            const Quaternion q{
+                static_cast<float>(node.rotation[0]), static_cast<float>(node.rotation[1]),
+                static_cast<float>(node.rotation[2]), static_cast<float>(node.rotation[3])};
+            const ogf::Vec3 t{static_cast<float>(node.translation[0]),
+                              static_cast<float>(node.translation[1]),
+                              static_cast<float>(node.translation[2])};
+            const Matrix4 local = FromRotationTranslation(q, t);
+            const int p = parents[*it];
+            world[*it] = p < 0 ? local : Multiply(world[static_cast<std::size_t>(p)], local);
+            done[*it] = true;
+        }
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (parents[i] < 0) {
+            roots.push_back(static_cast<int>(i));
+        } else {
+            out.nodes[static_cast<std::size_t>(parents[i])].children.push_back(static_cast<int>(i));
+        }
+    }
+    std::vector<float> inverse;
+    inverse.reserve(n * 16);
+    for (const Matrix4& m : world) {
+        Matrix4 inv = InverseRigid(m);
+        // The last row is exactly (0, 0, 0, 1) as glTF requires.
+        inv[3] = inv[7] = inv[11] = 0;
+        inv[15] = 1;
+        for (double v : inv) inverse.push_back(static_cast<float>(v));
+    }
+    tinygltf::Skin skin;
+    for (std::size_t i = 0; i < n; ++i) skin.joints.push_back(static_cast<int>(i));
+    if (roots.size() == 1) skin.skeleton = roots.front();
+    skin.inverseBindMatrices = buffer.Accessor(inverse, kFloat, TINYGLTF_TYPE_MAT4, 16, 0);
+    out.skins.push_back(std::move(skin));
+    return static_cast<int>(out.skins.size() - 1);
+}
+
+void AddAnimation(tinygltf::Model& out, BufferBuilder& buffer, const Motion& motion,
+                  std::map<std::uint32_t, int>& timeAccessors) {
+    auto [time, added] = timeAccessors.try_emplace(motion.FrameCount, -1);
+    if (added) {
+        std::vector<float> times(motion.FrameCount);
+        for (std::uint32_t k = 0; k < motion.FrameCount; ++k) {
+            times[k] = static_cast<float>(k / kFramesPerSecond);
+        }
+        time->second = buffer.Accessor(times, kFloat, TINYGLTF_TYPE_SCALAR, 1, 0, true);
+    }
+    tinygltf::Animation animation;
+    animation.name = NameText(motion.Name);
+    std::vector<float> translations, rotations;
+    for (std::size_t b = 0; b < motion.Tracks.size(); ++b) {
+        const BoneTrack& track = motion.Tracks[b];
+        translations.clear();
+        rotations.clear();
+        translations.reserve(std::size_t{motion.FrameCount} * 3);
+        rotations.reserve(std::size_t{motion.FrameCount} * 4);
+        const Quaternion still =
+            track.RotationKeys.single ? ExportedRotation(track.RotationKeys[0]) : Quaternion{};
+        for (std::uint32_t k = 0; k < motion.FrameCount; ++k) {
+            PushVec3(translations, Mirrored(track.Translation(k)));
+            const Quaternion q =
+                track.RotationKeys.single ? still : ExportedRotation(track.RotationKeys[k]);
+            rotations.insert(rotations.end(), {q.x, q.y, q.z, q.w});
+        }
+        const std::pair<const char*, const std::vector<float>*> channels[] = {
+            {"translation", &translations}, {"rotation", &rotations}};
+        for (const auto& [path, values] : channels) {
+            const bool vec3 = values == &translations;
+            tinygltf::AnimationSampler sampler;
+            sampler.input = time->second;
+            sampler.output = buffer.Accessor(
+                *values, kFloat, vec3 ? TINYGLTF_TYPE_VEC3 : TINYGLTF_TYPE_VEC4, vec3 ? 3 : 4, 0);
+            sampler.interpolation = "LINEAR";
+            animation.samplers.push_back(sampler);
+            tinygltf::AnimationChannel channel;
+            channel.sampler = static_cast<int>(animation.samplers.size() - 1);
+            channel.target_node = static_cast<int>(b);
+            channel.target_path = path;
+            animation.channels.push_back(channel);
+        }
+    }
+    out.animations.push_back(std::move(animation));
+}
+
+std::size_t BufferEstimate(const ConverterModel& model, const ExportScene& scene,
+                           const std::vector<const Motion*>& motions) {
+    std::size_t bytes = model.Bones.size() * 64;
+    for (const ExportMesh& m : scene.meshes) {
+        bytes += m.mesh->Vertices.size() / m.mesh->Layout->recordSize * (32 + 24 + 4) +
+                 std::size_t{m.mesh->TriangleCount} * 6 + 16;
+    }
+    for (const ExportMaterial& m : scene.materials) bytes += m.png.size() + 4;
+    for (const Motion* m : motions) {
+        bytes += std::size_t{m->FrameCount} * (4 + m->Tracks.size() * 28) + m->Tracks.size() * 8;
+    }
+    return bytes;
+}
+
+}  // namespace
+
+Quaternion ExportedRotation(const Quaternion& key) {
+    return Mirrored(AnglesToQuaternion(MatrixToAngles(QuaternionToMatrix(key))));
+}
+
+void WriteGltf(const ConverterModel& model, const ExportScene& scene,
+               const std::vector<const Motion*>& motions, const std::filesystem::path& path) {
+    tinygltf::Model out;
+    out.asset.version = "2.0";
+    out.asset.generator = "rigbridge";
+    BufferBuilder buffer(out);
+    buffer.Reserve(BufferEstimate(model, scene, motions));
+
+    tinygltf::Scene sceneNode;
+    int skin = -1;
+    if (scene.skeleton) {
+        std::vector<int> roots;
+        skin = AddSkeleton(out, buffer, model, TreeParents(model.Bones), roots);
+        sceneNode.nodes = roots;
+    }
+    AddMaterials(out, buffer, scene);
+    for (const ExportMesh& em : scene.meshes) {
+        tinygltf::Node node;
+        node.name = em.name;
+        node.mesh = AddMesh(out, buffer, em, model.Bones.size());
+        if (em.skinned) node.skin = skin;
+        out.nodes.push_back(std::move(node));
+        sceneNode.nodes.push_back(static_cast<int>(out.nodes.size() - 1));
+    }
+    if (scene.skeleton) {
+        std::map<std::uint32_t, int> timeAccessors;
+        for (const Motion* m : motions) {
+            if (m->FrameCount > 0 && m->Tracks.size() == model.Bones.size()) {
+                AddAnimation(out, buffer, *m, timeAccessors);
+            }
+        }
+    }
+    if (out.buffers[0].data.empty()) out.buffers.clear();
+    out.scenes.push_back(std::move(sceneNode));
+    out.defaultScene = 0;
+
+    ReplacingFile file(path);
+    tinygltf::TinyGLTF writer;
+    if (!writer.WriteGltfSceneToStream(&out, file.stream(), false, true)) {
+        throw OutputError(path.string() + ": cannot write the glTF document");
+    }
+    file.Commit();
+}
+
+}  // namespace rigbridge

@@ -102,9 +102,10 @@ Buffer EncodeVertices(std::uint32_t format, std::span<const VertexSpec> vertices
             r.vec3(layout.tangent, {1, 0, 0});
             r.vec3(layout.binormal, {0, 0, 1});
         }
-        // The first bone takes the whole weight.
+        // Unless given, the first bone takes the whole weight.
         for (std::uint32_t i = 1; i < layout.links; ++i) {
-            r.f32(layout.weights + 4 * (i - 1), i == 1 ? 1.0f : 0.0f);
+            r.f32(layout.weights + 4 * (i - 1),
+                  v.weights ? (*v.weights)[i - 1] : (i == 1 ? 1.0f : 0.0f));
         }
         r.f32(layout.u, v.u);
         r.f32(layout.v, v.v);

@@ -57,6 +57,9 @@ struct VertexSpec {
     float v = 0;
     // Bone indices; a format stores as many as it has links (1 to 4), the first is the main one.
     std::array<std::int32_t, 4> bones{};
+    // The weights as stored (the second bone's for two links, the first links - 1 for more);
+    // without them the first bone takes the whole weight.
+    std::optional<std::array<float, 3>> weights{};
 };
 
 struct MeshSpec {

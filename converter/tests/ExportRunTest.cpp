@@ -1,0 +1,392 @@
+// Runs rigbridge --gltf and --obj over generated and real models and checks the files with the
+// Khronos validator, an independent importer (assimp) and against the converter's own SMD output.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "converter/ModelReader.h"
+#include "converter/Rotation.h"
+#include "converter/SmdWriters.h"
+#include "converter/export/TinyGltf.h"
+#include "converter/tests/Fixtures.h"
+#include "converter/tests/RandomModel.h"
+#include "converter/tests/RunConverter.h"
+#include "ogf_writer/Kinds.h"
+#include "ogf_writer/Models.h"
+#include "viewer/dds/testing/DdsBuilder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace rigbridge;
+using namespace rigbridge::testing;
+
+constexpr float kTolerance = 1e-5f;
+
+// What a model should come out as.
+struct Expected {
+    std::string name{};  // file stem in the corpus folder
+    std::size_t meshes = 0, skinnedMeshes = 0, bones = 0, animations = 0, triangles = 0;
+    bool compareWithSmd = false;  // generated here: every frame is checked against the SMD run
+};
+
+Expected FromSpec(std::string name, const ModelSpec& spec) {
+    Expected e{.name = std::move(name), .compareWithSmd = true};
+    e.bones = spec.bones.size();
+    for (const MeshSpec& m : spec.meshes) {
+        ++e.meshes;
+        if (m.format != ogf::kVertexFormatStatic) ++e.skinnedMeshes;
+        e.triangles += m.indices.size() / 3;
+    }
+    for (const MotionSpec& m : spec.motions) e.animations += m.frames > 0 ? 1 : 0;
+    return e;
+}
+
+std::string NodeValidator() {
+    return std::string(KESTREL_GLTF_CHECK_DIR) + "/validate.js";
+}
+
+bool ValidatorInstalled() {
+    return fs::exists(fs::path(KESTREL_GLTF_CHECK_DIR) / "node_modules" / "gltf-validator");
+}
+
+// "Meshes: 3" and the like from `assimp info -r` (no post-processing).
+std::map<std::string, std::size_t> AssimpCounts(const TempDir& dir, const fs::path& file) {
+    const std::string cmd = "assimp info " + Quote(file.string()) + " -r >" +
+                            Quote((dir.root() / "assimp").string()) + " 2>&1";
+    std::map<std::string, std::size_t> counts;
+    if (std::system(cmd.c_str()) != 0) return counts;
+    std::istringstream in(ReadText(dir.root() / "assimp"));
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t colon = line.find(':');
+        if (colon == std::string::npos || line.starts_with(" ")) continue;
+        const std::string key = line.substr(0, colon);
+        std::istringstream value(line.substr(colon + 1));
+        std::size_t n = 0;
+        if (value >> n && !counts.count(key)) counts[key] = n;
+    }
+    return counts;
+}
+
+tinygltf::Model LoadGlb(const fs::path& file) {
+    tinygltf::TinyGLTF loader;
+    loader.SetImageLoader([](tinygltf::Image*, const int, std::string*, std::string*, int, int,
+                             const unsigned char*, int, void*) { return true; },
+                          nullptr);
+    tinygltf::Model model;
+    std::string err, warn;
+    EXPECT_TRUE(loader.LoadBinaryFromFile(&model, &err, &warn, file.string())) << err;
+    return model;
+}
+
+// The values of a float, uint16 or uint8 accessor, as floats, tightly packed.
+std::vector<float> Values(const tinygltf::Model& m, int accessor) {
+    const tinygltf::Accessor& a = m.accessors.at(static_cast<std::size_t>(accessor));
+    const tinygltf::BufferView& v = m.bufferViews.at(static_cast<std::size_t>(a.bufferView));
+    const unsigned char* data =
+        m.buffers.at(static_cast<std::size_t>(v.buffer)).data.data() + v.byteOffset + a.byteOffset;
+    const std::size_t n = a.count * static_cast<std::size_t>(tinygltf::GetNumComponentsInType(
+                                        static_cast<std::uint32_t>(a.type)));
+    std::vector<float> out(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (a.componentType == TINYGLTF_COMPONENT_TYPE_FLOAT) {
+            std::memcpy(&out[i], data + 4 * i, 4);
+        } else if (a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT) {
+            std::uint16_t u;
+            std::memcpy(&u, data + 2 * i, 2);
+            out[i] = u;
+        } else {
+            out[i] = data[i];
+        }
+    }
+    return out;
+}
+
+// The numbers of the lines of an SMD section ("time 3" or "triangles"), up to the next "time" or
+// "end"; a material line in the triangles section becomes an empty row.
+std::vector<std::vector<float>> SmdRows(const std::string& text, const std::string& start) {
+    std::istringstream in(text);
+    std::vector<std::vector<float>> rows;
+    bool inside = false;
+    for (std::string line; std::getline(in, line);) {
+        if (!inside) {
+            inside = line == start;
+            continue;
+        }
+        if (line == "end" || line.starts_with("time ")) break;
+        std::istringstream words(line);
+        std::vector<float> row;
+        for (float v; words >> v;) row.push_back(v);
+        if (!words.eof()) row.clear();
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// The rotation an SMD line's angles stand for, as a row-major 3x3 matrix.
+Matrix34 AnglesMatrix(float x, float y, float z) {
+    return QuaternionToMatrix(AnglesToQuaternion({x, y, z}));
+}
+
+// A glTF rotation taken back into the model's space.
+Matrix34 UnmirroredMatrix(const float* q) {
+    return QuaternionToMatrix({-q[0], -q[1], q[2], q[3]});
+}
+
+void ExpectSameMatrix(const Matrix34& a, const Matrix34& b, const std::string& where) {
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(a[r][c], b[r][c], kTolerance) << where;
+    }
+}
+
+void ExpectSmdLine(const std::vector<float>& smd, const float* t, const float* q,
+                   const std::string& where) {
+    ASSERT_EQ(smd.size(), 7u) << where;
+    EXPECT_NEAR(t[0], smd[1], kTolerance) << where;
+    EXPECT_NEAR(t[1], smd[2], kTolerance) << where;
+    EXPECT_NEAR(-t[2], smd[3], kTolerance) << where;
+    ExpectSameMatrix(UnmirroredMatrix(q), AnglesMatrix(smd[4], smd[5], smd[6]), where);
+}
+
+// Every model of the corpus exported once, to glTF, OBJ and SMD, in one folder.
+class ExportCorpus : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        dir_ = new TempDir;
+        expected_ = new std::vector<Expected>;
+        auto add = [](const Buffer& file, Expected e) {
+            SaveFile(dir_->work() / (e.name + ".ogf"), file);
+            expected_->push_back(std::move(e));
+        };
+        add(WriteModel(ogf::test::MakeSampleModel()),
+            FromSpec("sample", ogf::test::MakeSampleModel()));
+        for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+            const ModelSpec spec = RandomModel(seed);
+            add(WriteModel(spec), FromSpec("random" + std::to_string(seed), spec));
+        }
+        // The real files: three bones, skinned meshes, no motions.
+        const std::pair<const char*, std::size_t> real[] = {
+            {"st", 1}, {"pm_1_link", 1}, {"pm_act", 2}, {"gl", 1}};
+        for (const auto& [name, meshes] : real) {
+            fs::copy_file(fs::path(REALDATA_DIR) / (std::string(name) + ".ogf"),
+                          dir_->work() / (std::string(name) + ".ogf"));
+            expected_->push_back({.name = name,
+                                  .meshes = meshes,
+                                  .skinnedMeshes = meshes,
+                                  .bones = 3,
+                                  .triangles = 44});
+        }
+        // The kinds that hold geometry: meshes, skinned meshes, bones, motions, triangles.
+        const struct {
+            Kind kind;
+            Expected e;
+        } kinds[] = {
+            {Kind::kStatic, {.meshes = 1, .triangles = 2}},
+            {Kind::kHierarchy, {.meshes = 5, .triangles = 10}},
+            {Kind::kProgressive, {.meshes = 1, .triangles = 2}},
+            {Kind::kProgressiveOld, {.meshes = 1, .triangles = 2}},
+            {Kind::kSkeleton, {.meshes = 7, .skinnedMeshes = 7, .bones = 5, .triangles = 14}},
+            {Kind::kReordered, {.meshes = 7, .skinnedMeshes = 7, .bones = 5, .triangles = 14}},
+            {Kind::kShortOneLink, {.meshes = 1, .skinnedMeshes = 1, .bones = 2, .triangles = 2}},
+            {Kind::kRigid, {.meshes = 2, .bones = 3, .triangles = 4}},
+        };
+        for (const auto& k : kinds) {
+            Expected e = k.e;
+            e.name = "kind_" + std::string(KindName(k.kind));
+            // As many animations as the SMD run writes motion files.
+            const Buffer file = MakeKind(k.kind);
+            for (const Motion& motion :
+                 ToConverterModel(ogf::ReadModel(file), "model", "model").Motions) {
+                e.animations += motion.FrameCount > 0 ? 1 : 0;
+            }
+            add(file, e);
+        }
+        for (const Expected& e : *expected_) {
+            const std::string ogf = e.name + ".ogf";
+            results_[e.name + ".glb"] = RunIn(*dir_, {"--gltf", e.name + ".glb", ogf});
+            results_[e.name + ".obj"] = RunIn(*dir_, {"--obj", e.name + ".obj", ogf});
+            if (e.compareWithSmd) {
+                fs::create_directories(dir_->work() / "smd" / e.name);
+                const std::string cmd = "cd " + Quote((dir_->work() / "smd" / e.name).string()) +
+                                        " && " + Quote(RIGBRIDGE_EXE) + " ../../" + Quote(ogf) +
+                                        " >/dev/null 2>&1";
+                EXPECT_EQ(std::system(cmd.c_str()), 0) << e.name;
+            }
+        }
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        delete expected_;
+        results_.clear();
+    }
+
+    static TempDir* dir_;
+    static std::vector<Expected>* expected_;
+    static std::map<std::string, Result> results_;
+};
+
+TempDir* ExportCorpus::dir_ = nullptr;
+std::vector<Expected>* ExportCorpus::expected_ = nullptr;
+std::map<std::string, Result> ExportCorpus::results_;
+
+TEST_F(ExportCorpus, EveryExportSucceedsQuietly) {
+    for (const auto& [file, r] : results_) {
+        EXPECT_EQ(r.code, 0) << file << ": " << r.err;
+        EXPECT_EQ(r.out + r.err, "") << file;
+    }
+}
+
+TEST_F(ExportCorpus, TheValidatorReportsNoErrorAndNoWarning) {
+    ASSERT_TRUE(ValidatorInstalled())
+        << "the glTF validator is not installed in " << KESTREL_GLTF_CHECK_DIR
+        << "/node_modules: run scripts/deps.sh";
+    std::string cmd = "node " + Quote(NodeValidator());
+    for (const Expected& e : *expected_)
+        cmd += " " + Quote((dir_->work() / (e.name + ".glb")).string());
+    cmd += " >" + Quote((dir_->root() / "validator").string()) + " 2>&1";
+    const int status = std::system(cmd.c_str());
+    const std::string report = ReadText(dir_->root() / "validator");
+    EXPECT_EQ(status, 0) << report;
+    // One line per file, each "0 0 FILE": the validator did look at every file.
+    for (const Expected& e : *expected_) {
+        EXPECT_NE(report.find("0 0 " + (dir_->work() / (e.name + ".glb")).string() + "\n"),
+                  std::string::npos)
+            << e.name << "\n"
+            << report;
+    }
+}
+
+TEST_F(ExportCorpus, AssimpReadsTheSameMeshesBonesAnimationsAndTriangles) {
+    for (const Expected& e : *expected_) {
+        SCOPED_TRACE(e.name);
+        auto glb = AssimpCounts(*dir_, dir_->work() / (e.name + ".glb"));
+        ASSERT_FALSE(glb.empty()) << "assimp cannot read " << e.name << ".glb";
+        EXPECT_EQ(glb["Meshes"], e.meshes);
+        // assimp counts a skin's joints once per mesh that uses them.
+        EXPECT_EQ(glb["Bones"], e.skinnedMeshes * e.bones);
+        EXPECT_EQ(glb["Animations"], e.animations);
+        EXPECT_EQ(glb["Faces"], e.triangles);
+        auto obj = AssimpCounts(*dir_, dir_->work() / (e.name + ".obj"));
+        ASSERT_FALSE(obj.empty()) << "assimp cannot read " << e.name << ".obj";
+        EXPECT_EQ(obj["Faces"], e.triangles);
+        EXPECT_EQ(obj["Meshes"], e.meshes);
+    }
+}
+
+// Every bone in every frame of every animation, and the bind pose, against the SMD files of the
+// same model: the glTF numbers mirrored back are the SMD numbers.
+TEST_F(ExportCorpus, BonesInEveryFrameEqualTheSmdFrames) {
+    std::size_t framesCompared = 0;
+    for (const Expected& e : *expected_) {
+        if (!e.compareWithSmd) continue;
+        SCOPED_TRACE(e.name);
+        const tinygltf::Model m = LoadGlb(dir_->work() / (e.name + ".glb"));
+        const fs::path smd = dir_->work() / "smd" / e.name / "smd";
+        const std::string reference = ReadText(smd / "reference.smd");
+        const auto bind = SmdRows(reference, "time 0");
+        ASSERT_EQ(bind.size(), e.bones);
+        for (std::size_t b = 0; b < e.bones; ++b) {
+            const tinygltf::Node& node = m.nodes.at(b);
+            const std::vector<float> t(node.translation.begin(), node.translation.end());
+            const std::vector<float> q(node.rotation.begin(), node.rotation.end());
+            ExpectSmdLine(bind[b], t.data(), q.data(), "bind pose, bone " + std::to_string(b));
+        }
+
+        ASSERT_EQ(m.animations.size(), e.animations);
+        std::vector<Motion> names;
+        for (const tinygltf::Animation& a : m.animations) {
+            names.emplace_back();
+            names.back().Name = a.name;
+        }
+        const std::vector<std::string> files = MotionFileNames(names);
+        for (std::size_t i = 0; i < m.animations.size(); ++i) {
+            const tinygltf::Animation& a = m.animations[i];
+            const std::string text = ReadText(smd / (files[i] + ".smd"));
+            ASSERT_EQ(a.channels.size(), 2 * e.bones);
+            for (const tinygltf::AnimationChannel& c : a.channels) {
+                const tinygltf::AnimationSampler& s =
+                    a.samplers.at(static_cast<std::size_t>(c.sampler));
+                const std::vector<float> times = Values(m, s.input);
+                const std::vector<float> values = Values(m, s.output);
+                const bool rotation = c.target_path == "rotation";
+                ASSERT_EQ(values.size(), times.size() * (rotation ? 4 : 3));
+                for (std::size_t k = 0; k < times.size(); ++k) {
+                    EXPECT_NEAR(times[k], static_cast<float>(k) / 30.0f, 1e-6f);
+                    const auto rows = SmdRows(text, "time " + std::to_string(k));
+                    const std::vector<float>& row =
+                        rows.at(static_cast<std::size_t>(c.target_node));
+                    const std::string where = a.name + " frame " + std::to_string(k) + " bone " +
+                                              std::to_string(c.target_node) + " " + c.target_path;
+                    ASSERT_EQ(row.size(), 7u) << where;
+                    if (rotation) {
+                        ExpectSameMatrix(UnmirroredMatrix(&values[4 * k]),
+                                         AnglesMatrix(row[4], row[5], row[6]), where);
+                    } else {
+                        EXPECT_NEAR(values[3 * k], row[1], kTolerance) << where;
+                        EXPECT_NEAR(values[3 * k + 1], row[2], kTolerance) << where;
+                        EXPECT_NEAR(-values[3 * k + 2], row[3], kTolerance) << where;
+                        ++framesCompared;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(framesCompared, 1000u) << "the random models should hold motions";
+}
+
+// Each triangle of each mesh against the SMD triangles: positions and normals mirrored, texture
+// coordinates as stored (SMD negates v), the corners in reverse order; the weights sum to 1.
+TEST_F(ExportCorpus, TrianglesEqualTheSmdTrianglesMirrored) {
+    for (const Expected& e : *expected_) {
+        if (!e.compareWithSmd) continue;
+        SCOPED_TRACE(e.name);
+        const tinygltf::Model m = LoadGlb(dir_->work() / (e.name + ".glb"));
+        const auto smd =
+            SmdRows(ReadText(dir_->work() / "smd" / e.name / "smd" / "reference.smd"), "triangles");
+        std::size_t row = 0;
+        for (const tinygltf::Mesh& mesh : m.meshes) {
+            ASSERT_EQ(mesh.primitives.size(), 1u);
+            const tinygltf::Primitive& p = mesh.primitives[0];
+            const std::vector<float> pos = Values(m, p.attributes.at("POSITION"));
+            const std::vector<float> nor = Values(m, p.attributes.at("NORMAL"));
+            const std::vector<float> uv = Values(m, p.attributes.at("TEXCOORD_0"));
+            const std::vector<float> idx = Values(m, p.indices);
+            if (p.attributes.count("WEIGHTS_0")) {
+                const std::vector<float> w = Values(m, p.attributes.at("WEIGHTS_0"));
+                for (std::size_t v = 0; v < w.size(); v += 4) {
+                    EXPECT_NEAR(w[v] + w[v + 1] + w[v + 2] + w[v + 3], 1.0f, 1e-6f);
+                }
+            }
+            for (std::size_t t = 0; t < idx.size(); t += 3) {
+                ASSERT_LT(row + 3, smd.size() + 1);
+                EXPECT_TRUE(smd[row].empty()) << "a material line starts each triangle";
+                const std::size_t corners[3] = {static_cast<std::size_t>(idx[t]),
+                                                static_cast<std::size_t>(idx[t + 2]),
+                                                static_cast<std::size_t>(idx[t + 1])};
+                for (int c = 0; c < 3; ++c) {
+                    const std::vector<float>& s = smd[row + 1 + static_cast<std::size_t>(c)];
+                    ASSERT_EQ(s.size(), 9u);
+                    const std::size_t v = corners[c];
+                    EXPECT_NEAR(pos[3 * v], s[1], kTolerance);
+                    EXPECT_NEAR(pos[3 * v + 1], s[2], kTolerance);
+                    EXPECT_NEAR(-pos[3 * v + 2], s[3], kTolerance);
+                    const float len = std::sqrt(s[4] * s[4] + s[5] * s[5] + s[6] * s[6]);
+                    EXPECT_NEAR(nor[3 * v], s[4] / len, 1e-4f);
+                    EXPECT_NEAR(nor[3 * v + 1], s[5] / len, 1e-4f);
+                    EXPECT_NEAR(-nor[3 * v + 2], s[6] / len, 1e-4f);
+                    EXPECT_NEAR(uv[2 * v], s[7], kTolerance);
+                    EXPECT_NEAR(uv[2 * v + 1], -s[8], kTolerance);
+                }
+                row += 4;
+            }
+        }
+        EXPECT_EQ(row, smd.size()) << "every SMD triangle has its glTF triangle";
+    }
+}
+
+}  // namespace

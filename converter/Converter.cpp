@@ -18,9 +18,10 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: rigbridge MODEL.ogf  (writes smd/reference.smd and smd/<motion>.smd in the current "
-    "directory)\n"
-    "       rigbridge --gltf OUT.glb [--textures DIR] [--omf FILE.omf]... MODEL.ogf\n"
-    "       rigbridge --obj OUT.obj [--textures DIR] MODEL.ogf\n";
+    "directory)\n";
+constexpr std::string_view kExportUsage =
+    "usage: rigbridge --gltf OUT.glb [--textures DIR] [--omf FILE.omf]... MODEL.ogf  |  "
+    "rigbridge --obj OUT.obj [--textures DIR] MODEL.ogf\n";
 
 // Names read from the model end up in error messages; a line break or other control character in
 // one must not split the one line of the report.
@@ -51,13 +52,13 @@ void Convert(const std::filesystem::path& modelPath) {
 
 int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        out << kUsage;
+        out << kUsage << kExportUsage;
         return kExitOk;
     }
     std::string usageError;
     const std::optional<ExportRequest> request = ParseExport(args, usageError);
     if (!usageError.empty()) {
-        err << "rigbridge: " << OneLine(usageError) << "; " << kUsage;
+        err << "rigbridge: " << OneLine(usageError) << "; " << kExportUsage;
         return kExitUsage;
     }
     if (!request && (args.size() != 1 || args[0].empty())) {

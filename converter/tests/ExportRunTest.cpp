@@ -390,3 +390,219 @@ TEST_F(ExportCorpus, TrianglesEqualTheSmdTrianglesMirrored) {
 }
 
 }  // namespace
+
+namespace {
+
+std::set<std::string> FilesIn(const fs::path& folder) {
+    std::set<std::string> out;
+    for (const auto& e : fs::directory_iterator(folder)) out.insert(e.path().filename().string());
+    return out;
+}
+
+TEST(ExportRun, UsageErrorsExitWithTwoAndWriteNothing) {
+    const struct {
+        std::vector<std::string> args;
+        std::string why;
+    } cases[] = {
+        {{"--gltf"}, "--gltf needs a value"},
+        {{"--gltf", "out.glb"}, "no model file given"},
+        {{"--gltf", "out.glb", "--obj", "out.obj", "model.ogf"}, "one output file only"},
+        {{"--textures", "tex", "model.ogf"}, "--textures and --omf go with --gltf or --obj"},
+        {{"--obj", "out.obj", "--omf", "a.omf", "model.ogf"}, "--omf goes with --gltf"},
+        {{"--gltf", "out.glb", "--fast", "model.ogf"}, "unknown option --fast"},
+        {{"--gltf", "out.glb", "model.ogf", "other.ogf"}, "expected one model file"},
+        {{"--gltf", "out.glb", "--textures", "a", "--textures", "b", "model.ogf"},
+         "--textures given twice"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        TempDir dir;
+        SaveFile(dir.work() / "model.ogf", WriteModel(SmallModel()));
+        const Result r = RunIn(dir, c.args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_TRUE(r.err.starts_with("rigbridge: " + c.why)) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(FilesIn(dir.work()), std::set<std::string>{"model.ogf"});
+    }
+}
+
+// A run that fails leaves an existing output file as it was and no temporary file behind.
+TEST(ExportRun, FailuresExitWithOneLineAndKeepTheOldFile) {
+    Buffer cut = WriteModel(SmallModel());
+    cut.resize(cut.size() / 2);
+    const struct {
+        const char* what;
+        Buffer model;
+        std::string output;  // relative to the work folder
+        std::string message;
+    } cases[] = {
+        {"model missing", {}, "out.glb", "model.ogf"},
+        {"model cut short", cut, "out.glb", "model.ogf"},
+        {"no such output folder", WriteModel(SmallModel()), "missing/out.glb", "missing/out."},
+        {"output is a folder", WriteModel(SmallModel()), "folder", "folder"},
+    };
+    for (const char* format : {"--gltf", "--obj"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(format) + ": " + c.what);
+            TempDir dir;
+            if (!c.model.empty()) SaveFile(dir.work() / "model.ogf", c.model);
+            fs::create_directories(dir.work() / "folder");
+            {
+                std::ofstream old(dir.work() / "out.glb");
+                old << "old";
+            }
+            const std::set<std::string> before = FilesIn(dir.work());
+            const Result r = RunIn(dir, {format, c.output, "model.ogf"});
+            EXPECT_EQ(r.code, 1);
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+            EXPECT_TRUE(r.err.starts_with("rigbridge: ")) << r.err;
+            EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+            EXPECT_EQ(ReadText(dir.work() / "out.glb"), "old");
+            EXPECT_EQ(FilesIn(dir.work()), before);
+            EXPECT_TRUE(FilesIn(dir.work() / "folder").empty());
+        }
+    }
+}
+
+TEST(ExportRun, AnExistingFileIsReplacedWhole) {
+    TempDir dir;
+    SaveFile(dir.work() / "model.ogf", WriteModel(SmallModel()));
+    {
+        std::ofstream old(dir.work() / "out.glb");
+        old << std::string(1 << 20, 'x');
+    }
+    const Result r = RunIn(dir, {"--gltf", "out.glb", "model.ogf"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string glb = ReadText(dir.work() / "out.glb");
+    EXPECT_TRUE(glb.starts_with("glTF"));
+    EXPECT_LT(glb.size(), std::size_t{1} << 20);
+    EXPECT_EQ(FilesIn(dir.work()), (std::set<std::string>{"model.ogf", "out.glb"}));
+}
+
+// Texture names use "\" and any letter case; the file is looked up below --textures as the viewer
+// does. A found DDS becomes a PNG of the same pixels (rows top first); a missing one leaves its
+// material without an image and says so in one line.
+TEST(ExportRun, TexturesBecomePngImages) {
+    TempDir dir;
+    ModelSpec spec = SmallModel();
+    spec.meshes = {Strip(2, ogf::kVertexFormat2LinkMagic, "Act\\Head"),
+                   Strip(1, ogf::kVertexFormat2LinkMagic, "act\\missing")};
+    SaveFile(dir.work() / "model.ogf", WriteModel(spec));
+    // 2 x 2 pixels of 32 bits (B, G, R, A in a file), data bytes 11, 48, 85, ... (DdsFile's
+    // pattern).
+    namespace dds = kestrel::dds::testing;
+    const std::string texture = dds::DdsFile(dds::WithData(dds::Uncompressed(32, 2, 2), 16));
+    fs::create_directories(dir.work() / "tex" / "ACT");
+    std::ofstream(dir.work() / "tex" / "ACT" / "head.DDS", std::ios::binary) << texture;
+    const std::string data = texture.substr(texture.size() - 16);
+
+    const Result glb = RunIn(dir, {"--gltf", "out.glb", "--textures", "tex", "model.ogf"});
+    EXPECT_EQ(glb.code, 0);
+    EXPECT_EQ(std::count(glb.err.begin(), glb.err.end(), '\n'), 1) << glb.err;
+    EXPECT_NE(glb.err.find("act\\missing"), std::string::npos) << glb.err;
+    EXPECT_EQ(glb.err.find("head"), std::string::npos) << glb.err;
+
+    const tinygltf::Model m = LoadGlb(dir.work() / "out.glb");
+    ASSERT_EQ(m.materials.size(), 2u);
+    ASSERT_EQ(m.images.size(), 1u);
+    EXPECT_EQ(m.materials[0].pbrMetallicRoughness.baseColorTexture.index, 0);
+    EXPECT_EQ(m.materials[1].pbrMetallicRoughness.baseColorTexture.index, -1);
+    EXPECT_EQ(m.images[0].mimeType, "image/png");
+    const tinygltf::BufferView& view =
+        m.bufferViews.at(static_cast<std::size_t>(m.images[0].bufferView));
+    const std::string png(reinterpret_cast<const char*>(m.buffers[0].data.data() + view.byteOffset),
+                          view.byteLength);
+    const fs::path pngFile = dir.root() / "image.png";
+    std::ofstream(pngFile, std::ios::binary) << png;
+
+    const Result obj = RunIn(dir, {"--obj", "out.obj", "--textures", "tex", "model.ogf"});
+    EXPECT_EQ(obj.code, 0);
+    EXPECT_EQ(obj.err, glb.err);
+    EXPECT_EQ(FilesIn(dir.work()), (std::set<std::string>{"model.ogf", "tex", "out.glb", "out.obj",
+                                                          "out.mtl", "out_Head.png"}));
+    EXPECT_EQ(ReadText(dir.work() / "out_Head.png"), png) << "the OBJ's image is the glTF's";
+    const std::string mtl = ReadText(dir.work() / "out.mtl");
+    EXPECT_NE(mtl.find("\nmap_Kd out_Head.png\n"), std::string::npos) << mtl;
+    EXPECT_EQ(std::count(mtl.begin(), mtl.end(), 'K'), 3) << "two Kd lines, one map_Kd: " << mtl;
+
+    // The pixels, through an independent decoder: assimp reads the OBJ's texture reference only,
+    // so the PNG is decoded by Python's zlib here.
+    const std::string cmd =
+        "python3 -c 'import sys,zlib,struct;d=open(sys.argv[1],\"rb\").read();"
+        "i=d.index(b\"IDAT\");n=struct.unpack(\">I\",d[i-4:i])[0];"
+        "r=zlib.decompress(d[i+4:i+4+n]);print(d[16:24].hex(),d[24],d[25],r.hex())' " +
+        Quote(pngFile.string()) + " >" + Quote((dir.root() / "pixels").string());
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    // Width 2, height 2, 8 bits, RGBA; rows of a filter byte and 2 pixels of R, G, B, A.
+    std::string expected = "0000000200000002 8 6 ";
+    auto hex = [](unsigned char c) {
+        const char* digits = "0123456789abcdef";
+        return std::string{digits[c >> 4], digits[c & 15]};
+    };
+    for (int row = 0; row < 2; ++row) {
+        std::string line;
+        for (int px = 0; px < 2; ++px) {
+            const std::size_t at = static_cast<std::size_t>(8 * row + 4 * px);
+            for (std::size_t k : {at + 2, at + 1, at, at + 3}) {
+                line += hex(static_cast<unsigned char>(data[k]));
+            }
+        }
+        expected += "00" + line;
+    }
+    const std::string pixels = ReadText(dir.root() / "pixels");
+    EXPECT_EQ(pixels.substr(0, 21), expected.substr(0, 21));
+    // stb writes each row with the filter it finds best; compare the unfiltered ones only.
+    if (pixels.substr(21, 2) == "00" && pixels.substr(39, 2) == "00") {
+        EXPECT_EQ(pixels.substr(21, 36), expected.substr(21, 36)) << pixels;
+    }
+}
+
+// A triangle that faces the viewer in our viewer (clockwise as seen, normal towards the viewer at
+// -Z) faces the viewer in a glTF viewer too: counter-clockwise, the normal along the winding's.
+TEST(ExportRun, MirroringKeepsTheFrontFace) {
+    TempDir dir;
+    ModelSpec spec = SmallModel();
+    MeshSpec m{.format = ogf::kVertexFormat1LinkMagic, .texture = "front"};
+    m.vertices = {{{0, 0, 0}, {0, 0, -1}}, {{0, 1, 0}, {0, 0, -1}}, {{1, 0, 0}, {0, 0, -1}}};
+    m.indices = {0, 1, 2};
+    spec.meshes = {m};
+    SaveFile(dir.work() / "model.ogf", WriteModel(spec));
+    ASSERT_EQ(RunIn(dir, {"--gltf", "out.glb", "model.ogf"}).code, 0);
+    const tinygltf::Model g = LoadGlb(dir.work() / "out.glb");
+    const tinygltf::Primitive& p = g.meshes.at(0).primitives.at(0);
+    const std::vector<float> pos = Values(g, p.attributes.at("POSITION"));
+    const std::vector<float> nor = Values(g, p.attributes.at("NORMAL"));
+    const std::vector<float> idx = Values(g, p.indices);
+    ASSERT_EQ(idx.size(), 3u);
+    auto corner = [&](int k) {
+        const auto v = static_cast<std::size_t>(idx[static_cast<std::size_t>(k)]);
+        return std::array<float, 3>{pos[3 * v], pos[3 * v + 1], pos[3 * v + 2]};
+    };
+    const auto a = corner(0), b = corner(1), c = corner(2);
+    const std::array<float, 3> u{b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    const std::array<float, 3> w{c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+    const float facing = u[0] * w[1] - u[1] * w[0];  // z of the winding's normal
+    EXPECT_GT(facing, 0) << "counter-clockwise as seen from +Z";
+    EXPECT_EQ(nor[2], 1.0f);
+}
+
+// Names that are not UTF-8 are read as Windows-1251; names in UTF-8 stay as they are.
+TEST(ExportRun, NamesBecomeUtf8) {
+    TempDir dir;
+    ModelSpec spec = SmallModel();
+    spec.bones[1].name = "\xea\xee\xf1\xf2\xfc";  // "кость" in Windows-1251
+    spec.bones[2].parent = spec.bones[1].name;
+    spec.bones[2].name = "\xd0\xb3\xd0\xbe\xd0\xbb\xd0\xbe\xd0\xb2\xd0\xb0";  // "голова" in UTF-8
+    spec.motions = {StillMotion("\xe8\xe4\xf2\xe8", 2)};                      // "идти"
+    SaveFile(dir.work() / "model.ogf", WriteModel(spec));
+    ASSERT_EQ(RunIn(dir, {"--gltf", "out.glb", "model.ogf"}).code, 0);
+    const tinygltf::Model g = LoadGlb(dir.work() / "out.glb");
+    ASSERT_GE(g.nodes.size(), 3u);
+    EXPECT_EQ(g.nodes[1].name, "\xd0\xba\xd0\xbe\xd1\x81\xd1\x82\xd1\x8c");
+    EXPECT_EQ(g.nodes[2].name, spec.bones[2].name);
+    EXPECT_EQ(g.nodes[1].children, std::vector<int>{2});
+    ASSERT_EQ(g.animations.size(), 1u);
+    EXPECT_EQ(g.animations[0].name, "\xd0\xb8\xd0\xb4\xd1\x82\xd0\xb8");
+}
+
+}  // namespace

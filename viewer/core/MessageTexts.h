@@ -82,6 +82,16 @@ inline constexpr MessageText kImageNotSaved{"image_not_saved",
                                             "Не удалось сохранить изображение %s (%s)"};
 inline constexpr MessageText kWindowBoundsNotSaved{
     "window_bounds_not_saved", "Не удалось сохранить положение окна в файл\r%s"};
+// Export to glTF and OBJ.
+inline constexpr MessageText kExportGltfProgressTitle{"export_gltf_progress_title",
+                                                      "Экспорт в glTF"};
+inline constexpr MessageText kExportGltfProgressText{"export_gltf_progress_text",
+                                                     "Модель %s преобразуется в glTF..."};
+inline constexpr MessageText kExportObjProgressTitle{"export_obj_progress_title", "Экспорт в OBJ"};
+inline constexpr MessageText kExportObjProgressText{"export_obj_progress_text",
+                                                    "Модель %s преобразуется в OBJ..."};
+inline constexpr MessageText kExportFileTaken{
+    "export_file_taken", "Файл\r%s\rпоявился в папке во время экспорта; он не заменён"};
 }  // namespace msg
 
 // Every text above, in one list (the language-file tests walk it).

@@ -21,16 +21,14 @@ std::string_view TrimLines(std::string_view text) {
     return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
 }
 
-// The converter's own message (it speaks English) under the viewer's lead line, or what is known
-// of its end when it gave none.
-std::string FailureText(const ConverterResult& run, const MessageSource& texts) {
+}  // namespace
+
+std::string ConverterFailureText(const ConverterResult& run, const MessageSource& texts) {
     const std::string_view message = TrimLines(run.standardError);
     if (!message.empty()) return texts(msg::kConverterFailed, {message});
     if (run.crashed) return texts(msg::kConverterCrashed);
     return texts(msg::kConverterExitCode, {std::to_string(run.exitCode)});
 }
-
-}  // namespace
 
 SmdExport::SmdExport(ViewerState& state, UiPort& ui, ExportProgress& progress)
     : state_(state), ui_(ui), progress_(progress) {}
@@ -75,7 +73,7 @@ ExportResult SmdExport::Export(const fs::path& destination) {
         if (run.cancelled) {
             result.outcome = ExportOutcome::Cancelled;
         } else {
-            ShowError(FailureText(run, MessagesOf(state_)));
+            ShowError(ConverterFailureText(run, MessagesOf(state_)));
             result.outcome = ExportOutcome::ConverterFailed;
         }
         return result;

@@ -4,6 +4,7 @@
 // bin/smd, which are then moved into a folder the user chooses.
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +28,10 @@ struct ExportResult {
     ExportOutcome outcome = ExportOutcome::NotRun;
     std::vector<std::filesystem::path> written;  // files made in the chosen folder
 };
+
+// The converter's own message (it speaks English) under the viewer's lead line, or what is known
+// of its end when it gave none.
+std::string ConverterFailureText(const ConverterResult& run, const MessageSource& texts);
 
 class SmdExport {
   public:

@@ -363,7 +363,7 @@ std::size_t BufferEstimate(const ConverterModel& model, const ExportScene& scene
 }  // namespace
 
 Quaternion ExportedRotation(const Quaternion& key) {
-    return Mirrored(AnglesToQuaternion(MatrixToAngles(QuaternionToMatrix(key))));
+    return Mirrored(MatrixAnglesQuaternion(QuaternionToMatrix(key)));
 }
 
 void WriteGltf(const ConverterModel& model, const ExportScene& scene,

@@ -3,9 +3,11 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <map>
 
+#include "converter/Parallel.h"
 #include "converter/Rotation.h"
 #include "converter/SmdText.h"
 #include "converter/export/ReplacingFile.h"
@@ -87,6 +89,21 @@ class BufferBuilder {
     }
 
     void Reserve(std::size_t bytes) { model_.buffers[0].data.reserve(bytes); }
+
+    // A view of `bytes` bytes to be filled later: its index and its offset in the buffer.
+    std::pair<int, std::size_t> EmptyView(std::size_t bytes) {
+        std::vector<unsigned char>& data = model_.buffers[0].data;
+        const std::size_t offset = data.size();
+        data.resize(offset + (bytes + 3) / 4 * 4);
+        tinygltf::BufferView view;
+        view.buffer = 0;
+        view.byteOffset = offset;
+        view.byteLength = bytes;
+        model_.bufferViews.push_back(view);
+        return {static_cast<int>(model_.bufferViews.size() - 1), offset};
+    }
+
+    unsigned char* Data() { return model_.buffers[0].data.data(); }
 
     template <typename T>
     int View(const std::vector<T>& values, int target) {
@@ -299,8 +316,15 @@ int AddSkeleton(tinygltf::Model& out, BufferBuilder& buffer, const ConverterMode
     return static_cast<int>(out.skins.size() - 1);
 }
 
-void AddAnimation(tinygltf::Model& out, BufferBuilder& buffer, const Motion& motion,
-                  std::map<std::uint32_t, int>& timeAccessors) {
+// Where one motion's keys go in the buffer: per bone, its translations (frames x 3 floats), then
+// per bone its rotations (frames x 4 floats), one view for all.
+struct AnimationBlock {
+    const Motion* motion = nullptr;
+    std::size_t offset = 0;
+};
+
+AnimationBlock AddAnimation(tinygltf::Model& out, BufferBuilder& buffer, const Motion& motion,
+                            std::map<std::uint32_t, int>& timeAccessors) {
     auto [time, added] = timeAccessors.try_emplace(motion.FrameCount, -1);
     if (added) {
         std::vector<float> times(motion.FrameCount);
@@ -309,41 +333,66 @@ void AddAnimation(tinygltf::Model& out, BufferBuilder& buffer, const Motion& mot
         }
         time->second = buffer.Accessor(times, kFloat, TINYGLTF_TYPE_SCALAR, 1, 0, true);
     }
+    const std::size_t bones = motion.Tracks.size();
+    const std::size_t frames = motion.FrameCount;
+    const auto [view, offset] = buffer.EmptyView(bones * frames * (12 + 16));
     tinygltf::Animation animation;
     animation.name = NameText(motion.Name);
-    std::vector<float> translations, rotations;
-    for (std::size_t b = 0; b < motion.Tracks.size(); ++b) {
-        const BoneTrack& track = motion.Tracks[b];
-        translations.clear();
-        rotations.clear();
-        translations.reserve(std::size_t{motion.FrameCount} * 3);
-        rotations.reserve(std::size_t{motion.FrameCount} * 4);
-        const Quaternion still =
-            track.RotationKeys.single ? ExportedRotation(track.RotationKeys[0]) : Quaternion{};
-        for (std::uint32_t k = 0; k < motion.FrameCount; ++k) {
-            PushVec3(translations, Mirrored(track.Translation(k)));
-            const Quaternion q =
-                track.RotationKeys.single ? still : ExportedRotation(track.RotationKeys[k]);
-            rotations.insert(rotations.end(), {q.x, q.y, q.z, q.w});
-        }
-        const std::pair<const char*, const std::vector<float>*> channels[] = {
-            {"translation", &translations}, {"rotation", &rotations}};
-        for (const auto& [path, values] : channels) {
-            const bool vec3 = values == &translations;
+    for (std::size_t b = 0; b < bones; ++b) {
+        const struct {
+            const char* path;
+            int type;
+            std::size_t at;
+        } channels[] = {
+            {"translation", TINYGLTF_TYPE_VEC3, b * frames * 12},
+            {"rotation", TINYGLTF_TYPE_VEC4, bones * frames * 12 + b * frames * 16},
+        };
+        for (const auto& c : channels) {
+            tinygltf::Accessor keys;
+            keys.bufferView = view;
+            keys.byteOffset = c.at;
+            keys.componentType = kFloat;
+            keys.type = c.type;
+            keys.count = frames;
+            out.accessors.push_back(std::move(keys));
             tinygltf::AnimationSampler sampler;
             sampler.input = time->second;
-            sampler.output = buffer.Accessor(
-                *values, kFloat, vec3 ? TINYGLTF_TYPE_VEC3 : TINYGLTF_TYPE_VEC4, vec3 ? 3 : 4, 0);
+            sampler.output = static_cast<int>(out.accessors.size() - 1);
             sampler.interpolation = "LINEAR";
             animation.samplers.push_back(sampler);
             tinygltf::AnimationChannel channel;
             channel.sampler = static_cast<int>(animation.samplers.size() - 1);
             channel.target_node = static_cast<int>(b);
-            channel.target_path = path;
+            channel.target_path = c.path;
             animation.channels.push_back(channel);
         }
     }
     out.animations.push_back(std::move(animation));
+    return {&motion, offset};
+}
+
+// Fills a motion's block: each frame's translation and rotation as the SMD file of the motion has
+// them, in the exported space.
+void FillAnimation(const AnimationBlock& block, unsigned char* data) {
+    const Motion& motion = *block.motion;
+    const std::size_t bones = motion.Tracks.size();
+    const std::size_t frames = motion.FrameCount;
+    auto* translations = reinterpret_cast<float*>(data + block.offset);
+    auto* rotations = translations + bones * frames * 3;
+    for (std::size_t b = 0; b < bones; ++b) {
+        const BoneTrack& track = motion.Tracks[b];
+        const Quaternion still =
+            track.RotationKeys.single ? ExportedRotation(track.RotationKeys[0]) : Quaternion{};
+        float* t = translations + b * frames * 3;
+        float* r = rotations + b * frames * 4;
+        for (std::uint32_t k = 0; k < frames; ++k, t += 3, r += 4) {
+            const ogf::Vec3 v = Mirrored(track.Translation(k));
+            t[0] = v.x, t[1] = v.y, t[2] = v.z;
+            const Quaternion q =
+                track.RotationKeys.single ? still : ExportedRotation(track.RotationKeys[k]);
+            r[0] = q.x, r[1] = q.y, r[2] = q.z, r[3] = q.w;
+        }
+    }
 }
 
 std::size_t BufferEstimate(const ConverterModel& model, const ExportScene& scene,
@@ -392,11 +441,19 @@ void WriteGltf(const ConverterModel& model, const ExportScene& scene,
     }
     if (scene.skeleton) {
         std::map<std::uint32_t, int> timeAccessors;
+        std::vector<AnimationBlock> blocks;
         for (const Motion* m : motions) {
             if (m->FrameCount > 0 && m->Tracks.size() == model.Bones.size()) {
-                AddAnimation(out, buffer, *m, timeAccessors);
+                blocks.push_back(AddAnimation(out, buffer, *m, timeAccessors));
             }
         }
+        // The buffer has its final size now: the motions' keys are filled in side by side.
+        unsigned char* data = buffer.Data();
+        std::vector<std::function<void()>> jobs;
+        for (const AnimationBlock& block : blocks) {
+            jobs.push_back([&block, data] { FillAnimation(block, data); });
+        }
+        RunJobs(jobs);
     }
     if (out.buffers[0].data.empty()) out.buffers.clear();
     out.scenes.push_back(std::move(sceneNode));

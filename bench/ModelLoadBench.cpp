@@ -1,10 +1,13 @@
-// Load time of a large model in the viewer (read, parse and convert, textures aside) beside the
-// honest limit of reading the same file: its bytes in 1 MiB blocks through one reused buffer, as
-// fast as the disk or the page cache gives them. Prints the ratio at the end; target: within 1.5x.
+// Opening a large model in the viewer, file to first frame (read, parse, draw, textures aside),
+// beside the honest limit: reading the same file's bytes in 1 MiB blocks through one reused
+// buffer, as fast as the disk or the page cache gives them, plus the bare draw of its arrays
+// (one glDrawElements per mesh over arrays already in memory). Prints the ratios at the end;
+// target: within 1.5x. Drawing uses Mesa's off-screen context, no display needed.
 //
 //   bash scripts/build.sh build/bench -DKESTREL_BUILD_BENCH=ON -DCMAKE_BUILD_TYPE=Release
 //   build/bench/bench/model_load_bench
 
+#include <GL/gl.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <vector>
@@ -20,6 +24,8 @@
 #include "viewer/model/ModelLoader.h"
 #include "viewer/model/ModelParser.h"
 #include "viewer/model/TOGFModel.h"
+#include "viewer/viewport/ModelDrawing.h"
+#include "viewer/viewport/OffscreenContext.h"
 
 namespace {
 
@@ -91,7 +97,7 @@ void BM_LoadModel(benchmark::State& state) {
         const kestrel::ModelLoadResult loaded = kestrel::LoadModel({path, ""});
         std::size_t vertices = 0;
         for (const kestrel::LoadedMesh& mesh : loaded.Meshes) {
-            vertices += mesh.Material.Vertices.size();
+            vertices += static_cast<std::size_t>(mesh.Material.VertexCount);
         }
         if (vertices != kVertices) state.SkipWithError("the model did not load whole");
         benchmark::DoNotOptimize(loaded.Meshes.data());
@@ -101,7 +107,56 @@ void BM_LoadModel(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadModel)->Unit(benchmark::kMillisecond);
 
-// The parse and conversion alone, over bytes already in memory.
+// One context for every drawing benchmark, the size of a typical window, the model in view.
+void BeginFrame() {
+    static kestrel::OffscreenContext context(800, 600);
+    glViewport(0, 0, context.Width(), context.Height());
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-10, 1010, -10, 510, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+// The least a first frame can cost: the file's arrays, already in memory, drawn as they are.
+void BM_BareDraw(benchmark::State& state) {
+    const kestrel::ModelLoadResult loaded = kestrel::LoadModel({File().path(), ""});
+    for (auto _ : state) {
+        BeginFrame();
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        for (const kestrel::LoadedMesh& mesh : loaded.Meshes) {
+            const kestrel::MeshArrays a = mesh.Material.Arrays();
+            glVertexPointer(3, GL_FLOAT, a.positionStride, a.positions);
+            glTexCoordPointer(2, GL_FLOAT, a.uvStride, a.uvs);
+            glDrawElements(GL_TRIANGLES, a.indexCount, GL_UNSIGNED_SHORT, a.indices);
+        }
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glFinish();
+    }
+}
+BENCHMARK(BM_BareDraw)->Unit(benchmark::kMillisecond);
+
+// What the user waits for: the file opened as the viewer opens it, the model it shows made, and
+// its first frame drawn.
+void BM_OpenToFirstFrame(benchmark::State& state) {
+    const std::string path = File().path();
+    for (auto _ : state) {
+        kestrel::ModelLoadResult loaded = kestrel::LoadModel({path, ""});
+        kestrel::TOGFModel model;
+        model.FileBytes = std::move(loaded.FileBytes);
+        for (kestrel::LoadedMesh& mesh : loaded.Meshes) model.Materials.push_back(mesh.Material);
+        BeginFrame();
+        kestrel::DrawModel(model);
+        glFinish();
+    }
+}
+BENCHMARK(BM_OpenToFirstFrame)->Unit(benchmark::kMillisecond);
+
+// The parse alone, over bytes already in memory.
 void BM_ParseBytes(benchmark::State& state) {
     const std::string path = File().path();
     const auto size = std::filesystem::file_size(path);
@@ -132,9 +187,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
             }
         }
     }
-    double Ratio(const std::string& a, const std::string& b) const {
-        const auto x = times_.find(a), y = times_.find(b);
-        return x == times_.end() || y == times_.end() || y->second <= 0 ? 0 : x->second / y->second;
+    // The time of `a` over the sum of the times of `b`; 0 when one of them did not run.
+    double Ratio(const std::string& a, std::initializer_list<std::string> b) const {
+        const auto x = times_.find(a);
+        double base = 0;
+        for (const std::string& name : b) {
+            const auto y = times_.find(name);
+            if (y == times_.end()) return 0;
+            base += y->second;
+        }
+        return x == times_.end() || base <= 0 ? 0 : x->second / base;
     }
 
   private:
@@ -148,8 +210,12 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("load / read in 1 MiB blocks: %.2f (target: at most 1.5)\n",
-                reporter.Ratio("BM_LoadModel", "BM_ReadFileBytes"));
+    std::printf("load / read in 1 MiB blocks: %.2f\n",
+                reporter.Ratio("BM_LoadModel", {"BM_ReadFileBytes"}));
+    std::printf(
+        "file to first frame / (read in 1 MiB blocks + bare draw): %.2f (target: at most "
+        "1.5)\n",
+        reporter.Ratio("BM_OpenToFirstFrame", {"BM_ReadFileBytes", "BM_BareDraw"}));
     benchmark::Shutdown();
     return 0;
 }

@@ -10,6 +10,7 @@
 
 #include "ogf/ByteReader.h"
 #include "ogf/Format.h"
+#include "ogf/Motion.h"
 
 namespace rigbridge {
 
@@ -21,43 +22,12 @@ struct Bone {
     ogf::Vec3 BindRotation;  // radians about x, y, z
 };
 
-struct Quaternion {
-    float x = 0, y = 0, z = 0, w = 1;
-};
-
-// Rotation keys of one bone in one motion: one key per frame, or one key for every frame.
-struct RotationKeyView {
-    ogf::Bytes keys;  // 8 bytes a key
-    bool single = false;
-
-    Quaternion operator[](std::uint32_t frame) const;
-};
-
-// Translation keys of one bone in one motion, before scale and base; (1, 1, 1) in every frame
-// when the bone has none.
-struct TranslationKeyView {
-    ogf::Bytes keys;  // empty, or 3 or 6 bytes a key
-    std::size_t keySize = 0;
-
-    ogf::Vec3 operator[](std::uint32_t frame) const;
-};
-
-struct BoneTrack {
-    std::uint8_t KeyFlags = 0;
-    ogf::Vec3 TranslationBase;
-    ogf::Vec3 TranslationScale;
-    RotationKeyView RotationKeys;
-    TranslationKeyView TranslationKeys;
-
-    // The frame's translation: scale x key + base, per component, rounded to float32.
-    ogf::Vec3 Translation(std::uint32_t frame) const;
-};
-
-struct Motion {
-    std::string Name;
-    std::uint32_t FrameCount = 0;
-    std::vector<BoneTrack> Tracks;  // one per bone
-};
+// Motions as the format's one motion decoder reads them (ogf/Motion.h).
+using Quaternion = ogf::Quat;
+using RotationKeyView = ogf::RotationKeyView;
+using TranslationKeyView = ogf::TranslationKeyView;
+using BoneTrack = ogf::BoneKeys;
+using Motion = ogf::Motion;
 
 struct Mesh {
     std::string MaterialName;  // texture name after its last '\', with ".dds"

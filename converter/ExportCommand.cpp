@@ -8,6 +8,8 @@
 #include "converter/export/ExportScene.h"
 #include "converter/export/GltfExport.h"
 #include "converter/export/ObjExport.h"
+#include "ogf/FormatError.h"
+#include "ogf/Motion.h"
 
 namespace rigbridge {
 
@@ -81,8 +83,27 @@ void Export(const ExportRequest& request, std::ostream& warnings) {
         WriteObj(scene, request.output);
         return;
     }
+    // Each .omf must fit the model's bones; its key data stays in its file's bytes.
+    std::vector<std::string> boneNames;
+    for (const ogf::BoneInfo& b : source.bones) boneNames.push_back(b.name);
+    std::vector<std::unique_ptr<engine::FileReader>> motionFiles;
+    std::vector<ogf::MotionSet> motionSets;
+    motionSets.reserve(request.motionFiles.size());
+    for (const std::filesystem::path& path : request.motionFiles) {
+        motionFiles.push_back(engine::r_open(path));
+        engine::IReader& omf = motionFiles.back()->reader();
+        ogf::MotionSet set = ogf::ReadMotionFile(omf.data(), omf.name());
+        if (set.damage) throw ogf::FormatError(*set.damage);
+        if (const std::optional<std::string> why = ogf::MotionFileMismatch(set, boneNames)) {
+            throw ogf::FormatError(omf.name() + ": does not fit the model: " + *why);
+        }
+        motionSets.push_back(std::move(set));
+    }
     std::vector<const Motion*> motions;
     for (const Motion& m : model.Motions) motions.push_back(&m);
+    for (const ogf::MotionSet& set : motionSets) {
+        for (const Motion& m : set.motions) motions.push_back(&m);
+    }
     WriteGltf(model, scene, motions, request.output);
 }
 

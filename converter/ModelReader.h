@@ -2,18 +2,15 @@
 
 // Everything the converter writes from a model file, read and checked before a single output file
 // is made: the model itself through the format's one reader (ogf/Model.h), which refuses any read
-// past the end of its chunk, an index beyond the vertex count and the like; the motions here, where
-// unknown key flags or a motion of more than 33,333 frames throw ogf::FormatError too.
+// past the end of its chunk, an index beyond the vertex count and the like; the motions through the
+// format's motion decoder (ogf/Motion.h), whose damage report (unknown key flags, a motion of more
+// than 33,333 frames, keys past the end) is thrown as ogf::FormatError here.
 
 #include "converter/ConverterModel.h"
 #include "converter/engine/IReader.h"
 #include "ogf/Model.h"
 
 namespace rigbridge {
-
-// Motions 1, 2, ... of a motion chunk's content (14), as far as they follow each other, with one
-// key block per bone of the model.
-void ReadMotions(ConverterModel& model, engine::IReader& motions);
 
 // The bones, meshes and motions of a model read by ogf::ReadModel. A model without bones gets one
 // bone named `fileStem` that holds every vertex; a skeleton needs its bone-name chunk, and bones

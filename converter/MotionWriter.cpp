@@ -51,7 +51,7 @@ std::vector<std::string> MotionFileNames(const std::vector<Motion>& motions) {
     std::vector<std::string> names;
     names.reserve(motions.size());
     for (const Motion& m : motions) {
-        const std::string base = SafeName(m.Name);
+        const std::string base = SafeName(m.name);
         std::string name = base;
         int& n = nextSuffix.try_emplace(FoldCase(base), 2).first->second;
         while (taken.count(FoldCase(name))) name = base + "_" + std::to_string(n++);
@@ -137,12 +137,12 @@ class FrameWriter {
           still_(still),
           block_(block),
           cache_(block),
-          angles_(motion.Tracks.size() * block),
-          stillLines_(motion.Tracks.size()) {
+          angles_(motion.bones.size() * block),
+          stillLines_(motion.bones.size()) {
         // A bone with one rotation key and no translation keys has the same line in every frame.
-        for (std::size_t b = 0; b < motion.Tracks.size(); ++b) {
-            const BoneTrack& track = motion.Tracks[b];
-            if (!track.RotationKeys.single || !track.TranslationKeys.keys.empty()) continue;
+        for (std::size_t b = 0; b < motion.bones.size(); ++b) {
+            const BoneTrack& track = motion.bones[b];
+            if (!track.rotations.single || !track.translations.keys.empty()) continue;
             const ogf::Vec3 t = track.Translation(0);
             const Angles a = still[b];
             stillLines_[b] =
@@ -151,9 +151,9 @@ class FrameWriter {
     }
 
     void Write(SmdFile& out, std::uint32_t first, std::uint32_t count) {
-        const std::size_t bones = motion_.Tracks.size();
+        const std::size_t bones = motion_.bones.size();
         for (std::size_t b = 0; b < bones; ++b) {
-            const RotationKeyView& keys = motion_.Tracks[b].RotationKeys;
+            const RotationKeyView& keys = motion_.bones[b].rotations;
             if (keys.single) continue;
             cache_.Clear();
             Angles* row = angles_.data() + b * block_;
@@ -166,9 +166,9 @@ class FrameWriter {
                     out.Text(stillLines_[b]);
                     continue;
                 }
-                const BoneTrack& track = motion_.Tracks[b];
+                const BoneTrack& track = motion_.bones[b];
                 const Angles a =
-                    track.RotationKeys.single ? still_[b] : angles_[b * block_ + (k - first)];
+                    track.rotations.single ? still_[b] : angles_[b * block_ + (k - first)];
                 const ogf::Vec3 t = track.Translation(k);
                 out.NumberLine(static_cast<std::int64_t>(b), {t.x, t.y, t.z, a.x, a.y, a.z});
             }
@@ -191,14 +191,14 @@ void WriteMotion(const ConverterModel& model, const Motion& motion,
     SmdFile out(path);
     WriteHeaderAndNodes(out, model.Bones);
     out.Text("skeleton\n");
-    const std::size_t bones = motion.Tracks.size();
+    const std::size_t bones = motion.bones.size();
     // A bone with one rotation key has the same angles in every frame.
     std::vector<Angles> still(bones);
     for (std::size_t b = 0; b < bones; ++b) {
-        const RotationKeyView& keys = motion.Tracks[b].RotationKeys;
+        const RotationKeyView& keys = motion.bones[b].rotations;
         if (keys.single) still[b] = MatrixToAngles(QuaternionToMatrix(keys[0]));
     }
-    const std::uint32_t frames = motion.FrameCount;
+    const std::uint32_t frames = motion.frameCount;
     const std::uint32_t shared = FramesPerSharedBlock(bones);
     if (threads <= 1 || frames <= shared) {
         const std::uint32_t block = std::min(FramesPerBlock(bones), std::max(frames, 1u));

@@ -8,11 +8,9 @@
 namespace rigbridge {
 
 Matrix34 QuaternionToMatrix(const Quaternion& q) {
-    const float x = q.x, y = q.y, z = q.z, w = q.w;
+    const auto rows = ogf::RotationRows(q);
     Matrix34 m{};
-    m[0] = {1 - 2 * y * y - 2 * z * z, 2 * x * y - 2 * w * z, 2 * x * z + 2 * w * y, 0};
-    m[1] = {2 * x * y + 2 * w * z, 1 - 2 * x * x - 2 * z * z, 2 * y * z - 2 * w * x, 0};
-    m[2] = {2 * x * z - 2 * w * y, 2 * y * z + 2 * w * x, 1 - 2 * x * x - 2 * y * y, 0};
+    for (int r = 0; r < 3; ++r) m[r] = {rows[r][0], rows[r][1], rows[r][2], 0};
     return m;
 }
 

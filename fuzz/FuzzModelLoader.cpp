@@ -1,8 +1,8 @@
 // The viewer's model loader: LoadModel reads the bytes as a model file, parses it and converts its
-// meshes to drawing form; it makes no texture and needs no stand-in for GL or the image library.
-// Besides the sanitizers, the target holds the load to its promises: a refused file throws
-// ModelError with one message naming the file; an accepted one has meshes whose indices all name
-// a vertex and whose counts agree with their arrays.
+// meshes to views into the bytes; it makes no texture and needs no stand-in for GL or the image
+// library. Besides the sanitizers, the target holds the load to its promises: a refused file
+// throws ModelError with one message naming the file; an accepted one has meshes whose records
+// and indices lie inside the file's bytes and whose indices all name a vertex.
 
 #include <cstddef>
 #include <cstdint>
@@ -31,11 +31,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     FUZZ_CHECK(loaded.FileFound);
+    const std::byte* begin = loaded.FileBytes.Bytes().data();
+    const std::byte* end = begin + loaded.FileBytes.size();
     for (const kestrel::LoadedMesh& mesh : loaded.Meshes) {
         const kestrel::TMaterial& m = mesh.Material;
-        FUZZ_CHECK(m.VertexCount == static_cast<std::int32_t>(m.Vertices.size()));
-        FUZZ_CHECK(m.IndexCount == static_cast<std::int32_t>(m.Indices.size()));
-        for (std::uint32_t i : m.Indices) FUZZ_CHECK(i < m.Vertices.size());
+        FUZZ_CHECK(m.VertexCount >= 0 && m.IndexCount >= 0);
+        FUZZ_CHECK(m.PositionOffset + 12 <= m.RecordSize && m.NormalOffset + 12 <= m.RecordSize);
+        FUZZ_CHECK(m.UvOffset + 8 <= m.RecordSize);
+        if (m.VertexCount > 0) {
+            FUZZ_CHECK(m.Records >= begin &&
+                       std::size_t(end - m.Records) / m.RecordSize >= std::size_t(m.VertexCount));
+        }
+        if (m.IndexCount > 0) {
+            FUZZ_CHECK(m.IndexBytes >= begin &&
+                       std::size_t(end - m.IndexBytes) / 2 >= std::size_t(m.IndexCount));
+        }
+        for (std::int32_t i = 0; i < m.IndexCount; ++i) FUZZ_CHECK(m.Index(i) < m.VertexCount);
         FUZZ_CHECK(m.Texture == 0);
     }
     FUZZ_CHECK(loaded.BoneNames.size() <= 1);

@@ -1,6 +1,6 @@
 // fuzz_seeds OUT: writes the seed corpora of the fuzz targets, made with the project's OGF writer
-// and small text and record files: OUT/models (converter and model loader), OUT/profiles (profile
-// and language files) and OUT/camera (camera position files).
+// and small text and record files: OUT/models (converter and model loader), OUT/motions (motion
+// files), OUT/profiles (profile and language files) and OUT/camera (camera position files).
 
 #include <cstdio>
 #include <exception>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "converter/tests/Fixtures.h"
+#include "ogf/Motion.h"
 #include "ogf_writer/Kinds.h"
 #include "ogf_writer/Models.h"
 #include "ogf_writer/OgfWriter.h"
@@ -88,6 +89,31 @@ std::vector<std::pair<std::string, Buffer>> Models() {
     return out;
 }
 
+// Motion files: every key-flags value, parameters of every version, marks, a file without
+// parameters.
+std::vector<std::pair<std::string, Buffer>> MotionFiles() {
+    std::vector<std::pair<std::string, Buffer>> out;
+    const std::vector<BoneSpec> bones = TwoBones().bones;
+    for (std::uint8_t flags = 0; flags <= ogf::kKeyFlagsMax; flags += 2) {
+        const std::vector<MotionSpec> motions = {
+            Motion("m" + std::to_string(flags), 3, flags, flags + 1), Motion("still", 0, 2, 2)};
+        out.emplace_back("flags_" + std::to_string(flags) + ".omf",
+                         WriteMotionFile(motions, DefaultMotionParams(bones, motions)));
+    }
+    const std::vector<MotionSpec> motions = {Motion("walk", 4, 1, 5), Motion("run", 2, 3, 7)};
+    for (std::uint16_t version = 1; version <= 4; ++version) {
+        MotionParamsChunkSpec params = DefaultMotionParams(bones, motions);
+        params.version = version;
+        params.parts.push_back({"upper", {"arm"}, {1}});
+        params.motions[1].marks = {{"step", {{0.25f, 0.5f}}}, {"", {}}};
+        params.motions[1].flags = ogf::kMotionFlagFootSteps;
+        out.emplace_back("params_" + std::to_string(version) + ".omf",
+                         WriteMotionFile(motions, params));
+    }
+    out.emplace_back("no_params.omf", WriteMotionFile(motions, std::nullopt));
+    return out;
+}
+
 const std::vector<std::pair<std::string, std::string>> kProfiles = {
     {"config.cfg",
      "[settings]\r\ntextures=C:\\game\\textures\\\r\nlng_file=Russian.lng\r\nFOV=45\r\n"
@@ -110,6 +136,8 @@ int main(int argc, char** argv) {
         fs::create_directories(root / "models");
         fs::create_directories(root / "profiles");
         fs::create_directories(root / "camera");
+        fs::create_directories(root / "motions");
+        for (const auto& [name, bytes] : MotionFiles()) SaveFile(root / "motions" / name, bytes);
         for (const auto& [name, bytes] : Models()) SaveFile(root / "models" / name, bytes);
         for (const auto& [name, text] : kProfiles) {
             const auto* p = reinterpret_cast<const std::byte*>(text.data());

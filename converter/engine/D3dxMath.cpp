@@ -1,41 +1,13 @@
 #include "converter/engine/D3dxMath.h"
 
 #include <cmath>
+#include <cstring>
+
+#include "ogf/Motion.h"
 
 namespace engine {
 
 namespace {
-
-D3DXMATRIX Identity() {
-    D3DXMATRIX m{};
-    for (int i = 0; i < 4; ++i) m.m[i][i] = 1;
-    return m;
-}
-
-D3DXMATRIX Multiply(const D3DXMATRIX& a, const D3DXMATRIX& b) {
-    D3DXMATRIX out{};
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            float s = 0;
-            for (int k = 0; k < 4; ++k) s += a.m[r][k] * b.m[k][c];
-            out.m[r][c] = s;
-        }
-    }
-    return out;
-}
-
-// Elementary rotation about axis 0 (x), 1 (y) or 2 (z) for row vectors: a positive angle turns y
-// towards z, z towards x and x towards y respectively (left-handed, looking towards the origin).
-D3DXMATRIX AxisRotation(int axis, float a) {
-    D3DXMATRIX m = Identity();
-    const int j = (axis + 1) % 3, k = (axis + 2) % 3;
-    const float c = std::cos(a), s = std::sin(a);
-    m.m[j][j] = c;
-    m.m[j][k] = s;
-    m.m[k][j] = -s;
-    m.m[k][k] = c;
-    return m;
-}
 
 // Determinant of the 3 x 3 matrix left when row r and column c are removed.
 double Minor(const double a[4][4], int r, int c) {
@@ -56,8 +28,9 @@ double Minor(const double a[4][4], int r, int c) {
 }  // namespace
 
 D3DXMATRIX* D3DXMatrixRotationYawPitchRoll(D3DXMATRIX* out, float yaw, float pitch, float roll) {
-    // Row vectors: the first rotation applied is the leftmost factor.
-    *out = Multiply(Multiply(AxisRotation(2, roll), AxisRotation(0, pitch)), AxisRotation(1, yaw));
+    // The bind rotation of the format's pose maths: roll, then pitch, then yaw, for row vectors.
+    const ogf::Mat4 m = ogf::BindRotationMatrix({pitch, yaw, roll});
+    std::memcpy(out->m, m.data(), sizeof out->m);
     return out;
 }
 

@@ -325,19 +325,19 @@ struct AnimationBlock {
 
 AnimationBlock AddAnimation(tinygltf::Model& out, BufferBuilder& buffer, const Motion& motion,
                             std::map<std::uint32_t, int>& timeAccessors) {
-    auto [time, added] = timeAccessors.try_emplace(motion.FrameCount, -1);
+    auto [time, added] = timeAccessors.try_emplace(motion.frameCount, -1);
     if (added) {
-        std::vector<float> times(motion.FrameCount);
-        for (std::uint32_t k = 0; k < motion.FrameCount; ++k) {
+        std::vector<float> times(motion.frameCount);
+        for (std::uint32_t k = 0; k < motion.frameCount; ++k) {
             times[k] = static_cast<float>(k / kFramesPerSecond);
         }
         time->second = buffer.Accessor(times, kFloat, TINYGLTF_TYPE_SCALAR, 1, 0, true);
     }
-    const std::size_t bones = motion.Tracks.size();
-    const std::size_t frames = motion.FrameCount;
+    const std::size_t bones = motion.bones.size();
+    const std::size_t frames = motion.frameCount;
     const auto [view, offset] = buffer.EmptyView(bones * frames * (12 + 16));
     tinygltf::Animation animation;
-    animation.name = NameText(motion.Name);
+    animation.name = NameText(motion.name);
     for (std::size_t b = 0; b < bones; ++b) {
         const struct {
             const char* path;
@@ -375,21 +375,21 @@ AnimationBlock AddAnimation(tinygltf::Model& out, BufferBuilder& buffer, const M
 // them, in the exported space.
 void FillAnimation(const AnimationBlock& block, unsigned char* data) {
     const Motion& motion = *block.motion;
-    const std::size_t bones = motion.Tracks.size();
-    const std::size_t frames = motion.FrameCount;
+    const std::size_t bones = motion.bones.size();
+    const std::size_t frames = motion.frameCount;
     auto* translations = reinterpret_cast<float*>(data + block.offset);
     auto* rotations = translations + bones * frames * 3;
     for (std::size_t b = 0; b < bones; ++b) {
-        const BoneTrack& track = motion.Tracks[b];
+        const BoneTrack& track = motion.bones[b];
         const Quaternion still =
-            track.RotationKeys.single ? ExportedRotation(track.RotationKeys[0]) : Quaternion{};
+            track.rotations.single ? ExportedRotation(track.rotations[0]) : Quaternion{};
         float* t = translations + b * frames * 3;
         float* r = rotations + b * frames * 4;
         for (std::uint32_t k = 0; k < frames; ++k, t += 3, r += 4) {
             const ogf::Vec3 v = Mirrored(track.Translation(k));
             t[0] = v.x, t[1] = v.y, t[2] = v.z;
             const Quaternion q =
-                track.RotationKeys.single ? still : ExportedRotation(track.RotationKeys[k]);
+                track.rotations.single ? still : ExportedRotation(track.rotations[k]);
             r[0] = q.x, r[1] = q.y, r[2] = q.z, r[3] = q.w;
         }
     }
@@ -404,7 +404,7 @@ std::size_t BufferEstimate(const ConverterModel& model, const ExportScene& scene
     }
     for (const ExportMaterial& m : scene.materials) bytes += m.png.size() + 4;
     for (const Motion* m : motions) {
-        bytes += std::size_t{m->FrameCount} * (4 + m->Tracks.size() * 28) + m->Tracks.size() * 8;
+        bytes += std::size_t{m->frameCount} * (4 + m->bones.size() * 28) + m->bones.size() * 8;
     }
     return bytes;
 }
@@ -443,7 +443,7 @@ void WriteGltf(const ConverterModel& model, const ExportScene& scene,
         std::map<std::uint32_t, int> timeAccessors;
         std::vector<AnimationBlock> blocks;
         for (const Motion* m : motions) {
-            if (m->FrameCount > 0 && m->Tracks.size() == model.Bones.size()) {
+            if (m->frameCount > 0 && m->bones.size() == model.Bones.size()) {
                 blocks.push_back(AddAnimation(out, buffer, *m, timeAccessors));
             }
         }

@@ -33,6 +33,9 @@ struct Expected {
     std::string name{};  // file stem in the corpus folder
     std::size_t meshes = 0, skinnedMeshes = 0, bones = 0, animations = 0, triangles = 0;
     bool compareWithSmd = false;  // generated here: every frame is checked against the SMD run
+    // Motions from the model's .omf file (<name>.omf): the SMD run converts <name>_all.ogf, the
+    // model with those motions after its own.
+    bool withMotionFile = false;
 };
 
 Expected FromSpec(std::string name, const ModelSpec& spec) {
@@ -169,6 +172,21 @@ class ExportCorpus : public ::testing::Test {
             const ModelSpec spec = RandomModel(seed);
             add(WriteModel(spec), FromSpec("random" + std::to_string(seed), spec));
         }
+        // Random models whose later motions (all of them, for some) come from an .omf file.
+        for (std::uint32_t seed = 21; seed <= 26; ++seed) {
+            ModelSpec spec = RandomModel(seed);
+            if (spec.motions.empty()) spec.motions = {StillMotion("still", 3, spec.bones.size())};
+            const std::string name = "omf" + std::to_string(seed);
+            SaveFile(dir_->work() / (name + "_all.ogf"), WriteModel(spec));
+            Expected e = FromSpec(name, spec);
+            e.withMotionFile = true;
+            ModelSpec own = spec;
+            own.motions.resize(seed % 2 == 0 ? 0 : spec.motions.size() / 2);
+            const std::vector<MotionSpec> rest(spec.motions.begin() + own.motions.size(),
+                                               spec.motions.end());
+            SaveFile(dir_->work() / (name + ".omf"), WriteMotionFile(rest, std::nullopt));
+            add(WriteModel(own), e);
+        }
         // The real files: three bones, skinned meshes, no motions.
         const std::pair<const char*, std::size_t> real[] = {
             {"st", 1}, {"pm_1_link", 1}, {"pm_act", 2}, {"gl", 1}};
@@ -202,19 +220,22 @@ class ExportCorpus : public ::testing::Test {
             const Buffer file = MakeKind(k.kind);
             for (const Motion& motion :
                  ToConverterModel(ogf::ReadModel(file), "model", "model").Motions) {
-                e.animations += motion.FrameCount > 0 ? 1 : 0;
+                e.animations += motion.frameCount > 0 ? 1 : 0;
             }
             add(file, e);
         }
         for (const Expected& e : *expected_) {
             const std::string ogf = e.name + ".ogf";
-            results_[e.name + ".glb"] = RunIn(*dir_, {"--gltf", e.name + ".glb", ogf});
+            std::vector<std::string> gltf = {"--gltf", e.name + ".glb", ogf};
+            if (e.withMotionFile) gltf.insert(gltf.begin(), {"--omf", e.name + ".omf"});
+            results_[e.name + ".glb"] = RunIn(*dir_, gltf);
             results_[e.name + ".obj"] = RunIn(*dir_, {"--obj", e.name + ".obj", ogf});
             if (e.compareWithSmd) {
                 fs::create_directories(dir_->work() / "smd" / e.name);
+                const std::string smdModel = e.withMotionFile ? e.name + "_all.ogf" : ogf;
                 const std::string cmd = "cd " + Quote((dir_->work() / "smd" / e.name).string()) +
-                                        " && " + Quote(RIGBRIDGE_EXE) + " ../../" + Quote(ogf) +
-                                        " >/dev/null 2>&1";
+                                        " && " + Quote(RIGBRIDGE_EXE) + " ../../" +
+                                        Quote(smdModel) + " >/dev/null 2>&1";
                 EXPECT_EQ(std::system(cmd.c_str()), 0) << e.name;
             }
         }
@@ -301,7 +322,7 @@ TEST_F(ExportCorpus, BonesInEveryFrameEqualTheSmdFrames) {
         std::vector<Motion> names;
         for (const tinygltf::Animation& a : m.animations) {
             names.emplace_back();
-            names.back().Name = a.name;
+            names.back().name = a.name;
         }
         const std::vector<std::string> files = MotionFileNames(names);
         for (std::size_t i = 0; i < m.animations.size(); ++i) {
@@ -462,6 +483,51 @@ TEST(ExportRun, FailuresExitWithOneLineAndKeepTheOldFile) {
             EXPECT_TRUE(FilesIn(dir.work() / "folder").empty());
         }
     }
+}
+
+// The real motion file fits none of the real models (nor the sample): one line naming the file
+// and the mismatch, exit 1, no output.
+TEST(ExportRun, AMotionFileThatDoesNotFitIsRefused) {
+    for (const char* model : {"st.ogf", "pm_1_link.ogf", "pm_act.ogf", "gl.ogf", "sample"}) {
+        SCOPED_TRACE(model);
+        TempDir dir;
+        if (std::string(model) == "sample") {
+            SaveFile(dir.work() / "model.ogf", WriteModel(ogf::test::MakeSampleModel()));
+        } else {
+            fs::copy_file(fs::path(REALDATA_DIR) / model, dir.work() / "model.ogf");
+        }
+        const std::string omf = (fs::path(REALDATA_DIR) / "motions.omf").string();
+        const Result r = RunIn(dir, {"--gltf", "out.glb", "--omf", omf, "model.ogf"});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_TRUE(r.err.starts_with("rigbridge: " + omf + ": does not fit the model: ")) << r.err;
+        EXPECT_EQ(FilesIn(dir.work()), std::set<std::string>{"model.ogf"});
+    }
+}
+
+// A model with the real motion file's two bones takes its four motions as animations, names kept.
+TEST(ExportRun, TheRealMotionFileOnItsSkeleton) {
+    TempDir dir;
+    ModelSpec spec;
+    spec.bones = {{"test_omf_bone_01", "", {}, {0, 0, 0}},
+                  {"test_omf_bone_02", "test_omf_bone_01", {}, {0, 1, 0}}};
+    spec.meshes = {Strip(2)};
+    for (VertexSpec& v : spec.meshes[0].vertices) v.bones = {v.bones[0] % 2, 0, 0, 0};
+    SaveFile(dir.work() / "model.ogf", WriteModel(spec));
+    const std::string omf = (fs::path(REALDATA_DIR) / "motions.omf").string();
+    const Result r = RunIn(dir, {"--gltf", "out.glb", "--omf", omf, "model.ogf"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const tinygltf::Model g = LoadGlb(dir.work() / "out.glb");
+    std::vector<std::pair<std::string, std::size_t>> animations;
+    for (const tinygltf::Animation& a : g.animations) {
+        animations.emplace_back(
+            a.name, g.accessors.at(static_cast<std::size_t>(a.samplers.at(0).input)).count);
+    }
+    EXPECT_EQ(animations,
+              (std::vector<std::pair<std::string, std::size_t>>{{"test_omf_locrot_1", 6},
+                                                                {"test_omf_locrot_2", 4},
+                                                                {"test_omf_only_location", 6},
+                                                                {"test_omf_only_rotation", 4}}));
 }
 
 TEST(ExportRun, AnExistingFileIsReplacedWhole) {

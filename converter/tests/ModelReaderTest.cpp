@@ -153,12 +153,12 @@ TEST(ReadMotions, EveryKeyFlagsValueDecodes) {
         const Loaded loaded = Read(spec);
         const ConverterModel& m = loaded.model;
         ASSERT_EQ(m.MotionCount(), 1u);
-        const BoneTrack& t = m.Motions[0].Tracks[1];
-        EXPECT_EQ(t.KeyFlags, flags);
+        const BoneTrack& t = m.Motions[0].bones[1];
+        EXPECT_EQ(t.keyFlags, flags);
         const bool single = flags & 2, moving = flags & 1;
-        EXPECT_EQ(t.RotationKeys[1].x, single ? 0.0f : 1.0f);
-        EXPECT_EQ(t.RotationKeys[2].y, single ? 0.0f : -1.0f);
-        EXPECT_EQ(t.RotationKeys[2].w, single ? 1.0f : 0.0f);
+        EXPECT_EQ(t.rotations[1].x, single ? 0.0f : 1.0f);
+        EXPECT_EQ(t.rotations[2].y, single ? 0.0f : -1.0f);
+        EXPECT_EQ(t.rotations[2].w, single ? 1.0f : 0.0f);
         const ogf::Vec3 first = t.Translation(0), second = t.Translation(1);
         EXPECT_EQ(first.x, moving ? 2.0f : 1.0f);
         EXPECT_EQ(first.y, moving ? 0.0f : 2.0f);
@@ -172,7 +172,7 @@ TEST(ReadMotions, EveryKeyFlagsValueDecodes) {
         } else {
             EXPECT_EQ(second.x, 1.0f);
         }
-        EXPECT_EQ(m.Motions[0].Tracks[0].Translation(2).x, 0.0f);
+        EXPECT_EQ(m.Motions[0].bones[0].Translation(2).x, 0.0f);
     }
 }
 
@@ -190,8 +190,8 @@ TEST(ReadMotions, MotionsAreCountedFromConsecutiveSubChunks) {
     const Loaded loaded = Read(JoinChunks(chunks));
     const ConverterModel& m = loaded.model;
     ASSERT_EQ(m.MotionCount(), 2u);
-    EXPECT_EQ(m.Motions[1].Name, "two");
-    EXPECT_EQ(m.Motions[1].FrameCount, 2u);
+    EXPECT_EQ(m.Motions[1].name, "two");
+    EXPECT_EQ(m.Motions[1].frameCount, 2u);
 
     chunks.back().content.clear();  // an empty motion chunk: no motions
     EXPECT_EQ(Read(JoinChunks(chunks)).model.MotionCount(), 0u);

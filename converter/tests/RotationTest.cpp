@@ -125,22 +125,22 @@ TEST(Rotation, BindAnglesOfOneAxisAreThatAngle) {
 TEST(Rotation, TranslationIsScaleTimesKeyPlusBase) {
     const ogf::test::Buffer keys = ogf::test::ByteWriter().u8(2).u8(0xFC).u8(0).take();  // 2, -4, 0
     BoneTrack t;
-    t.TranslationKeys = {keys, 3};
-    t.TranslationScale = {0.5f, 0.5f, 0.5f};
+    t.translations = {keys, 3};
+    t.translationScale = {0.5f, 0.5f, 0.5f};
     const ogf::Vec3 v = t.Translation(0);
     EXPECT_EQ(v.x, 1.0f);
     EXPECT_EQ(v.y, -2.0f);
     EXPECT_EQ(v.z, 0.0f);
 
     BoneTrack still;  // no keys: (1, 1, 1) x 0 + base
-    still.TranslationBase = {1, 2, 3};
+    still.translationBase = {1, 2, 3};
     EXPECT_EQ(still.Translation(9).z, 3.0f);
 
     const ogf::test::Buffer wide = ogf::test::ByteWriter().s16(-300).s16(1000).s16(7).take();
     BoneTrack w;
-    w.TranslationKeys = {wide, 6};
-    w.TranslationScale = {0.01f, 0.001f, 1};
-    w.TranslationBase = {1, 0, 0};
+    w.translations = {wide, 6};
+    w.translationScale = {0.01f, 0.001f, 1};
+    w.translationBase = {1, 0, 0};
     EXPECT_EQ(w.Translation(0).x, static_cast<float>(double{0.01f} * -300 + 1));
     EXPECT_EQ(w.Translation(0).y, static_cast<float>(double{0.001f} * 1000));
     EXPECT_EQ(w.Translation(0).z, 7.0f);

@@ -394,7 +394,7 @@ TEST(ManyChunks, MotionsAreFoundInOneWalk) {
 TEST(ManyChunks, MotionsOfOneNameGetTheirSuffixesInLinearTime) {
     constexpr std::size_t kMotions = 100000;
     std::vector<rigbridge::Motion> motions(kMotions);
-    for (std::size_t i = 0; i < kMotions; ++i) motions[i].Name = i % 2 ? "Walk" : "walk";
+    for (std::size_t i = 0; i < kMotions; ++i) motions[i].name = i % 2 ? "Walk" : "walk";
     const std::vector<std::string> names = rigbridge::MotionFileNames(motions);
     ASSERT_EQ(names.size(), kMotions);
     EXPECT_EQ(names[0], "walk");

@@ -222,6 +222,59 @@ Buffer EncodeMotions(std::span<const MotionSpec> motions) {
     return w.take();
 }
 
+Buffer EncodeMotionParams(const MotionParamsChunkSpec& params) {
+    ByteWriter w;
+    const std::uint16_t v = params.version;
+    if (params.versionWord) w.u16(v);
+    w.u16(static_cast<std::uint16_t>(params.parts.size()));
+    for (const BonePartSpec& part : params.parts) {
+        w.str(part.name).u16(static_cast<std::uint16_t>(part.bones.size()));
+        for (std::size_t b = 0; b < part.bones.size(); ++b) {
+            if (v >= 2) w.str(part.bones[b]);
+            if (v != 2) w.u32(b < part.indices.size() ? part.indices[b] : 0);
+        }
+    }
+    w.u16(static_cast<std::uint16_t>(params.motions.size()));
+    for (const MotionParamsSpec& m : params.motions) {
+        w.str(m.name).u32(m.flags).u16(m.bonePart).u16(m.motionIndex);
+        w.f32(m.speed).f32(m.power).f32(m.accrue).f32(m.falloff);
+        if (v == 4) {
+            w.u32(static_cast<std::uint32_t>(m.marks.size()));
+            for (const MotionMarkSpec& mark : m.marks) {
+                w.raw(std::as_bytes(std::span(mark.name))).u8('\r').u8('\n');
+                w.u32(static_cast<std::uint32_t>(mark.intervals.size()));
+                for (const auto& [start, end] : mark.intervals) w.f32(start).f32(end);
+            }
+        }
+        if (v == 0) w.u8(m.noLoop ? 1 : 0);
+    }
+    return w.take();
+}
+
+MotionParamsChunkSpec DefaultMotionParams(std::span<const BoneSpec> bones,
+                                          std::span<const MotionSpec> motions) {
+    MotionParamsChunkSpec out;
+    BonePartSpec part{.name = "default"};
+    for (std::size_t b = 0; b < bones.size(); ++b) {
+        part.bones.push_back(bones[b].name);
+        part.indices.push_back(static_cast<std::uint32_t>(b));
+    }
+    out.parts.push_back(std::move(part));
+    for (std::size_t m = 0; m < motions.size(); ++m) {
+        out.motions.push_back(
+            {.name = motions[m].name, .motionIndex = static_cast<std::uint16_t>(m)});
+    }
+    return out;
+}
+
+Buffer WriteMotionFile(std::span<const MotionSpec> motions,
+                       const std::optional<MotionParamsChunkSpec>& params) {
+    ByteWriter w;
+    w.chunk(chunk::kMotions, EncodeMotions(motions));
+    if (params) w.chunk(chunk::kMotionParams, EncodeMotionParams(*params));
+    return w.take();
+}
+
 std::vector<RawChunk> ModelChunks(const ModelSpec& spec) {
     std::vector<RawChunk> out;
     out.push_back({chunk::kHeader, EncodeHeader(spec.headerWord)});

@@ -104,6 +104,42 @@ struct MotionSpec {
     std::vector<BoneKeysSpec> bones{};  // one per bone, in bone order
 };
 
+// Chunk 15: bone parts and per-motion parameters. Versions 3 and 4 write each bone's name and
+// index, version 2 its name, versions 0 and 1 its index; version 4 writes the marks, version 0
+// the no-loop byte; `versionWord` false leaves the version out, as format-3 files do.
+struct BonePartSpec {
+    std::string name{};
+    std::vector<std::string> bones{};
+    std::vector<std::uint32_t> indices{};  // one per bone
+};
+
+struct MotionMarkSpec {
+    std::string name{};
+    std::vector<std::array<float, 2>> intervals{};
+};
+
+struct MotionParamsSpec {
+    std::string name{};
+    std::uint32_t flags = 0;
+    std::uint16_t bonePart = 0;
+    std::uint16_t motionIndex = 0;
+    float speed = 1, power = 1, accrue = 2, falloff = 2;
+    std::vector<MotionMarkSpec> marks{};
+    bool noLoop = false;
+};
+
+struct MotionParamsChunkSpec {
+    std::uint16_t version = 4;
+    bool versionWord = true;
+    std::vector<BonePartSpec> parts{};
+    std::vector<MotionParamsSpec> motions{};
+};
+
+// One part "default" of the bones in order (names and indices), and each motion's parameters
+// with its index and name.
+MotionParamsChunkSpec DefaultMotionParams(std::span<const BoneSpec> bones,
+                                          std::span<const MotionSpec> motions);
+
 struct ModelSpec {
     std::vector<MeshSpec> meshes{};
     std::vector<BoneSpec> bones{};
@@ -133,6 +169,10 @@ Buffer EncodeBoneData(std::span<const BoneSpec> bones);
 Buffer EncodeKeys(const BoneKeysSpec& keys);
 Buffer EncodeMotion(const MotionSpec& motion);
 Buffer EncodeMotions(std::span<const MotionSpec> motions);  // sub-chunk 0 (count) and 1..M
+Buffer EncodeMotionParams(const MotionParamsChunkSpec& params);
+// A motion file (.omf): the motion chunk (14) and, when given, the parameters chunk (15).
+Buffer WriteMotionFile(std::span<const MotionSpec> motions,
+                       const std::optional<MotionParamsChunkSpec>& params);
 
 struct RawChunk {
     std::uint32_t id = 0;

@@ -1,6 +1,7 @@
 #include "viewer/core/ModelFraming.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "viewer/model/TOGFModel.h"
@@ -26,8 +27,8 @@ ModelBounds BoundsOf(const TOGFModel& model) {
     ModelBounds bounds;
     bool any = false;
     for (const TMaterial& mesh : model.Materials) {
-        for (const TDrawVertex& v : mesh.Vertices) {
-            const float p[3] = {v.X, v.Y, v.Z};
+        for (std::int32_t v = 0; v < mesh.VertexCount; ++v) {
+            const std::array<float, 3> p = mesh.Position(v);
             for (int i = 0; i < 3; ++i) {
                 if (!any || p[i] < bounds.min[i]) bounds.min[i] = p[i];
                 if (!any || p[i] > bounds.max[i]) bounds.max[i] = p[i];

@@ -157,6 +157,7 @@ void ModelOpening::OpenModelFile(const std::string& path) {
 // commands the model allows.
 void ModelOpening::TakeModel(ModelLoadResult& loaded) {
     TOGFModel& model = *state_.CurrentModel;
+    model.FileBytes = std::move(loaded.FileBytes);  // the meshes' views point into these bytes
     bool hasGeometry = false;
     if (!state_.UseReplacedPaths) state_.TexturePathTable.assign(loaded.Meshes.size(), {});
     for (std::size_t k = 0; k < loaded.Meshes.size(); ++k) {

@@ -63,7 +63,9 @@ ModelLoadResult LoadModel(const ModelLoadRequest& request) {
     if (!std::filesystem::exists(request.Path, ec)) return result;
     result.FileFound = true;
 
-    ParsedModel parsed = ParseModel(ReadWholeFile(request.Path).Bytes(), request.Path);
+    // The meshes are views into the bytes: the result owns them, and so does the model shown.
+    result.FileBytes = ReadWholeFile(request.Path);
+    ParsedModel parsed = ParseModel(result.FileBytes.Bytes(), request.Path);
     if (parsed.Meshes.empty() && !parsed.Lacks.empty()) {
         std::string reason = "the file holds nothing to draw";
         for (const ogf::Lack lack : parsed.Lacks) reason += "; " + std::string(ogf::LackText(lack));
@@ -81,11 +83,7 @@ ModelLoadResult LoadModel(const ModelLoadRequest& request) {
                 ? (k < request.ReplacedPaths->size() ? (*request.ReplacedPaths)[k] : std::string())
                 : ModelTexturePath(request.TexturesFolder, out.TextureName);
         out.Texture = FindTexture(out.TexturePath, request.MaxTextureSide);
-        TMaterial& m = out.Material;
-        m.VertexCount = static_cast<std::int32_t>(mesh.Vertices.size());
-        m.Vertices = std::move(mesh.Vertices);
-        m.IndexCount = static_cast<std::int32_t>(mesh.Indices.size());
-        m.Indices = std::move(mesh.Indices);
+        out.Material = mesh.Mesh;
         result.Meshes.push_back(std::move(out));
     }
     if (parsed.FirstBoneName) result.BoneNames.push_back(std::move(*parsed.FirstBoneName));

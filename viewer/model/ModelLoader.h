@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ogf/FileBytes.h"
 #include "ogf/Model.h"
 #include "viewer/dds/DdsGate.h"
 #include "viewer/model/DrawMesh.h"
@@ -17,14 +18,15 @@ namespace kestrel {
 struct LoadedMesh {
     std::string TextureName;  // as read from the file
     std::uint32_t VertexFormat = 0;
-    TMaterial Material;       // vertices and indices; its texture is made by whoever shows it
+    TMaterial Material;  // a view into the result's bytes; its texture is made by whoever shows it
     std::string TexturePath;  // the composed path, or the replaced one when those were asked for
     TextureFinding Texture;
 };
 
 // Everything the loader learnt about a model file. The loader changes nothing outside it.
 struct ModelLoadResult {
-    bool FileFound = false;  // false: there is no such file, and nothing else is set
+    bool FileFound = false;    // false: there is no such file, and nothing else is set
+    ogf::FileBytes FileBytes;  // what every mesh points into: keep it while a mesh is used
     ogf::ModelType Type = ogf::ModelType::kUnknown;  // of the file's own visual
     std::vector<LoadedMesh> Meshes;
     TStringList BoneNames;

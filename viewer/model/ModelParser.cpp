@@ -20,7 +20,7 @@ std::string NameBeforeNul(ogf::Bytes block) {
     return std::string(begin, len);
 }
 
-ParsedMesh ToDrawingForm(const ogf::Visual& mesh, std::size_t number, const std::string& file) {
+ParsedMesh MeshViewOf(const ogf::Visual& mesh, std::size_t number, const std::string& file) {
     ParsedMesh out;
     out.TextureName = mesh.texture;
     out.VertexFormat = mesh.vertices.format;
@@ -29,26 +29,18 @@ ParsedMesh ToDrawingForm(const ogf::Visual& mesh, std::size_t number, const std:
                          "unknown vertex format " + std::to_string(out.VertexFormat) + " in mesh " +
                              std::to_string(number));
     }
-    // Only the position and texture coordinates are drawn: they are read at their offsets rather
-    // than decoding whole records, which keeps opening a large model near the cost of its bytes.
-    const ogf::VertexView& vertices = mesh.vertices;
-    const ogf::VertexLayout& layout = *vertices.layout;
-    const std::byte* record = vertices.records.data();
-    out.Vertices.resize(vertices.count);
-    for (TDrawVertex& v : out.Vertices) {
-        v.X = ogf::LoadF32(record + layout.position);
-        v.Y = ogf::LoadF32(record + layout.position + 4);
-        v.Z = ogf::LoadF32(record + layout.position + 8);
-        v.U = ogf::LoadF32(record + layout.u);
-        v.V = -ogf::LoadF32(record + layout.v);
-        record += layout.recordSize;
-    }
-    const std::byte* index = mesh.indices.bytes.data() + 2 * mesh.FirstDrawIndex();
-    out.Indices.resize(mesh.DrawIndexCount());
-    for (std::uint32_t& i : out.Indices) {
-        i = ogf::LoadU16(index);
-        index += ogf::kIndexSize;
-    }
+    // Nothing is copied: GL draws the records with their size as the stride, so opening a large
+    // model costs little more than reading its bytes.
+    const ogf::VertexLayout& layout = *mesh.vertices.layout;
+    TMaterial& view = out.Mesh;
+    view.Records = mesh.vertices.records.data();
+    view.RecordSize = layout.recordSize;
+    view.PositionOffset = layout.position;
+    view.NormalOffset = layout.normal;
+    view.UvOffset = layout.u;
+    view.VertexCount = static_cast<std::int32_t>(mesh.vertices.count);
+    view.IndexBytes = mesh.indices.bytes.data() + ogf::kIndexSize * mesh.FirstDrawIndex();
+    view.IndexCount = static_cast<std::int32_t>(mesh.DrawIndexCount());
     return out;
 }
 
@@ -91,7 +83,7 @@ ParsedModel ParseModel(ogf::Bytes data, const std::string& fileName) {
     const std::vector<const ogf::Visual*> meshes = ogf::DrawableMeshes(model);
     out.Meshes.reserve(meshes.size());
     for (const ogf::Visual* mesh : meshes) {
-        out.Meshes.push_back(ToDrawingForm(*mesh, out.Meshes.size() + 1, fileName));
+        out.Meshes.push_back(MeshViewOf(*mesh, out.Meshes.size() + 1, fileName));
     }
     if (!model.bones.empty()) out.FirstBoneName = model.bones.front().name;
     if (model.motions) out.MotionNames = MotionNamesOf(*model.motions);

@@ -14,8 +14,7 @@ namespace kestrel {
 struct ParsedMesh {
     std::string TextureName;  // the texture chunk's texture name
     std::uint32_t VertexFormat = 0;
-    std::vector<TDrawVertex> Vertices;
-    std::vector<std::uint32_t> Indices;  // the triangles drawn; every one below Vertices.size()
+    TMaterial Mesh;  // a view into the parsed bytes: the full detail's triangles, no texture yet
 };
 
 struct ParsedModel {
@@ -27,10 +26,10 @@ struct ParsedModel {
     std::vector<std::string> MotionNames;
 };
 
-// Reads a model file of any kind through the format's model reader and puts its meshes into
-// drawing form: of a progressive mesh the full detail, V negated for GL. Throws ModelError,
-// naming `fileName`, for anything the reader refuses and for a mesh whose vertex format the
-// viewer does not know.
+// Reads a model file of any kind through the format's model reader and gives a view of each mesh
+// into `data` (which must outlive the views): its vertex records as stored, and of a progressive
+// mesh the indices of the full detail. Throws ModelError, naming `fileName`, for anything the
+// reader refuses and for a mesh whose vertex format the viewer does not know.
 ParsedModel ParseModel(ogf::Bytes data, const std::string& fileName);
 
 }  // namespace kestrel

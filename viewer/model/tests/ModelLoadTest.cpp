@@ -66,8 +66,14 @@ TEST_F(ModelLoad, GivesMeshesNamesAndTheTexturesItFound) {
         EXPECT_EQ(m.Material.Texture, 0u) << "the loader makes no texture";
         EXPECT_EQ(m.Material.VertexCount,
                   static_cast<std::int32_t>(spec.meshes[k].vertices.size()));
-        EXPECT_EQ(m.Material.Vertices.size(), spec.meshes[k].vertices.size());
         EXPECT_EQ(m.Material.IndexCount, static_cast<std::int32_t>(spec.meshes[k].indices.size()));
+        // The view points into the bytes the result owns.
+        const auto bytes = r.FileBytes.Bytes();
+        EXPECT_GE(m.Material.Records, bytes.data());
+        EXPECT_LE(m.Material.IndexBytes + 2 * m.Material.IndexCount, bytes.data() + bytes.size());
+        for (std::int32_t i = 0; i < m.Material.IndexCount; ++i) {
+            EXPECT_EQ(m.Material.Index(i), spec.meshes[k].indices[static_cast<std::size_t>(i)]);
+        }
     }
     EXPECT_EQ(r.BoneNames, (TStringList{"root"}));
     EXPECT_EQ(r.MotionNames, (TStringList{"idle", "wave"}));
@@ -142,7 +148,9 @@ TEST_F(ModelLoad, EveryKindWithGeometryGivesAllItsMeshesAndTheOthersSayWhatTheyL
         EXPECT_EQ(r.Meshes[0].Material.IndexCount / 3, static_cast<std::int32_t>(c.firstTriangles));
         for (const LoadedMesh& m : r.Meshes) {
             EXPECT_GT(m.Material.IndexCount, 0);
-            for (std::uint32_t i : m.Material.Indices) ASSERT_LT(i, m.Material.Vertices.size());
+            for (std::int32_t i = 0; i < m.Material.IndexCount; ++i) {
+                ASSERT_LT(m.Material.Index(i), m.Material.VertexCount);
+            }
         }
     }
 }

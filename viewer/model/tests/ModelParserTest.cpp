@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <functional>
 
 #include "ogf_writer/OgfWriter.h"
@@ -27,6 +29,14 @@ ot::ModelSpec Model(std::vector<ot::MeshSpec> meshes) {
     return spec;
 }
 
+// The indices of a mesh's view, in order.
+std::vector<std::uint16_t> Indices(const TMaterial& mesh) {
+    std::vector<std::uint16_t> out;
+    for (std::int32_t i = 0; i < mesh.IndexCount; ++i) out.push_back(mesh.Index(i));
+    return out;
+}
+
+// The views of the result point into `file`: keep it while they are used.
 ParsedModel Parse(const ot::Buffer& file) {
     return ParseModel(file, "test.ogf");
 }
@@ -56,39 +66,88 @@ TEST(ParseModel, LoadsEveryChildInFileOrder) {
     for (const Case& c : cases) {
         std::vector<ot::MeshSpec> meshes;
         for (int i = 0; i < c.children; ++i) meshes.push_back(Triangle(std::string(1, 'a' + i)));
-        const ParsedModel m = Parse(ot::WriteModel(Model(meshes)));
+        const ot::Buffer file = ot::WriteModel(Model(meshes));
+        const ParsedModel m = Parse(file);
         ASSERT_EQ(m.Meshes.size(), c.textures.size()) << c.children << " children";
         for (std::size_t k = 0; k < c.textures.size(); ++k) {
             EXPECT_EQ(m.Meshes[k].TextureName, c.textures[k]);
-            EXPECT_EQ(m.Meshes[k].Vertices.size(), 3u);
-            EXPECT_EQ(m.Meshes[k].Indices, (std::vector<std::uint32_t>{0, 1, 2}));
+            EXPECT_EQ(m.Meshes[k].Mesh.VertexCount, 3);
+            EXPECT_EQ(Indices(m.Meshes[k].Mesh), (std::vector<std::uint16_t>{0, 1, 2}));
         }
         EXPECT_EQ(m.FirstBoneName, "root");
     }
 }
 
-TEST(ParseModel, DecodesEveryVertexFormatWithVNegated) {
-    const std::uint32_t formats[] = {ogf::kVertexFormat1LinkMagic, ogf::kVertexFormat2LinkMagic,
-                                     ogf::kVertexFormat1Link,      ogf::kVertexFormat2Link,
-                                     ogf::kVertexFormat3Link,      ogf::kVertexFormat4Link};
-    for (std::uint32_t format : formats) {
+TEST(ParseModel, ViewsEveryVertexFormatAsStored) {
+    struct Case {
+        std::uint32_t format;
+        bool shortRecords;  // the older 36-byte one-link records
+    };
+    const Case cases[] = {
+        {ogf::kVertexFormat1LinkMagic, false}, {ogf::kVertexFormat2LinkMagic, false},
+        {ogf::kVertexFormat1Link, false},      {ogf::kVertexFormat2Link, false},
+        {ogf::kVertexFormat3Link, false},      {ogf::kVertexFormat4Link, false},
+        {ogf::kVertexFormatStatic, false},     {ogf::kVertexFormat1Link, true},
+    };
+    for (const auto& [format, shortRecords] : cases) {
+        SCOPED_TRACE(testing::Message() << format << (shortRecords ? " short" : ""));
         ot::MeshSpec mesh = Triangle("t", format);
+        mesh.shortRecords = shortRecords;
         mesh.vertices[2].bones = {3, 2, 1, 0};
-        const ParsedModel m = Parse(ot::WriteModel(Model({mesh, Triangle("u", format)})));
-        ASSERT_EQ(m.Meshes.size(), 2u) << std::hex << format;
+        mesh.vertices[2].normal = {0.6f, 0, -0.8f};
+        mesh.indices = {2, 0, 1};
+        ot::MeshSpec second = Triangle("u", format);
+        second.shortRecords = shortRecords;
+        const ot::Buffer file = ot::WriteModel(Model({mesh, second}));
+        const ParsedModel m = Parse(file);
+        ASSERT_EQ(m.Meshes.size(), 2u);
+        EXPECT_EQ(m.Meshes[0].Mesh.RecordSize,
+                  shortRecords ? 36u : ogf::FindVertexLayout(format)->recordSize);
         EXPECT_EQ(m.Meshes[0].VertexFormat, format);
-        const auto& v = m.Meshes[0].Vertices;
-        ASSERT_EQ(v.size(), 3u);
-        EXPECT_EQ(v[0].X, 0.0f);
-        EXPECT_EQ(v[0].V, -0.25f) << std::hex << format;
-        EXPECT_EQ(v[1].X, 1.0f);
-        EXPECT_EQ(v[1].U, 1.0f);
-        EXPECT_EQ(v[1].V, -0.5f);
-        EXPECT_EQ(v[2].Y, 1.0f);
-        EXPECT_EQ(v[2].Z, 2.0f);
-        EXPECT_EQ(v[2].U, 0.5f);
-        EXPECT_EQ(v[2].V, 1.0f);
+        const TMaterial& v = m.Meshes[0].Mesh;
+        ASSERT_EQ(v.VertexCount, 3);
+        for (std::int32_t i = 0; i < 3; ++i) {
+            const ot::VertexSpec& want = mesh.vertices[static_cast<std::size_t>(i)];
+            EXPECT_EQ(v.Position(i),
+                      (std::array<float, 3>{want.position.x, want.position.y, want.position.z}));
+            EXPECT_EQ(v.Normal(i),
+                      (std::array<float, 3>{want.normal.x, want.normal.y, want.normal.z}));
+            EXPECT_EQ(v.Uv(i), (std::array<float, 2>{want.u, want.v})) << "v is not flipped";
+        }
+        EXPECT_EQ(Indices(v), (std::vector<std::uint16_t>{2, 0, 1}));
+        // The drawing arrays are the records themselves.
+        const MeshArrays arrays = v.Arrays();
+        EXPECT_EQ(arrays.positionStride, static_cast<int>(v.RecordSize));
+        EXPECT_EQ(arrays.uvStride, static_cast<int>(v.RecordSize));
+        float u1 = 0;
+        std::memcpy(&u1, static_cast<const std::byte*>(arrays.uvs) + arrays.uvStride, 4);
+        EXPECT_EQ(u1, 1.0f);
+        EXPECT_EQ(arrays.indexCount, 3);
         EXPECT_EQ(m.Meshes[1].TextureName, "u") << "the second mesh starts where the first ends";
+        EXPECT_EQ(m.Meshes[1].Mesh.Position(1), (std::array<float, 3>{1, 0, 0}));
+    }
+}
+
+TEST(ParseModel, AProgressiveMeshViewsItsFullDetailFromItsFirstIndex) {
+    struct Case {
+        std::uint32_t first;
+        std::vector<std::uint16_t> drawn;
+    };
+    const Case cases[] = {
+        {0, {0, 1, 2, 2, 1, 0, 1, 2, 0}},
+        {3, {2, 1, 0, 1, 2, 0}},
+        {5, {0, 1, 2}},  // not on a triangle of the whole list
+        {6, {1, 2, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        ot::MeshSpec mesh = Triangle("p");
+        mesh.indices = {0, 1, 2, 2, 1, 0, 1, 2, 0};
+        mesh.indexWindowFirst = c.first;
+        const ot::Buffer file = ot::WriteModel(Model({mesh}));
+        const ParsedModel m = Parse(file);
+        ASSERT_EQ(m.Meshes.size(), 1u);
+        EXPECT_EQ(Indices(m.Meshes[0].Mesh), c.drawn);
     }
 }
 

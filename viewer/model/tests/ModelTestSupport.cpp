@@ -14,6 +14,7 @@ TOGFModel LoadForDrawing(const std::string& path, const std::string& texturesFol
                          TextureBackend& textures) {
     ModelLoadResult loaded = LoadModel({path, texturesFolder, nullptr, textures.MaxTextureSide()});
     TOGFModel model;
+    model.FileBytes = std::move(loaded.FileBytes);
     for (LoadedMesh& mesh : loaded.Meshes) {
         std::uint32_t texture = 0;
         mesh.Material.Texture =

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QImage>
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 
@@ -80,12 +81,22 @@ TEST_F(SampleRender, MatchesTheBaseline) {
 TEST_F(SampleRender, AFlippedPictureWouldNotMatch) {
     // The tolerance is tight enough to catch an upside-down texture: the sample's picture and the
     // same picture with its textures upside down differ in more than the allowed share.
+    // A texture matrix that flips t undoes the drawing's own flip of the file's v.
     GlLoad load(kTextures);
     const QImage picture = Render(load.model, gl);
-    for (int k = 0; k < load.model.MaterialCount(); ++k) {
-        for (TDrawVertex& v : load.model.Materials[k].Vertices) v.V = -v.V;
-    }
+    // The drawing leaves the matrices as it found them.
+    GLint mode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    EXPECT_EQ(mode, GL_MODELVIEW);
+    float texture[16];
+    glGetFloatv(GL_TEXTURE_MATRIX, texture);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(texture[i], i % 5 == 0 ? 1.0f : 0.0f) << i;
+
+    glMatrixMode(GL_TEXTURE);
+    glScalef(1, -1, 1);
     const QImage flipped = Render(load.model, gl);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
     EXPECT_GT(DifferentShare(picture, flipped), kDifferentPixelsAllowed);
 }
 
@@ -114,8 +125,9 @@ TEST_F(SampleRender, AMissingTextureDrawsTheMeshWithTextureZero) {
 double CoveredShare(const TOGFModel& model, test::OffscreenGl& gl) {
     float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
     for (int k = 0; k < model.MaterialCount(); ++k) {
-        for (const TDrawVertex& v : model.Materials[k].Vertices) {
-            const float p[3] = {v.X, v.Y, v.Z};
+        const TMaterial& mesh = model.Materials[k];
+        for (std::int32_t v = 0; v < mesh.VertexCount; ++v) {
+            const std::array<float, 3> p = mesh.Position(v);
             for (int i = 0; i < 3; ++i) {
                 lo[i] = std::min(lo[i], p[i]);
                 hi[i] = std::max(hi[i], p[i]);

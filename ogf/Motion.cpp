@@ -1,0 +1,185 @@
+#include "ogf/Motion.h"
+
+#include <unordered_map>
+
+#include "ogf/MotionParams.h"
+
+namespace ogf {
+
+namespace {
+
+// The key component as a fraction of 32767. Dividing in float gives, for every int16, the same
+// bits as dividing in double and rounding to float (a test checks all of them), without a table
+// that would compete with the key data for the cache.
+float DecodeComponent(const std::byte* p) {
+    return static_cast<float>(static_cast<std::int16_t>(LoadU16(p))) / kRotationKeyScale;
+}
+
+// n records of `size` bytes; the count comes from the file, so the product is checked before it
+// is used.
+Bytes ReadRecords(ByteReader& in, std::uint64_t n, std::size_t size, std::string_view what) {
+    const std::uint64_t total = n * size;  // n < 2^32, size <= 8: no overflow
+    if (total > in.remaining()) {
+        throw FormatError(in.name() + ": " + std::string(what) + " need " + std::to_string(total) +
+                          " bytes, " + std::to_string(in.remaining()) + " left");
+    }
+    return in.bytes(static_cast<std::size_t>(total), what);
+}
+
+BoneKeys ReadKeys(ByteReader& in, std::uint32_t frames, const std::string& where) {
+    BoneKeys k;
+    k.keyFlags = in.u8("key flags");
+    if (k.keyFlags > kKeyFlagsMax) {
+        throw FormatError(where + ": unknown key flags " + std::to_string(k.keyFlags));
+    }
+    if (k.keyFlags & kKeySingleRotation) {
+        k.rotations = {in.bytes(kRotationKeySize, "rotation key"), true};
+    } else {
+        in.advance(4, "rotation keys' check word");
+        k.rotations = {ReadRecords(in, frames, kRotationKeySize, "rotation keys"), false};
+    }
+    if (k.keyFlags & kKeyHasTranslation) {
+        in.advance(4, "translation keys' check word");
+        const std::size_t size = TranslationKeySize(k.keyFlags);
+        k.translations = {ReadRecords(in, frames, size, "translation keys"), size};
+        k.translationScale = in.vec3("translation scale");
+        k.translationBase = in.vec3("translation base");
+    } else {
+        // Constant translation: keys of (1, 1, 1) and a scale of 0 leave the base.
+        k.translationBase = in.vec3("constant translation");
+    }
+    return k;
+}
+
+// One motion sub-chunk: `boneCount` key blocks, or, without a count, as many as fill the
+// sub-chunk exactly.
+Motion ReadMotion(ByteReader& in, std::optional<std::size_t> boneCount) {
+    Motion m;
+    m.name = in.stringZ("motion name");
+    m.frameCount = in.u32("frame count");
+    const std::string where = in.name() + " (motion \"" + m.name + "\"";
+    if (m.frameCount > kMaxMotionFrames) {
+        throw FormatError(where + "): " + std::to_string(m.frameCount) + " frames, more than " +
+                          std::to_string(kMaxMotionFrames));
+    }
+    for (std::size_t b = 0; boneCount ? b < *boneCount : !in.eof(); ++b) {
+        m.bones.push_back(ReadKeys(in, m.frameCount, where + ", bone " + std::to_string(b) + ")"));
+    }
+    return m;
+}
+
+void Keep(MotionSet& set, const FormatError& e) {
+    if (!set.damage) set.damage = e.what();
+}
+
+MotionSet ReadMotionChunk(Bytes motionChunk, std::optional<std::size_t> boneCount,
+                          const std::string& name) {
+    MotionSet set;
+    ByteReader block(motionChunk, name);
+    // The first sub-chunk of each identifier, as far as the framing can be followed.
+    std::unordered_map<std::uint32_t, Chunk> firstOfId;
+    try {
+        while (!block.eof()) {
+            const Chunk c = block.next_chunk();
+            firstOfId.emplace(c.id, c);
+        }
+    } catch (const FormatError& e) {
+        Keep(set, e);
+    }
+    if (const auto count = firstOfId.find(0);
+        count != firstOfId.end() && count->second.content.size() >= 4) {
+        set.declaredCount = LoadU32(count->second.content.data());
+    }
+    for (std::uint32_t id = kFirstMotionId;; ++id) {
+        const auto it = firstOfId.find(id);
+        // An empty sub-chunk counts as missing, as an empty motion chunk does.
+        if (it == firstOfId.end() || it->second.content.empty()) break;
+        ByteReader in = block.sub(it->second);
+        try {
+            Motion m = ReadMotion(in, boneCount);
+            if (!boneCount) {
+                // The first motion of a motion file sets the bone count for the others.
+                if (!set.motions.empty() && m.bones.size() != set.motions[0].bones.size()) {
+                    throw FormatError(in.name() + " (motion \"" + m.name + "\"): " +
+                                      std::to_string(m.bones.size()) + " bones, the first motion " +
+                                      std::to_string(set.motions[0].bones.size()));
+                }
+            }
+            set.motions.push_back(std::move(m));
+        } catch (const FormatError& e) {
+            Keep(set, e);
+            break;
+        }
+    }
+    return set;
+}
+
+}  // namespace
+
+Quat RotationKeyView::operator[](std::uint32_t frame) const {
+    const std::byte* p = keys.data() + (single ? 0 : std::size_t{frame} * kRotationKeySize);
+    return {DecodeComponent(p), DecodeComponent(p + 2), DecodeComponent(p + 4),
+            DecodeComponent(p + 6)};
+}
+
+Vec3 TranslationKeyView::operator[](std::uint32_t frame) const {
+    if (keys.empty()) return {1, 1, 1};
+    const std::byte* p = keys.data() + std::size_t{frame} * keySize;
+    if (keySize == kTranslationKeySize16) {
+        return {static_cast<float>(static_cast<std::int16_t>(LoadU16(p))),
+                static_cast<float>(static_cast<std::int16_t>(LoadU16(p + 2))),
+                static_cast<float>(static_cast<std::int16_t>(LoadU16(p + 4)))};
+    }
+    auto s8 = [](std::byte b) { return static_cast<float>(static_cast<std::int8_t>(b)); };
+    return {s8(p[0]), s8(p[1]), s8(p[2])};
+}
+
+Vec3 BoneKeys::Translation(std::uint32_t frame) const {
+    const Vec3 key = translations[frame];
+    auto f = [](float scale, float k, float base) {
+        return static_cast<float>(double{scale} * k + base);
+    };
+    return {f(translationScale.x, key.x, translationBase.x),
+            f(translationScale.y, key.y, translationBase.y),
+            f(translationScale.z, key.z, translationBase.z)};
+}
+
+MotionSet ReadMotions(Bytes motionChunk, std::optional<Bytes> paramsChunk, std::size_t boneCount,
+                      const std::string& fileName, ParamsVersionWord versionWord) {
+    MotionSet set = ReadMotionChunk(motionChunk, boneCount,
+                                    fileName + " > chunk " + std::to_string(chunk::kMotions));
+    if (paramsChunk) {
+        ReadMotionParams(*paramsChunk, versionWord,
+                         fileName + " > chunk " + std::to_string(chunk::kMotionParams), set);
+    }
+    return set;
+}
+
+MotionSet ReadMotionFile(Bytes omfFile, const std::string& name) {
+    ByteReader file(omfFile, name);
+    std::optional<Chunk> motions, params;
+    MotionSet set;
+    try {
+        while (!file.eof()) {
+            const Chunk c = file.next_chunk();
+            if (c.id == chunk::kMotions && !motions) motions = c;
+            if (c.id == chunk::kMotionParams && !params) params = c;
+        }
+    } catch (const FormatError& e) {
+        Keep(set, e);
+    }
+    if (!motions) {
+        if (!set.damage) set.damage = name + ": no motion chunk (14)";
+        return set;
+    }
+    const std::optional<std::string> framing = set.damage;
+    set = ReadMotionChunk(motions->content, std::nullopt, file.sub(*motions).name());
+    if (framing) set.damage = framing;
+    if (params) {
+        ReadMotionParams(params->content, ParamsVersionWord::kPresent, file.sub(*params).name(),
+                         set);
+    }
+    return set;
+}
+
+}  // namespace ogf

@@ -42,10 +42,12 @@ peak_kb=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt")
 export_cpu=$(cpu "$work/time.txt")
 output_bytes=$(stat -c %s "$work/out/large.glb")
 
-# cat writing a file of the same size into the same folder, its input read once first.
+# cat writing a file of the same size into the same folder, its input read once first. It reads
+# from a pipe: given the file itself, cat lets the kernel copy the file's pages without writing
+# the bytes (copy_file_range), which is no write of a file.
 cat "$work/out/large.glb" >/dev/null
 start=$(now)
-/usr/bin/time -v -o "$work/cat-time.txt" cat "$work/out/large.glb" >"$work/out/copy.glb"
+cat "$work/out/large.glb" | /usr/bin/time -v -o "$work/cat-time.txt" cat >"$work/out/copy.glb"
 end=$(now)
 cat_s=$(calc "$end - $start")
 cat_cpu=$(cpu "$work/cat-time.txt")
@@ -55,7 +57,7 @@ printf 'model:      %s bones, %s triangles, %s motions x %s frames; %.1f MB\n' \
     "${size[@]}" "$(calc "$input_bytes / 1e6")"
 printf 'output:     %.1f MB of glTF (binary)\n' "$output_mb"
 printf 'rigbridge:  %.3f s, %.0f MB/s\n' "$export_s" "$(calc "$output_mb / $export_s")"
-printf 'cat:        %.3f s, %.0f MB/s\n' "$cat_s" "$(calc "$output_mb / $cat_s")"
+printf 'cat:        %.3f s, %.0f MB/s (from a pipe)\n' "$cat_s" "$(calc "$output_mb / $cat_s")"
 printf 'ratio:      %.2f x the time of the copy (target: at most 3)\n' "$(calc "$export_s / $cat_s")"
 printf 'cpu time:   rigbridge %.3f s, cat %.3f s\n' "$export_cpu" "$cat_cpu"
 printf 'peak RSS:   %.1f MB = %.2f x (input + output) (target: at most 3)\n' \

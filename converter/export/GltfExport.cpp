@@ -4,10 +4,13 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <limits>
 #include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <stdexcept>
 
-#include "converter/Parallel.h"
 #include "converter/Rotation.h"
 #include "converter/SmdText.h"
 #include "converter/export/ReplacingFile.h"
@@ -81,37 +84,52 @@ std::vector<int> TreeParents(const std::vector<Bone>& bones) {
     return parent;
 }
 
-// Appends typed data to the one binary buffer and describes it with views and accessors.
+// Bytes that are written before they are read: growing the buffer leaves them as they are, so a
+// large buffer is touched once, by what goes into it.
+template <typename T>
+struct UninitializedAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = UninitializedAllocator<U>;
+    };
+    using std::allocator<T>::allocator;
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        if constexpr (sizeof...(Args) == 0) {
+            ::new (static_cast<void*>(p)) U;
+        } else {
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+        }
+    }
+};
+
+using BinaryChunk = std::vector<unsigned char, UninitializedAllocator<unsigned char>>;
+
+// Appends typed data to the one binary buffer and describes it with views and accessors. The
+// bytes stay here rather than in the glTF model: the file takes them straight from here.
 class BufferBuilder {
   public:
-    explicit BufferBuilder(tinygltf::Model& model) : model_(model) {
-        model_.buffers.emplace_back();
+    explicit BufferBuilder(tinygltf::Model& model) : model_(model) {}
+
+    void Reserve(std::size_t bytes) { data_.reserve(bytes); }
+
+    // A view of `bytes` bytes whose content is written straight into the file after the bytes
+    // held here (StreamedBytes): its index and its offset in the buffer. Once one is made, only
+    // more of them may follow.
+    std::pair<int, std::size_t> StreamedView(std::size_t bytes) {
+        const std::size_t offset = data_.size() + streamed_;
+        streamed_ += (bytes + 3) / 4 * 4;
+        return {AddView(offset, bytes, 0), offset};
+    }
+    std::size_t StreamedBytes() const { return streamed_; }
+
+    // A view of `bytes` bytes held here, to be filled later: its index and its offset.
+    std::pair<int, std::size_t> EmptyView(std::size_t bytes, int target = 0) {
+        const std::size_t offset = Grow(bytes);
+        return {AddView(offset, bytes, target), offset};
     }
 
-    void Reserve(std::size_t bytes) { model_.buffers[0].data.reserve(bytes); }
-
-    // A view of `bytes` bytes to be filled later: its index and its offset in the buffer.
-    std::pair<int, std::size_t> EmptyView(std::size_t bytes) {
-        std::vector<unsigned char>& data = model_.buffers[0].data;
-        const std::size_t offset = data.size();
-        data.resize(offset + (bytes + 3) / 4 * 4);
-        tinygltf::BufferView view;
-        view.buffer = 0;
-        view.byteOffset = offset;
-        view.byteLength = bytes;
-        model_.bufferViews.push_back(view);
-        return {static_cast<int>(model_.bufferViews.size() - 1), offset};
-    }
-
-    unsigned char* Data() { return model_.buffers[0].data.data(); }
-
-    template <typename T>
-    int View(const std::vector<T>& values, int target) {
-        std::vector<unsigned char>& data = model_.buffers[0].data;
-        const std::size_t offset = data.size();
-        const std::size_t bytes = values.size() * sizeof(T);
-        data.resize(offset + (bytes + 3) / 4 * 4);
-        std::memcpy(data.data() + offset, values.data(), bytes);
+    int AddView(std::size_t offset, std::size_t bytes, int target) {
         tinygltf::BufferView view;
         view.buffer = 0;
         view.byteOffset = offset;
@@ -119,6 +137,17 @@ class BufferBuilder {
         view.target = target;
         model_.bufferViews.push_back(view);
         return static_cast<int>(model_.bufferViews.size() - 1);
+    }
+
+    unsigned char* Data() { return data_.data(); }
+    const BinaryChunk& Bytes() const { return data_; }
+
+    template <typename T>
+    int View(const std::vector<T>& values, int target) {
+        const std::size_t bytes = values.size() * sizeof(T);
+        const auto [view, offset] = EmptyView(bytes, target);
+        std::memcpy(data_.data() + offset, values.data(), bytes);
+        return view;
     }
 
     template <typename T>
@@ -145,8 +174,66 @@ class BufferBuilder {
     }
 
   private:
+    // Room for `bytes` more bytes, from a multiple of 4; the padding after them is zero.
+    std::size_t Grow(std::size_t bytes) {
+        if (streamed_ > 0) throw std::logic_error("bytes held after bytes streamed");
+        const std::size_t offset = data_.size();
+        const std::size_t padded = (bytes + 3) / 4 * 4;
+        data_.resize(offset + padded);
+        std::memset(data_.data() + offset + bytes, 0, padded - bytes);
+        return offset;
+    }
+
     tinygltf::Model& model_;
+    BinaryChunk data_;
+    std::size_t streamed_ = 0;
 };
+
+// The binary glTF container: a 12-byte header, the JSON chunk (padded with spaces), the binary
+// chunk (padded with zeros). The JSON comes from the glTF library for a model whose buffer is
+// empty; the buffer's length is set in it here, so the bytes need not be copied into the model.
+void WriteGlb(tinygltf::Model& out, const BinaryChunk& held, std::size_t streamed,
+              const std::function<void(std::ostream&)>& writeStreamed, std::ostream& stream) {
+    const std::size_t length = held.size() + streamed;
+    if (length > 0) out.buffers.emplace_back();
+    std::ostringstream document;
+    tinygltf::TinyGLTF writer;
+    if (!writer.WriteGltfSceneToStream(&out, document, false, true)) {
+        throw OutputError("the glTF document cannot be made");
+    }
+    // The library's container holds the JSON chunk alone (its buffer is empty).
+    const std::string container = document.str();
+    if (container.size() < 20) throw OutputError("the glTF document cannot be made");
+    nlohmann::json json = nlohmann::json::parse(container.begin() + 20, container.end());
+    if (length > 0) json["buffers"][0]["byteLength"] = length;
+    std::string text = json.dump();
+    text.resize((text.size() + 3) / 4 * 4, ' ');
+    const std::size_t binary = (length + 3) / 4 * 4;
+
+    auto u32 = [&stream](std::size_t v) {
+        const auto word = static_cast<std::uint32_t>(v);
+        const unsigned char le[4] = {
+            static_cast<unsigned char>(word), static_cast<unsigned char>(word >> 8),
+            static_cast<unsigned char>(word >> 16), static_cast<unsigned char>(word >> 24)};
+        stream.write(reinterpret_cast<const char*>(le), 4);
+    };
+    const std::size_t total = 12 + 8 + text.size() + (length == 0 ? 0 : 8 + binary);
+    if (total > 0xFFFFFFFFu) throw OutputError("more than 4 GB: too large for a binary glTF file");
+    stream.write("glTF", 4);
+    u32(2);
+    u32(total);
+    u32(text.size());
+    stream.write("JSON", 4);
+    stream.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (length > 0) {
+        u32(binary);
+        stream.write("BIN\0", 4);
+        stream.write(reinterpret_cast<const char*>(held.data()),
+                     static_cast<std::streamsize>(held.size()));
+        if (streamed > 0) writeStreamed(stream);
+        stream.write("\0\0\0", static_cast<std::streamsize>(binary - length));
+    }
+}
 
 constexpr int kFloat = TINYGLTF_COMPONENT_TYPE_FLOAT;
 constexpr int kUint16 = TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT;
@@ -323,19 +410,28 @@ struct AnimationBlock {
     std::size_t offset = 0;
 };
 
-AnimationBlock AddAnimation(tinygltf::Model& out, BufferBuilder& buffer, const Motion& motion,
-                            std::map<std::uint32_t, int>& timeAccessors) {
-    auto [time, added] = timeAccessors.try_emplace(motion.frameCount, -1);
-    if (added) {
-        std::vector<float> times(motion.frameCount);
-        for (std::uint32_t k = 0; k < motion.frameCount; ++k) {
+// The key times of every frame count among the motions, at 30 frames per second.
+std::map<std::uint32_t, int> AddKeyTimes(BufferBuilder& buffer,
+                                         const std::vector<const Motion*>& motions) {
+    std::map<std::uint32_t, int> accessors;
+    for (const Motion* m : motions) {
+        auto [time, added] = accessors.try_emplace(m->frameCount, -1);
+        if (!added) continue;
+        std::vector<float> times(m->frameCount);
+        for (std::uint32_t k = 0; k < m->frameCount; ++k) {
             times[k] = static_cast<float>(k / kFramesPerSecond);
         }
         time->second = buffer.Accessor(times, kFloat, TINYGLTF_TYPE_SCALAR, 1, 0, true);
     }
+    return accessors;
+}
+
+AnimationBlock AddAnimation(tinygltf::Model& out, BufferBuilder& buffer, const Motion& motion,
+                            const std::map<std::uint32_t, int>& timeAccessors) {
+    const auto time = timeAccessors.find(motion.frameCount);
     const std::size_t bones = motion.bones.size();
     const std::size_t frames = motion.frameCount;
-    const auto [view, offset] = buffer.EmptyView(bones * frames * (12 + 16));
+    const auto [view, offset] = buffer.StreamedView(bones * frames * (12 + 16));
     tinygltf::Animation animation;
     animation.name = NameText(motion.name);
     for (std::size_t b = 0; b < bones; ++b) {
@@ -373,11 +469,12 @@ AnimationBlock AddAnimation(tinygltf::Model& out, BufferBuilder& buffer, const M
 
 // Fills a motion's block: each frame's translation and rotation as the SMD file of the motion has
 // them, in the exported space.
-void FillAnimation(const AnimationBlock& block, unsigned char* data) {
+void FillAnimation(const AnimationBlock& block, std::vector<float>& keys) {
     const Motion& motion = *block.motion;
     const std::size_t bones = motion.bones.size();
     const std::size_t frames = motion.frameCount;
-    auto* translations = reinterpret_cast<float*>(data + block.offset);
+    keys.resize(bones * frames * 7);
+    float* translations = keys.data();
     auto* rotations = translations + bones * frames * 3;
     for (std::size_t b = 0; b < bones; ++b) {
         const BoneTrack& track = motion.bones[b];
@@ -403,9 +500,7 @@ std::size_t BufferEstimate(const ConverterModel& model, const ExportScene& scene
                  std::size_t{m.mesh->TriangleCount} * 6 + 16;
     }
     for (const ExportMaterial& m : scene.materials) bytes += m.png.size() + 4;
-    for (const Motion* m : motions) {
-        bytes += std::size_t{m->frameCount} * (4 + m->bones.size() * 28) + m->bones.size() * 8;
-    }
+    for (const Motion* m : motions) bytes += std::size_t{m->frameCount} * 4 + 4;
     return bytes;
 }
 
@@ -439,30 +534,40 @@ void WriteGltf(const ConverterModel& model, const ExportScene& scene,
         out.nodes.push_back(std::move(node));
         sceneNode.nodes.push_back(static_cast<int>(out.nodes.size() - 1));
     }
+    // The motions' keys, the bulk of the file, are made while the file is written: one motion
+    // is worked out on a second thread while the one before it is written.
+    std::vector<AnimationBlock> blocks;
     if (scene.skeleton) {
-        std::map<std::uint32_t, int> timeAccessors;
-        std::vector<AnimationBlock> blocks;
+        std::vector<const Motion*> used;
         for (const Motion* m : motions) {
-            if (m->frameCount > 0 && m->bones.size() == model.Bones.size()) {
-                blocks.push_back(AddAnimation(out, buffer, *m, timeAccessors));
-            }
+            if (m->frameCount > 0 && m->bones.size() == model.Bones.size()) used.push_back(m);
         }
-        // The buffer has its final size now: the motions' keys are filled in side by side.
-        unsigned char* data = buffer.Data();
-        std::vector<std::function<void()>> jobs;
-        for (const AnimationBlock& block : blocks) {
-            jobs.push_back([&block, data] { FillAnimation(block, data); });
-        }
-        RunJobs(jobs);
+        const std::map<std::uint32_t, int> times = AddKeyTimes(buffer, used);
+        for (const Motion* m : used) blocks.push_back(AddAnimation(out, buffer, *m, times));
     }
-    if (out.buffers[0].data.empty()) out.buffers.clear();
+    auto writeKeys = [&blocks](std::ostream& stream) {
+        std::vector<float> writing, next;
+        std::future<void> ahead;
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            if (i == 0) FillAnimation(blocks[0], next);
+            if (ahead.valid()) ahead.get();
+            std::swap(writing, next);
+            if (i + 1 < blocks.size()) {
+                ahead = std::async(std::launch::async,
+                                   [&next, &block = blocks[i + 1]] { FillAnimation(block, next); });
+            }
+            stream.write(reinterpret_cast<const char*>(writing.data()),
+                         static_cast<std::streamsize>(writing.size() * sizeof(float)));
+        }
+    };
     out.scenes.push_back(std::move(sceneNode));
     out.defaultScene = 0;
 
     ReplacingFile file(path);
-    tinygltf::TinyGLTF writer;
-    if (!writer.WriteGltfSceneToStream(&out, file.stream(), false, true)) {
-        throw OutputError(path.string() + ": cannot write the glTF document");
+    try {
+        WriteGlb(out, buffer.Bytes(), buffer.StreamedBytes(), writeKeys, file.stream());
+    } catch (const OutputError& e) {
+        throw OutputError(path.string() + ": " + e.what());
     }
     file.Commit();
 }

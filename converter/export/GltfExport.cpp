@@ -193,7 +193,8 @@ class BufferBuilder {
 // chunk (padded with zeros). The JSON comes from the glTF library for a model whose buffer is
 // empty; the buffer's length is set in it here, so the bytes need not be copied into the model.
 void WriteGlb(tinygltf::Model& out, const BinaryChunk& held, std::size_t streamed,
-              const std::function<void(std::ostream&)>& writeStreamed, std::ostream& stream) {
+              const std::function<void(std::ostream&)>& writeStreamed,
+              const std::function<void(nlohmann::json&)>& extend, std::ostream& stream) {
     const std::size_t length = held.size() + streamed;
     if (length > 0) out.buffers.emplace_back();
     std::ostringstream document;
@@ -206,6 +207,7 @@ void WriteGlb(tinygltf::Model& out, const BinaryChunk& held, std::size_t streame
     if (container.size() < 20) throw OutputError("the glTF document cannot be made");
     nlohmann::json json = nlohmann::json::parse(container.begin() + 20, container.end());
     if (length > 0) json["buffers"][0]["byteLength"] = length;
+    extend(json);
     std::string text = json.dump();
     text.resize((text.size() + 3) / 4 * 4, ' ');
     const std::size_t binary = (length + 3) / 4 * 4;
@@ -407,7 +409,8 @@ int AddSkeleton(tinygltf::Model& out, BufferBuilder& buffer, const ConverterMode
 // per bone its rotations (frames x 4 floats), one view for all.
 struct AnimationBlock {
     const Motion* motion = nullptr;
-    std::size_t offset = 0;
+    int view = -1;   // of the keys
+    int times = -1;  // the accessor of the key times
 };
 
 // The key times of every frame count among the motions, at 30 frames per second.
@@ -426,45 +429,41 @@ std::map<std::uint32_t, int> AddKeyTimes(BufferBuilder& buffer,
     return accessors;
 }
 
-AnimationBlock AddAnimation(tinygltf::Model& out, BufferBuilder& buffer, const Motion& motion,
-                            const std::map<std::uint32_t, int>& timeAccessors) {
-    const auto time = timeAccessors.find(motion.frameCount);
+// A motion's animation: per bone a translation and a rotation channel, each keyed at every frame.
+// Its thousands of accessors, samplers and channels are put into the document's JSON directly:
+// made as glTF library objects they would cost more than the rest of the export together.
+void AddAnimation(nlohmann::json& document, const AnimationBlock& block) {
+    const Motion& motion = *block.motion;
     const std::size_t bones = motion.bones.size();
     const std::size_t frames = motion.frameCount;
-    const auto [view, offset] = buffer.StreamedView(bones * frames * (12 + 16));
-    tinygltf::Animation animation;
-    animation.name = NameText(motion.name);
+    nlohmann::json& accessors = document["accessors"];
+    nlohmann::json samplers = nlohmann::json::array();
+    nlohmann::json channels = nlohmann::json::array();
     for (std::size_t b = 0; b < bones; ++b) {
         const struct {
             const char* path;
-            int type;
+            const char* type;
             std::size_t at;
-        } channels[] = {
-            {"translation", TINYGLTF_TYPE_VEC3, b * frames * 12},
-            {"rotation", TINYGLTF_TYPE_VEC4, bones * frames * 12 + b * frames * 16},
+        } paths[] = {
+            {"translation", "VEC3", b * frames * 12},
+            {"rotation", "VEC4", bones * frames * 12 + b * frames * 16},
         };
-        for (const auto& c : channels) {
-            tinygltf::Accessor keys;
-            keys.bufferView = view;
-            keys.byteOffset = c.at;
-            keys.componentType = kFloat;
-            keys.type = c.type;
-            keys.count = frames;
-            out.accessors.push_back(std::move(keys));
-            tinygltf::AnimationSampler sampler;
-            sampler.input = time->second;
-            sampler.output = static_cast<int>(out.accessors.size() - 1);
-            sampler.interpolation = "LINEAR";
-            animation.samplers.push_back(sampler);
-            tinygltf::AnimationChannel channel;
-            channel.sampler = static_cast<int>(animation.samplers.size() - 1);
-            channel.target_node = static_cast<int>(b);
-            channel.target_path = c.path;
-            animation.channels.push_back(channel);
+        for (const auto& c : paths) {
+            accessors.push_back({{"bufferView", block.view},
+                                 {"byteOffset", c.at},
+                                 {"componentType", kFloat},
+                                 {"count", frames},
+                                 {"type", c.type}});
+            samplers.push_back({{"input", block.times},
+                                {"output", accessors.size() - 1},
+                                {"interpolation", "LINEAR"}});
+            channels.push_back(
+                {{"sampler", samplers.size() - 1}, {"target", {{"node", b}, {"path", c.path}}}});
         }
     }
-    out.animations.push_back(std::move(animation));
-    return {&motion, offset};
+    document["animations"].push_back({{"name", NameText(motion.name)},
+                                      {"samplers", std::move(samplers)},
+                                      {"channels", std::move(channels)}});
 }
 
 // Fills a motion's block: each frame's translation and rotation as the SMD file of the motion has
@@ -543,21 +542,27 @@ void WriteGltf(const ConverterModel& model, const ExportScene& scene,
             if (m->frameCount > 0 && m->bones.size() == model.Bones.size()) used.push_back(m);
         }
         const std::map<std::uint32_t, int> times = AddKeyTimes(buffer, used);
-        for (const Motion* m : used) blocks.push_back(AddAnimation(out, buffer, *m, times));
+        for (const Motion* m : used) {
+            const std::size_t keys = m->bones.size() * m->frameCount * (12 + 16);
+            blocks.push_back({m, buffer.StreamedView(keys).first, times.at(m->frameCount)});
+        }
     }
-    auto writeKeys = [&blocks](std::ostream& stream) {
-        std::vector<float> writing, next;
-        std::future<void> ahead;
+    // The first motion is worked out while the document is made.
+    std::vector<float> keys[2];
+    std::future<void> ahead;
+    if (!blocks.empty()) {
+        ahead = std::async(std::launch::async, [&] { FillAnimation(blocks[0], keys[0]); });
+    }
+    auto writeKeys = [&](std::ostream& stream) {
         for (std::size_t i = 0; i < blocks.size(); ++i) {
-            if (i == 0) FillAnimation(blocks[0], next);
-            if (ahead.valid()) ahead.get();
-            std::swap(writing, next);
+            ahead.get();
             if (i + 1 < blocks.size()) {
                 ahead = std::async(std::launch::async,
-                                   [&next, &block = blocks[i + 1]] { FillAnimation(block, next); });
+                                   [&, i] { FillAnimation(blocks[i + 1], keys[(i + 1) % 2]); });
             }
-            stream.write(reinterpret_cast<const char*>(writing.data()),
-                         static_cast<std::streamsize>(writing.size() * sizeof(float)));
+            const std::vector<float>& done = keys[i % 2];
+            stream.write(reinterpret_cast<const char*>(done.data()),
+                         static_cast<std::streamsize>(done.size() * sizeof(float)));
         }
     };
     out.scenes.push_back(std::move(sceneNode));
@@ -565,7 +570,12 @@ void WriteGltf(const ConverterModel& model, const ExportScene& scene,
 
     ReplacingFile file(path);
     try {
-        WriteGlb(out, buffer.Bytes(), buffer.StreamedBytes(), writeKeys, file.stream());
+        WriteGlb(
+            out, buffer.Bytes(), buffer.StreamedBytes(), writeKeys,
+            [&blocks](nlohmann::json& document) {
+                for (const AnimationBlock& block : blocks) AddAnimation(document, block);
+            },
+            file.stream());
     } catch (const OutputError& e) {
         throw OutputError(path.string() + ": " + e.what());
     }

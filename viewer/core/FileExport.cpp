@@ -54,23 +54,15 @@ std::vector<std::string> FileExport::ConverterArguments(
 }
 
 ExportResult FileExport::Click() {
-    if (running_ || !state_.ModelLoaded) return {};
-    const std::optional<std::string> folder =
-        ui_.AskFolder(LocalMessage(state_, msg::kExportFolderTitle));
+    const std::optional<fs::path> folder = AskExportFolder(state_, ui_, running_);
     if (!folder) return {};
-    struct RunningFlag {
-        bool& flag;
-        explicit RunningFlag(bool& f) : flag(f) { flag = true; }
-        ~RunningFlag() { flag = false; }
-    } running(running_);
-    return Export(fs::path(*folder));
+    const RunningExport running(running_);
+    return Export(*folder);
 }
 
 ExportResult FileExport::Export(const fs::path& destination) {
     ExportResult result;
-    const fs::path bin = state_.Locations().WorkFolder;
-    const fs::path output = bin / kOutputFolderName;
-    const fs::path converter = state_.Locations().ConverterProgram;
+    const fs::path output = state_.Locations().WorkFolder / kOutputFolderName;
     // The output folder holds one run's files only: whatever an earlier run left goes.
     std::error_code ec;
     fs::remove_all(output, ec);
@@ -79,25 +71,15 @@ ExportResult FileExport::Export(const fs::path& destination) {
     const std::string stem =
         FreeStem(destination, fs::path(state_.CurrentModelPath).stem().string(), format_);
     const std::string main = stem + (format_ == ExportFileFormat::Gltf ? ".glb" : ".obj");
-    const ConverterResult run = RunConverter(
-        converter,
-        ConverterArguments(format_, (fs::path(kOutputFolderName) / main).string(),
-                           state_.ViewerSettings.textures, MotionFilesForExport(state_)),
-        bin, fs::path(state_.CurrentModelPath).filename().string(), progress_);
-    if (!run.started) {
-        ShowError(
-            LocalMessage(state_, msg::kConverterNotStarted, {converter.string(), run.startError}));
-        result.outcome = ExportOutcome::ConverterFailed;
-        return result;
-    }
-    if (!run.Succeeded()) {
-        fs::remove_all(output, ec);
-        if (run.cancelled) {
-            result.outcome = ExportOutcome::Cancelled;
-        } else {
-            ShowError(ConverterFailureText(run, MessagesOf(state_)));
-            result.outcome = ExportOutcome::ConverterFailed;
-        }
+    if (const auto failed = RunExportConverter(
+            state_, ui_, progress_,
+            ConverterArguments(format_, (fs::path(kOutputFolderName) / main).string(),
+                               state_.ViewerSettings.textures, MotionFilesForExport(state_)),
+            [&] {
+                std::error_code ignored;
+                fs::remove_all(output, ignored);
+            })) {
+        result.outcome = *failed;
         return result;
     }
 

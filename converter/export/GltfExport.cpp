@@ -15,27 +15,18 @@
 #include "converter/SmdText.h"
 #include "converter/export/ReplacingFile.h"
 #include "converter/export/TinyGltf.h"
+#include "ogf/Motion.h"
 
 namespace rigbridge {
 
 namespace {
 
-using Matrix4 = std::array<double, 16>;  // column-major, as glTF stores it
-
-Matrix4 Multiply(const Matrix4& a, const Matrix4& b) {
-    Matrix4 out{};
-    for (int c = 0; c < 4; ++c) {
-        for (int r = 0; r < 4; ++r) {
-            double sum = 0;
-            for (int k = 0; k < 4; ++k) sum += a[k * 4 + r] * b[c * 4 + k];
-            out[c * 4 + r] = sum;
-        }
-    }
-    return out;
-}
+// Column-major with column vectors, as glTF stores matrices. Read as rows, such a matrix is the
+// transpose, so the product A B is ogf::Multiply(B, A) (row-major, row vectors).
+using Matrix4 = ogf::Mat4;
 
 Matrix4 FromRotationTranslation(const Quaternion& q, const ogf::Vec3& t) {
-    const double x = q.x, y = q.y, z = q.z, w = q.w;
+    const float x = q.x, y = q.y, z = q.z, w = q.w;
     return {1 - 2 * (y * y + z * z),
             2 * (x * y + w * z),
             2 * (x * z - w * y),
@@ -377,7 +368,7 @@ int AddSkeleton(tinygltf::Model& out, BufferBuilder& buffer, const ConverterMode
                               static_cast<float>(node.translation[2])};
             const Matrix4 local = FromRotationTranslation(q, t);
             const int p = parents[*it];
-            world[*it] = p < 0 ? local : Multiply(world[static_cast<std::size_t>(p)], local);
+            world[*it] = p < 0 ? local : ogf::Multiply(local, world[static_cast<std::size_t>(p)]);
             done[*it] = true;
         }
     }
@@ -395,7 +386,7 @@ int AddSkeleton(tinygltf::Model& out, BufferBuilder& buffer, const ConverterMode
         // The last row is exactly (0, 0, 0, 1) as glTF requires.
         inv[3] = inv[7] = inv[11] = 0;
         inv[15] = 1;
-        for (double v : inv) inverse.push_back(static_cast<float>(v));
+        inverse.insert(inverse.end(), inv.begin(), inv.end());
     }
     tinygltf::Skin skin;
     for (std::size_t i = 0; i < n; ++i) skin.joints.push_back(static_cast<int>(i));

@@ -318,6 +318,50 @@ TEST_F(ExportCorpus, BonesInEveryFrameEqualTheSmdFrames) {
             ExpectSmdLine(bind[b], t.data(), q.data(), "bind pose, bone " + std::to_string(b));
         }
 
+        // The skin's inverse bind matrices undo the bones' bind pose: the node tree's world
+        // matrices times them give the identity.
+        if (!m.skins.empty()) {
+            const std::vector<float> inverse = Values(m, m.skins[0].inverseBindMatrices);
+            ASSERT_EQ(inverse.size(), 16 * e.bones);
+            std::vector<int> parent(m.nodes.size(), -1);
+            for (std::size_t n = 0; n < m.nodes.size(); ++n) {
+                for (int c : m.nodes[n].children)
+                    parent[static_cast<std::size_t>(c)] = static_cast<int>(n);
+            }
+            for (std::size_t b = 0; b < e.bones; ++b) {
+                // world = parent's world x local, as row-major 3x4 (rotation | translation).
+                std::array<double, 12> world{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+                for (int n = static_cast<int>(b); n >= 0; n = parent[static_cast<std::size_t>(n)]) {
+                    const tinygltf::Node& node = m.nodes[static_cast<std::size_t>(n)];
+                    const Matrix34 r = QuaternionToMatrix({static_cast<float>(node.rotation[0]),
+                                                           static_cast<float>(node.rotation[1]),
+                                                           static_cast<float>(node.rotation[2]),
+                                                           static_cast<float>(node.rotation[3])});
+                    std::array<double, 12> next{};
+                    for (int i = 0; i < 3; ++i) {
+                        for (int j = 0; j < 4; ++j) {
+                            double v = j == 3 ? node.translation[static_cast<std::size_t>(i)] : 0;
+                            for (int k = 0; k < 3; ++k)
+                                v += r[i][k] * world[static_cast<std::size_t>(4 * k + j)];
+                            next[static_cast<std::size_t>(4 * i + j)] = v;
+                        }
+                    }
+                    world = next;
+                }
+                const float* ibm = &inverse[16 * b];  // column-major
+                for (int i = 0; i < 3; ++i) {
+                    for (int j = 0; j < 4; ++j) {
+                        double v = 0;
+                        for (int k = 0; k < 3; ++k)
+                            v += world[static_cast<std::size_t>(4 * i + k)] * ibm[4 * j + k];
+                        v += j == 3 ? world[static_cast<std::size_t>(4 * i + 3)] : 0;
+                        EXPECT_NEAR(v, i == j ? 1.0 : 0.0, 1e-4)
+                            << "bone " << b << " (" << i << ", " << j << ")";
+                    }
+                }
+            }
+        }
+
         ASSERT_EQ(m.animations.size(), e.animations);
         std::vector<Motion> names;
         for (const tinygltf::Animation& a : m.animations) {

@@ -3,8 +3,10 @@
 #include <exception>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <string>
 
+#include "converter/ExportCommand.h"
 #include "converter/ModelReader.h"
 #include "converter/SmdText.h"
 #include "converter/SmdWriters.h"
@@ -17,6 +19,9 @@ namespace {
 constexpr std::string_view kUsage =
     "usage: rigbridge MODEL.ogf  (writes smd/reference.smd and smd/<motion>.smd in the current "
     "directory)\n";
+constexpr std::string_view kExportUsage =
+    "usage: rigbridge --gltf OUT.glb [--textures DIR] [--omf FILE.omf]... MODEL.ogf  |  "
+    "rigbridge --obj OUT.obj [--textures DIR] MODEL.ogf\n";
 
 // Names read from the model end up in error messages; a line break or other control character in
 // one must not split the one line of the report.
@@ -47,19 +52,30 @@ void Convert(const std::filesystem::path& modelPath) {
 
 int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        out << kUsage;
+        out << kUsage << kExportUsage;
         return kExitOk;
     }
-    if (args.size() != 1 || args[0].empty()) {
+    std::string usageError;
+    const std::optional<ExportRequest> request = ParseExport(args, usageError);
+    if (!usageError.empty()) {
+        err << "rigbridge: " << OneLine(usageError) << "; " << kExportUsage;
+        return kExitUsage;
+    }
+    if (!request && (args.size() != 1 || args[0].empty())) {
         err << "rigbridge: " << (args.empty() ? "no model file given" : "expected one model file")
             << "; " << kUsage;
         return kExitUsage;
     }
+    const std::string_view modelArg = request ? std::string_view(request->model.native()) : args[0];
     try {
-        Convert(std::filesystem::path(args[0]));
+        if (request) {
+            Export(*request, err);
+        } else {
+            Convert(std::filesystem::path(args[0]));
+        }
         return kExitOk;
     } catch (const std::bad_alloc&) {
-        err << "rigbridge: " << OneLine(args[0]) << ": out of memory\n";
+        err << "rigbridge: " << OneLine(modelArg) << ": out of memory\n";
     } catch (const std::exception& e) {
         err << "rigbridge: " << OneLine(e.what()) << '\n';
     }

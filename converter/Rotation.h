@@ -27,6 +27,15 @@ Angles MatrixToAngles(const Matrix34& m);
 // argument is zero, not finite or extreme); then the library decides.
 float ArcTangent(float y, float x);
 
+// The unit quaternion of the rotation that MatrixToAngles reads as `a`: the rotation an SMD line
+// with these angles stands for, with the parent's rotation applied after it.
+Quaternion AnglesToQuaternion(const Angles& a);
+
+// AnglesToQuaternion(MatrixToAngles(m)) without the angles: the half angles' sines and cosines
+// come from the matrix entries by square roots, which is several times faster than the arc
+// tangents, sines and cosines; the result differs from the roundabout one by float rounding.
+Quaternion MatrixAnglesQuaternion(const Matrix34& m);
+
 // The angles written for a bone in the reference skeleton: those of the inverse of its bind pose.
 Angles BindAngles(const Bone& bone);
 

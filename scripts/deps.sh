@@ -12,6 +12,9 @@ packages=(
     clang-format-14 git
     libtsan2
     librsvg2-bin desktop-file-utils libxml2-utils dpkg-dev file lintian
+    # glTF and OBJ export: the glTF library with the JSON and image writer it builds on; the
+    # export tests' independent importer and the validator's runtime.
+    libtinygltf-dev nlohmann-json3-dev libstb-dev assimp-utils nodejs
 )
 if [ "${KESTREL_WITH_FUZZ:-0}" = 1 ]; then
     packages+=(clang libclang-rt-14-dev)
@@ -23,10 +26,24 @@ for p in "${packages[@]}"; do
         missing+=("$p")
     fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# npm comes with some builds of nodejs, and Debian's own npm package conflicts with those.
+command -v npm >/dev/null 2>&1 || missing+=(npm)
 
-echo "Installing: ${missing[*]}"
-sudo_cmd=()
-[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-"${sudo_cmd[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    sudo_cmd=()
+    [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+    "${sudo_cmd[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The Khronos glTF validator for the export tests: the version pinned in tests/gltf/package.json,
+# checked against the integrity hashes of its lock file, installed into tests/gltf/node_modules.
+root=$(cd "$(dirname "$0")/.." && pwd)
+validator=$root/tests/gltf
+if ! (cd "$validator" && node -e '
+        const want = require("./package.json").dependencies["gltf-validator"];
+        process.exit(require("./node_modules/gltf-validator/package.json").version === want ? 0 : 1);
+    ' 2>/dev/null); then
+    (cd "$validator" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
+fi

@@ -13,62 +13,13 @@
 
 #include "converter/SmdText.h"
 #include "converter/tests/Fixtures.h"
+#include "converter/tests/RunConverter.h"
 #include "ogf_writer/Kinds.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace rigbridge::testing;
-
-class TempDir {
-  public:
-    TempDir() {
-        std::random_device rd;
-        path_ = fs::temp_directory_path() / ("rigbridge-test-" + std::to_string(rd()));
-        fs::create_directories(path_ / "work");
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    // The folder the converter runs in; the captured output lies beside it.
-    fs::path work() const { return path_ / "work"; }
-    fs::path root() const { return path_; }
-
-  private:
-    fs::path path_;
-};
-
-std::string Quote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-std::string ReadText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-struct Result {
-    int code = -1;
-    std::string out, err;
-};
-
-Result RunIn(const TempDir& dir, const std::vector<std::string>& args) {
-    std::string cmd = "cd " + Quote(dir.work().string()) + " && " + Quote(RIGBRIDGE_EXE);
-    for (const std::string& a : args) cmd += " " + Quote(a);
-    cmd +=
-        " >" + Quote((dir.root() / "out").string()) + " 2>" + Quote((dir.root() / "err").string());
-    const int status = std::system(cmd.c_str());
-    Result r;
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = ReadText(dir.root() / "out");
-    r.err = ReadText(dir.root() / "err");
-    return r;
-}
 
 // Writes the model as model.ogf and converts it.
 Result Convert(const TempDir& dir, const Buffer& model) {

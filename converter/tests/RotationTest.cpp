@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <vector>
 
 #include "converter/Rotation.h"
 #include "ogf_writer/OgfWriter.h"
@@ -196,3 +197,74 @@ TEST(Rotation, ArcTangentIsTheLibrarysFloatBitForBit) {
 }
 
 }  // namespace
+
+namespace rigbridge {
+namespace {
+
+// The quaternion made from an SMD line's angles must give those angles back, for turns about
+// every axis and mixed ones, on both sides of the branch near the poles.
+TEST(Rotation, AnglesToQuaternionGivesTheAnglesBack) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> angle(-3.1f, 3.1f);
+    std::uniform_real_distribution<float> pitch(-1.5f, 1.5f);
+    std::vector<Angles> cases = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0.3f, -0.2f, 2.5f}};
+    for (int i = 0; i < 200; ++i) cases.push_back({angle(random), pitch(random), angle(random)});
+    for (const Angles& a : cases) {
+        const Quaternion q = AnglesToQuaternion(a);
+        EXPECT_NEAR(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w, 1.0f, 1e-6f);
+        const Angles back = MatrixToAngles(QuaternionToMatrix(q));
+        EXPECT_NEAR(back.x, a.x, 2e-5f) << a.x << " " << a.y << " " << a.z;
+        EXPECT_NEAR(back.y, a.y, 2e-5f) << a.x << " " << a.y << " " << a.z;
+        EXPECT_NEAR(back.z, a.z, 2e-5f) << a.x << " " << a.y << " " << a.z;
+    }
+}
+
+}  // namespace
+}  // namespace rigbridge
+
+namespace rigbridge {
+namespace {
+
+// The fast way from a key's matrix to the quaternion of its SMD angles gives the roundabout way's
+// rotation: random keys as stored (not of unit length), turns near and at a half turn about each
+// axis, and keys on both sides of the branch near the poles.
+TEST(Rotation, MatrixAnglesQuaternionIsTheQuaternionOfTheAngles) {
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> component(-32767, 32767);
+    std::vector<Quaternion> keys = {{0, 0, 0, 1},
+                                    {1, 0, 0, 0},
+                                    {0, 1, 0, 0},
+                                    {0, 0, 1, 0},
+                                    {0, 0, 0, -1},
+                                    {0.7071f, 0, 0, 0.7071f},
+                                    {0, 0.7071f, 0, 0.7071f},
+                                    {0, 0.7072f, 0, 0.7070f},
+                                    {0, 0.7060f, 0, 0.7082f},
+                                    {0.5f, 0.5f, 0.5f, 0.5f}};
+    for (int i = 0; i < 20000; ++i) {
+        Quaternion q{component(random) / 32767.0f, component(random) / 32767.0f,
+                     component(random) / 32767.0f, component(random) / 32767.0f};
+        const float n = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+        if (n < 0.1f) continue;
+        // Keys as a file holds them: unit length to within the 16-bit rounding.
+        auto quantise = [n](float v) { return std::round(v / n * 32767.0f) / 32767.0f; };
+        keys.push_back({quantise(q.x), quantise(q.y), quantise(q.z), quantise(q.w)});
+    }
+    for (const Quaternion& key : keys) {
+        const Matrix34 m = QuaternionToMatrix(key);
+        const Quaternion slow = AnglesToQuaternion(MatrixToAngles(m));
+        const Quaternion fast = MatrixAnglesQuaternion(m);
+        const Matrix34 a = QuaternionToMatrix(slow), b = QuaternionToMatrix(fast);
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 3; ++c) {
+                ASSERT_NEAR(a[r][c], b[r][c], 2e-6f)
+                    << key.x << " " << key.y << " " << key.z << " " << key.w;
+            }
+        }
+        EXPECT_NEAR(fast.x * fast.x + fast.y * fast.y + fast.z * fast.z + fast.w * fast.w, 1.0f,
+                    1e-6f);
+    }
+}
+
+}  // namespace
+}  // namespace rigbridge

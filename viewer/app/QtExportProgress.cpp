@@ -6,8 +6,9 @@
 
 namespace kestrel {
 
-QtExportProgress::QtExportProgress(QWidget* owner, std::function<MessageSource()> texts)
-    : owner_(owner), texts_(std::move(texts)) {}
+QtExportProgress::QtExportProgress(QWidget* owner, std::function<MessageSource()> texts,
+                                   MessageText title, MessageText text)
+    : owner_(owner), texts_(std::move(texts)), title_(title), text_(text) {}
 
 QtExportProgress::~QtExportProgress() {
     Hide();
@@ -18,8 +19,8 @@ void QtExportProgress::Show(std::string_view modelName, std::function<void()> ca
     dialog_ = new QProgressDialog(owner_);
     dialog_->setObjectName("ExportProgress");
     const MessageSource texts = texts_ ? texts_() : MessageSource{};
-    dialog_->setWindowTitle(ToQt(texts(msg::kExportProgressTitle)));
-    dialog_->setLabelText(ToQt(texts(msg::kExportProgressText, {modelName})));
+    dialog_->setWindowTitle(ToQt(texts(title_)));
+    dialog_->setLabelText(ToQt(texts(text_, {modelName})));
     dialog_->setCancelButtonText(ToQt(texts(msg::kExportProgressCancel)));
     dialog_->setRange(0, 0);  // the converter reports no progress: a busy bar
     dialog_->setWindowModality(Qt::ApplicationModal);

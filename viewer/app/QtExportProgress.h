@@ -12,13 +12,16 @@ class QWidget;
 
 namespace kestrel {
 
-// The progress of the SMD export: a dialog naming the model, modal for the whole application so
+// The progress of an export: a dialog naming the model, modal for the whole application so
 // no other command runs meanwhile, whose cancel button stops the converter. It is shown, not
 // executed: the export's own event loop keeps it live.
 class QtExportProgress : public ExportProgress {
   public:
-    // The dialog's texts come from `texts` (the language file the settings name; none: Russian).
-    explicit QtExportProgress(QWidget* owner, std::function<MessageSource()> texts = {});
+    // The dialog's texts come from `texts` (the language file the settings name; none: Russian);
+    // `title` and `text` name the export (the SMD one unless given).
+    explicit QtExportProgress(QWidget* owner, std::function<MessageSource()> texts = {},
+                              MessageText title = msg::kExportProgressTitle,
+                              MessageText text = msg::kExportProgressText);
     ~QtExportProgress() override;
     QtExportProgress(const QtExportProgress&) = delete;
     QtExportProgress& operator=(const QtExportProgress&) = delete;
@@ -32,6 +35,8 @@ class QtExportProgress : public ExportProgress {
   private:
     QWidget* owner_;
     std::function<MessageSource()> texts_;
+    MessageText title_;
+    MessageText text_;
     QPointer<QProgressDialog> dialog_;
 };
 

@@ -30,6 +30,7 @@
 #include "viewer/app/Tray.h"
 #include "viewer/core/CameraControl.h"
 #include "viewer/core/CommandLine.h"
+#include "viewer/core/FileExport.h"
 #include "viewer/core/MessageTexts.h"
 #include "viewer/core/MotionOpening.h"
 #include "viewer/core/ProfileValues.h"
@@ -81,6 +82,15 @@ TMainForm::TMainForm(ViewerState& state, TMainFormOptions options, QWidget* pare
     exportProgress_ =
         std::make_unique<QtExportProgress>(this, [this] { return MessagesOf(state_); });
     smdExport_ = std::make_unique<SmdExport>(state_, *this, *exportProgress_);
+    gltfProgress_ = std::make_unique<QtExportProgress>(
+        this, [this] { return MessagesOf(state_); }, msg::kExportGltfProgressTitle,
+        msg::kExportGltfProgressText);
+    objProgress_ = std::make_unique<QtExportProgress>(
+        this, [this] { return MessagesOf(state_); }, msg::kExportObjProgressTitle,
+        msg::kExportObjProgressText);
+    gltfExport_ =
+        std::make_unique<FileExport>(state_, *this, *gltfProgress_, ExportFileFormat::Gltf);
+    objExport_ = std::make_unique<FileExport>(state_, *this, *objProgress_, ExportFileFormat::Obj);
 
     connect(renderPanel_, &RenderPanel::MouseDown, this, &TMainForm::RenderPanelMouseDown);
     connect(renderPanel_, &RenderPanel::MouseMove, this, &TMainForm::RenderPanelMouseMove);
@@ -540,6 +550,14 @@ void TMainForm::FOV_ValueChange() {
 
 void TMainForm::SMD1Click() {
     smdExport_->SMD1Click();
+}
+
+void TMainForm::GLTF1Click() {
+    gltfExport_->Click();
+}
+
+void TMainForm::OBJ1Click() {
+    objExport_->Click();
 }
 
 void TMainForm::OpenModelButtonClick() {

@@ -35,6 +35,7 @@ class QtExportProgress;
 class ToolWindows;
 class RenderPanel;
 class SmdExport;
+class FileExport;
 class TTray;
 class ViewerState;
 
@@ -104,6 +105,8 @@ class TMainForm : public QMainWindow, public UiPort {
     void close_allClick();
     // Export, screenshot, clipboard.
     void SMD1Click();
+    void GLTF1Click();
+    void OBJ1Click();
     void model_make_screen();
     void CopyModelToClipboardClick();
     // Window and program.
@@ -214,6 +217,11 @@ class TMainForm : public QMainWindow, public UiPort {
     std::string pendingModelPath_;
     std::unique_ptr<QtExportProgress> exportProgress_;
     std::unique_ptr<SmdExport> smdExport_;
+    // glTF and OBJ export, each with its own progress texts.
+    std::unique_ptr<QtExportProgress> gltfProgress_;
+    std::unique_ptr<QtExportProgress> objProgress_;
+    std::unique_ptr<FileExport> gltfExport_;
+    std::unique_ptr<FileExport> objExport_;
     KeyboardState keyboard_;
     bool startFailed_ = false;
     bool keyboardLost_ = false;

@@ -65,6 +65,12 @@ constexpr MessageText kAll[] = {
     msg::kMotionFileMismatch,
     msg::kMotionFileUnreadable,
     msg::kMotionNeedsSkeleton,
+    // glTF and OBJ export
+    msg::kExportGltfProgressTitle,
+    msg::kExportGltfProgressText,
+    msg::kExportObjProgressTitle,
+    msg::kExportObjProgressText,
+    msg::kExportFileTaken,
 };
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";

@@ -124,6 +124,16 @@ inline constexpr MessageText kMotionFileUnreadable{"motion_file_unreadable",
                                                    "Не удалось прочитать файл анимаций:\r%s\r(%s)"};
 inline constexpr MessageText kMotionNeedsSkeleton{
     "motion_needs_skeleton", "Анимации можно открыть только поверх модели со скелетом:\r%s"};
+// Export to glTF and OBJ.
+inline constexpr MessageText kExportGltfProgressTitle{"export_gltf_progress_title",
+                                                      "Экспорт в glTF"};
+inline constexpr MessageText kExportGltfProgressText{"export_gltf_progress_text",
+                                                     "Модель %s преобразуется в glTF..."};
+inline constexpr MessageText kExportObjProgressTitle{"export_obj_progress_title", "Экспорт в OBJ"};
+inline constexpr MessageText kExportObjProgressText{"export_obj_progress_text",
+                                                    "Модель %s преобразуется в OBJ..."};
+inline constexpr MessageText kExportFileTaken{
+    "export_file_taken", "Файл\r%s\rпоявился в папке во время экспорта; он не заменён"};
 }  // namespace msg
 
 // Every text above, in one list (the language-file tests walk it).

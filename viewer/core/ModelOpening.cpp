@@ -193,6 +193,8 @@ void ModelOpening::TakeModel(ModelLoadResult& loaded) {
     state_.CurrentModelInfo.TypeText = LocalMessage(state_, ModelTypeMessage(loaded.Type));
     // The converter reads every kind of model that has geometry.
     ui_.SetCommandEnabled("SMD1", hasGeometry);
+    ui_.SetCommandEnabled("OBJ1", hasGeometry);
+    ui_.SetCommandEnabled("GLTF1", hasGeometry);
     for (std::string& name : loaded.BoneNames) state_.BoneNameList.push_back(std::move(name));
     for (std::string& name : loaded.MotionNames) state_.MotionNameList.push_back(std::move(name));
 }
@@ -207,6 +209,8 @@ void ModelOpening::LeaveEmpty() {
     for (std::string_view command : kModelCommands) ui_.SetCommandEnabled(command, false);
     ui_.SetCommandEnabled("N12", false);
     ui_.SetCommandEnabled("SMD1", false);
+    ui_.SetCommandEnabled("OBJ1", false);
+    ui_.SetCommandEnabled("GLTF1", false);
     ui_.SetStatusText(0, "");
     ui_.SetStatusText(1, "");
 }

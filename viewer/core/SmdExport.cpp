@@ -21,16 +21,14 @@ std::string_view TrimLines(std::string_view text) {
     return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
 }
 
-// The converter's own message (it speaks English) under the viewer's lead line, or what is known
-// of its end when it gave none.
-std::string FailureText(const ConverterResult& run, const MessageSource& texts) {
+}  // namespace
+
+std::string ConverterFailureText(const ConverterResult& run, const MessageSource& texts) {
     const std::string_view message = TrimLines(run.standardError);
     if (!message.empty()) return texts(msg::kConverterFailed, {message});
     if (run.crashed) return texts(msg::kConverterCrashed);
     return texts(msg::kConverterExitCode, {std::to_string(run.exitCode)});
 }
-
-}  // namespace
 
 SmdExport::SmdExport(ViewerState& state, UiPort& ui, ExportProgress& progress)
     : state_(state), ui_(ui), progress_(progress) {}
@@ -39,45 +37,52 @@ fs::path SmdExport::ConverterPath(const fs::path& programFolder) {
     return FileLocations::PortableIn(programFolder).ConverterProgram;
 }
 
-ExportResult SmdExport::SMD1Click() {
-    // While the converter runs the window stays live; a second export then waits its turn.
-    if (running_ || !state_.ModelLoaded) return {};
+std::optional<fs::path> AskExportFolder(const ViewerState& state, UiPort& ui, bool running) {
+    if (running || !state.ModelLoaded) return std::nullopt;
     const std::optional<std::string> folder =
-        ui_.AskFolder(LocalMessage(state_, msg::kExportFolderTitle));
+        ui.AskFolder(LocalMessage(state, msg::kExportFolderTitle));
+    if (!folder) return std::nullopt;
+    return fs::path(*folder);
+}
+
+std::optional<ExportOutcome> RunExportConverter(ViewerState& state, UiPort& ui,
+                                                ExportProgress& progress,
+                                                const std::vector<std::string>& arguments,
+                                                const std::function<void()>& discard) {
+    const fs::path converter = state.Locations().ConverterProgram;
+    const ConverterResult run =
+        RunConverter(converter, arguments, state.Locations().WorkFolder,
+                     fs::path(state.CurrentModelPath).filename().string(), progress);
+    if (!run.started) {
+        ui.ShowMessage(
+            kErrorCaption,
+            LocalMessage(state, msg::kConverterNotStarted, {converter.string(), run.startError}),
+            MessageIcon::Error);
+        return ExportOutcome::ConverterFailed;
+    }
+    if (run.Succeeded()) return std::nullopt;
+    // What a stopped or failed run wrote may be cut short; it must not reach a later export.
+    discard();
+    if (run.cancelled) return ExportOutcome::Cancelled;
+    ui.ShowMessage(kErrorCaption, ConverterFailureText(run, MessagesOf(state)), MessageIcon::Error);
+    return ExportOutcome::ConverterFailed;
+}
+
+ExportResult SmdExport::SMD1Click() {
+    const std::optional<fs::path> folder = AskExportFolder(state_, ui_, running_);
     if (!folder) return {};
-    struct RunningFlag {
-        bool& flag;
-        explicit RunningFlag(bool& f) : flag(f) { flag = true; }
-        ~RunningFlag() { flag = false; }
-    } running(running_);
-    return Export(fs::path(*folder));
+    const RunningExport running(running_);
+    return Export(*folder);
 }
 
 ExportResult SmdExport::Export(const fs::path& destination) {
     ExportResult result;
-    const fs::path bin = state_.Locations().WorkFolder;
-    const fs::path output = bin / "smd";
-    const fs::path converter = state_.Locations().ConverterProgram;
+    const fs::path output = state_.Locations().WorkFolder / "smd";
     const SmdSnapshot before = SnapshotSmdFiles(output);
-
-    const ConverterResult run =
-        RunConverter(converter, {std::string(kWorkingCopyName)}, bin,
-                     fs::path(state_.CurrentModelPath).filename().string(), progress_);
-    if (!run.started) {
-        ShowError(
-            LocalMessage(state_, msg::kConverterNotStarted, {converter.string(), run.startError}));
-        result.outcome = ExportOutcome::ConverterFailed;
-        return result;
-    }
-    if (!run.Succeeded()) {
-        // What a stopped or failed run wrote may be cut short; it must not reach a later export.
-        RemoveNewSmdFiles(output, before);
-        if (run.cancelled) {
-            result.outcome = ExportOutcome::Cancelled;
-        } else {
-            ShowError(FailureText(run, MessagesOf(state_)));
-            result.outcome = ExportOutcome::ConverterFailed;
-        }
+    if (const auto failed =
+            RunExportConverter(state_, ui_, progress_, {std::string(kWorkingCopyName)},
+                               [&] { RemoveNewSmdFiles(output, before); })) {
+        result.outcome = *failed;
         return result;
     }
 

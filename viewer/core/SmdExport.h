@@ -4,6 +4,9 @@
 // bin/smd, which are then moved into a folder the user chooses.
 
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +30,35 @@ struct ExportResult {
     ExportOutcome outcome = ExportOutcome::NotRun;
     std::vector<std::filesystem::path> written;  // files made in the chosen folder
 };
+
+// The converter's own message (it speaks English) under the viewer's lead line, or what is known
+// of its end when it gave none.
+std::string ConverterFailureText(const ConverterResult& run, const MessageSource& texts);
+
+// What every export through the converter shares.
+//
+// The folder an export goes to, asked of the user; nothing when no model is open, an export is
+// running (`running`) or the user cancels.
+std::optional<std::filesystem::path> AskExportFolder(const ViewerState& state, UiPort& ui,
+                                                     bool running);
+
+// Sets a flag for as long as it lives: while the converter runs the window stays live, and a
+// second export waits its turn.
+struct RunningExport {
+    bool& flag;
+    explicit RunningExport(bool& f) : flag(f) { flag = true; }
+    ~RunningExport() { flag = false; }
+    RunningExport(const RunningExport&) = delete;
+    RunningExport& operator=(const RunningExport&) = delete;
+};
+
+// Runs the converter with `arguments` in the working folder on the open model, `progress` shown.
+// Nothing when it succeeded; otherwise `discard` removes what the run may have written, a failure
+// is shown in one message (a cancelled run is not), and the outcome is returned.
+std::optional<ExportOutcome> RunExportConverter(ViewerState& state, UiPort& ui,
+                                                ExportProgress& progress,
+                                                const std::vector<std::string>& arguments,
+                                                const std::function<void()>& discard);
 
 class SmdExport {
   public:

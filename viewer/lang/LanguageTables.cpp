@@ -28,6 +28,7 @@ constexpr std::array kMainForm = {
     Cap("N1"),
     Cap("SMD1"),
     Cap("OBJ1"),
+    Cap("GLTF1"),
     Cap("N17"),
     Cap("N16"),
     Cap("exit1"),

@@ -50,7 +50,7 @@ ModelLoadResult LoadModel(const ModelLoadRequest& request) {
         out.TexturePath =
             request.ReplacedPaths != nullptr
                 ? (k < request.ReplacedPaths->size() ? (*request.ReplacedPaths)[k] : std::string())
-                : JoinPath(request.TexturesFolder, NativeSeparators(out.TextureName) + ".dds");
+                : ModelTexturePath(request.TexturesFolder, out.TextureName);
         out.Texture = FindTexture(out.TexturePath, request.MaxTextureSide, folders);
         out.Material = mesh.Mesh;
         result.Meshes.push_back(std::move(out));

@@ -5,19 +5,9 @@
 #include <optional>
 #include <span>
 
-#include "viewer/dds/DdsGate.h"
-#include "viewer/dds/DecodedImageCheck.h"
-#include "viewer/model/TextureBackend.h"
+#include "textures/DevilDecode.h"
 
 namespace kestrel {
-
-// Decodes DDS bytes the gate accepted into DevIL's current image, as DDS whatever the file is
-// called, then holds the result to what the gate read (CheckDecodedImage). A refused image is
-// deleted from the current image so that nothing reads it. Only this call's errors count.
-TextureLoadResult DecodeGatedDds(std::span<const std::byte> bytes, const DdsImageInfo& gated);
-
-// DevIL's figures for its current image.
-DecodedImage CurrentDecodedImage();
 
 // The current image as GL takes it: rows bottom first, one unsigned byte per channel.
 struct UploadImage {

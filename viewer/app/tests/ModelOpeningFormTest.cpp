@@ -98,8 +98,8 @@ TEST_F(ModelOpeningForm, AModelNamedOnTheCommandLineOpensTexturedOnceTheViewport
     EXPECT_NE(state_.CurrentModel->Materials[0].Texture, 0u);
     EXPECT_NE(state_.CurrentModel->Materials[1].Texture, 0u);
     EXPECT_EQ(ReadAll(program_ / "bin" / "model.ogf"), ReadAll(path));
-    for (const char* c :
-         {"N1", "refresh_model", "N16", "N17", "N19", "N20", "back", "forwardb", "N12", "SMD1"}) {
+    for (const char* c : {"N1", "refresh_model", "N16", "N17", "N19", "N20", "back", "forwardb",
+                          "N12", "SMD1", "OBJ1", "GLTF1"}) {
         EXPECT_TRUE(form.IsCommandEnabled(c)) << c;
     }
     for (const auto& m : ui_.messages) ADD_FAILURE() << m.caption << ": " << m.text;

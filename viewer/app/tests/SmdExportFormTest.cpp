@@ -126,7 +126,9 @@ TEST_F(SmdExportForm, AModelOpenedByADropExports) {
     }
     EXPECT_TRUE(fs::is_empty(program_ / "bin" / "smd"));
     EXPECT_EQ(form->findChild<QProgressDialog*>(), nullptr);
-    EXPECT_FALSE(form->findChild<QAction*>("OBJ1")->isEnabled());
+    // The other exports go with the model too.
+    EXPECT_TRUE(form->findChild<QAction*>("OBJ1")->isEnabled());
+    EXPECT_TRUE(form->findChild<QAction*>("GLTF1")->isEnabled());
 }
 
 }  // namespace

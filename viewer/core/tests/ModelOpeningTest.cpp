@@ -239,6 +239,8 @@ TEST_F(ModelOpeningTest, SmdExportIsEnabledForEveryModelWithGeometry) {
         opening.OpenModelFile(Model(std::string("smd/") + c.file, ot::WriteModel(spec)));
         EXPECT_TRUE(state.ModelLoaded) << c.file;
         EXPECT_EQ(ui.IsCommandEnabled("SMD1"), c.geometry) << c.file;
+        EXPECT_EQ(ui.IsCommandEnabled("OBJ1"), c.geometry) << c.file;
+        EXPECT_EQ(ui.IsCommandEnabled("GLTF1"), c.geometry) << c.file;
     }
 }
 

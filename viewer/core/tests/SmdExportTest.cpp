@@ -17,6 +17,7 @@
 #include "ogf_writer/Models.h"
 #include "viewer/core/SmdExport.h"
 #include "viewer/core/ViewerState.h"
+#include "viewer/core/testing/FakeExportProgress.h"
 #include "viewer/core/testing/RecordingUiPort.h"
 #include "viewer/core/testing/TempFolder.h"
 
@@ -25,36 +26,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::EntryNames;
+using testing::FakeProgress;
 using testing::ReadFile;
 using testing::TempFolder;
 using testing::WriteFile;
 using Names = std::vector<std::string>;
 using Files = std::map<std::string, std::string>;
-
-// Stands in for the progress dialog; can press its cancel button some time after it appears.
-class FakeProgress : public ExportProgress {
-  public:
-    std::vector<std::string> shown;
-    int hidden = 0;
-    int cancelAfterMs = -1;  // < 0: never
-
-    void Show(std::string_view modelName, std::function<void()> cancel) override {
-        shown.emplace_back(modelName);
-        cancel_ = std::move(cancel);
-        if (cancelAfterMs >= 0) {
-            QTimer::singleShot(cancelAfterMs, [this] {
-                if (cancel_) cancel_();
-            });
-        }
-    }
-    void Hide() override {
-        ++hidden;
-        cancel_ = nullptr;
-    }
-
-  private:
-    std::function<void()> cancel_;
-};
 
 // The files of a folder by name, with their content.
 Files ReadFolder(const fs::path& folder) {

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# glTF export benchmark: exports a large generated model once (rigbridge --gltf) and compares the
+# time with cat writing a file of the same size to the same place, in the same run; reports the
+# peak memory against the input plus the output size.
+#
+#   bash bench/gltf_export_bench.sh [build-dir] [BONES TRIANGLES MOTIONS FRAMES]
+#
+# The build folder must hold ogfgen and rigbridge (any build of the project does; a release build
+# gives the figures that count).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build/release}
+shift || true
+[ -d "$build" ] && build=$(cd "$build" && pwd)
+size=("${@:-100 100000 50 500}")
+read -r -a size <<<"${size[*]}"
+
+ogfgen=$build/tools/ogfgen
+rigbridge=$build/Kestrel/bin/rigbridge
+for tool in "$ogfgen" "$rigbridge"; do
+    [ -x "$tool" ] || { echo "missing $tool: build first (bash scripts/build.sh $build)" >&2; exit 1; }
+done
+[ -x /usr/bin/time ] || { echo "missing /usr/bin/time (apt-get install time)" >&2; exit 1; }
+
+work=$(mktemp -d "$build/bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+model=$work/large.ogf
+"$ogfgen" large "$model" "${size[@]}"
+input_bytes=$(stat -c %s "$model")
+cat "$model" >/dev/null  # the model comes from memory, as cat's input will
+
+now() { date +%s.%N; }
+calc() { awk "BEGIN { printf \"%.6f\", $* }"; }
+cpu() { awk -F': ' '/User time|System time/ {s += $2} END {printf "%.3f", s}' "$1"; }
+
+mkdir "$work/out"
+start=$(now)
+/usr/bin/time -v -o "$work/time.txt" "$rigbridge" --gltf "$work/out/large.glb" "$model"
+end=$(now)
+export_s=$(calc "$end - $start")
+peak_kb=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt")
+export_cpu=$(cpu "$work/time.txt")
+output_bytes=$(stat -c %s "$work/out/large.glb")
+
+# cat writing a file of the same size into the same folder, its input read once first. It reads
+# from a pipe: given the file itself, cat lets the kernel copy the file's pages without writing
+# the bytes (copy_file_range), which is no write of a file.
+cat "$work/out/large.glb" >/dev/null
+start=$(now)
+cat "$work/out/large.glb" | /usr/bin/time -v -o "$work/cat-time.txt" cat >"$work/out/copy.glb"
+end=$(now)
+cat_s=$(calc "$end - $start")
+cat_cpu=$(cpu "$work/cat-time.txt")
+
+output_mb=$(calc "$output_bytes / 1e6")
+printf 'model:      %s bones, %s triangles, %s motions x %s frames; %.1f MB\n' \
+    "${size[@]}" "$(calc "$input_bytes / 1e6")"
+printf 'output:     %.1f MB of glTF (binary)\n' "$output_mb"
+printf 'rigbridge:  %.3f s, %.0f MB/s\n' "$export_s" "$(calc "$output_mb / $export_s")"
+printf 'cat:        %.3f s, %.0f MB/s (from a pipe)\n' "$cat_s" "$(calc "$output_mb / $cat_s")"
+printf 'ratio:      %.2f x the time of the copy (target: at most 3)\n' "$(calc "$export_s / $cat_s")"
+printf 'cpu time:   rigbridge %.3f s, cat %.3f s\n' "$export_cpu" "$cat_cpu"
+printf 'peak RSS:   %.1f MB = %.2f x (input + output) (target: at most 3)\n' \
+    "$(calc "$peak_kb * 1024 / 1e6")" "$(calc "$peak_kb * 1024 / ($input_bytes + $output_bytes)")"

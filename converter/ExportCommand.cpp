@@ -1,0 +1,110 @@
+#include "converter/ExportCommand.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "converter/ModelReader.h"
+#include "converter/engine/IReader.h"
+#include "converter/export/ExportScene.h"
+#include "converter/export/GltfExport.h"
+#include "converter/export/ObjExport.h"
+#include "ogf/FormatError.h"
+#include "ogf/Motion.h"
+
+namespace rigbridge {
+
+std::optional<ExportRequest> ParseExport(std::span<const std::string_view> args,
+                                         std::string& usageError) {
+    const bool exporting = std::any_of(args.begin(), args.end(), [](std::string_view a) {
+        return a == "--gltf" || a == "--obj" || a == "--textures" || a == "--omf";
+    });
+    if (!exporting) return std::nullopt;
+
+    ExportRequest request;
+    bool haveFormat = false, haveModel = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view a = args[i];
+        const bool takesValue = a == "--gltf" || a == "--obj" || a == "--textures" || a == "--omf";
+        if (takesValue) {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                usageError = std::string(a) + " needs a value";
+                return std::nullopt;
+            }
+            const std::filesystem::path value(args[++i]);
+            if (a == "--gltf" || a == "--obj") {
+                if (haveFormat) {
+                    usageError = "one output file only (--gltf or --obj, once)";
+                    return std::nullopt;
+                }
+                haveFormat = true;
+                request.format = a == "--gltf" ? ExportFormat::kGltf : ExportFormat::kObj;
+                request.output = value;
+            } else if (a == "--textures") {
+                if (request.textures) {
+                    usageError = "--textures given twice";
+                    return std::nullopt;
+                }
+                request.textures = value;
+            } else {
+                request.motionFiles.push_back(value);
+            }
+        } else if (a.starts_with("-") && a.size() > 1) {
+            usageError = "unknown option " + std::string(a);
+            return std::nullopt;
+        } else {
+            if (haveModel || a.empty()) {
+                usageError = "expected one model file";
+                return std::nullopt;
+            }
+            haveModel = true;
+            request.model = std::filesystem::path(a);
+        }
+    }
+    if (!haveFormat) {
+        usageError = "--textures and --omf go with --gltf or --obj";
+    } else if (!haveModel) {
+        usageError = "no model file given";
+    } else if (request.format == ExportFormat::kObj && !request.motionFiles.empty()) {
+        usageError = "--omf goes with --gltf (OBJ holds no motions)";
+    }
+    if (!usageError.empty()) return std::nullopt;
+    return request;
+}
+
+void Export(const ExportRequest& request, std::ostream& warnings) {
+    const std::unique_ptr<engine::FileReader> file = engine::r_open(request.model);
+    engine::IReader& in = file->reader();
+    // Everything is read and checked before a byte is written.
+    const ogf::Model source = ogf::ReadModel(in.data(), in.name());
+    const ConverterModel model =
+        ToConverterModel(source, std::filesystem::path(in.name()).stem().string(), in.name());
+    const ExportScene scene = MakeExportScene(source, model, request.textures, warnings);
+    if (request.format == ExportFormat::kObj) {
+        WriteObj(scene, request.output);
+        return;
+    }
+    // Each .omf must fit the model's bones; its key data stays in its file's bytes.
+    std::vector<std::string> boneNames;
+    for (const ogf::BoneInfo& b : source.bones) boneNames.push_back(b.name);
+    std::vector<std::unique_ptr<engine::FileReader>> motionFiles;
+    std::vector<ogf::MotionSet> motionSets;
+    motionSets.reserve(request.motionFiles.size());
+    for (const std::filesystem::path& path : request.motionFiles) {
+        motionFiles.push_back(engine::r_open(path));
+        engine::IReader& omf = motionFiles.back()->reader();
+        ogf::MotionSet set = ogf::ReadMotionFile(omf.data(), omf.name());
+        if (set.damage) throw ogf::FormatError(*set.damage);
+        if (const std::optional<std::string> why = ogf::MotionFileMismatch(set, boneNames)) {
+            throw ogf::FormatError(omf.name() + ": does not fit the model: " + *why);
+        }
+        motionSets.push_back(std::move(set));
+    }
+    std::vector<const Motion*> motions;
+    for (const Motion& m : model.Motions) motions.push_back(&m);
+    for (const ogf::MotionSet& set : motionSets) {
+        for (const Motion& m : set.motions) motions.push_back(&m);
+    }
+    WriteGltf(model, scene, motions, request.output);
+}
+
+}  // namespace rigbridge

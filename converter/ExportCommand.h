@@ -1,0 +1,35 @@
+#pragma once
+
+// The converter's export runs: "--gltf OUT.glb [--textures DIR] [--omf FILE.omf]... MODEL.ogf"
+// and "--obj OUT.obj [--textures DIR] MODEL.ogf".
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rigbridge {
+
+enum class ExportFormat { kGltf, kObj };
+
+struct ExportRequest {
+    ExportFormat format = ExportFormat::kGltf;
+    std::filesystem::path output;
+    std::filesystem::path model;
+    std::optional<std::filesystem::path> textures;
+    std::vector<std::filesystem::path> motionFiles;  // .omf files, in the order given
+};
+
+// The request the arguments make, or nothing when they name no export (the SMD run). A malformed
+// export request gives nothing and sets `usageError`.
+std::optional<ExportRequest> ParseExport(std::span<const std::string_view> args,
+                                         std::string& usageError);
+
+// Reads the model (and the motion files) and writes the export; warnings (a texture left out)
+// go to `warnings` one line each. Throws on anything that keeps the file from being written.
+void Export(const ExportRequest& request, std::ostream& warnings);
+
+}  // namespace rigbridge

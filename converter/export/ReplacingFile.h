@@ -1,0 +1,34 @@
+#pragma once
+
+// An output file that replaces its target only once it is whole: the bytes go to a temporary file
+// beside the target, which Commit renames over it. A run that fails before Commit leaves the
+// target as it was and no temporary file behind.
+
+#include <filesystem>
+#include <fstream>
+
+namespace rigbridge {
+
+class ReplacingFile {
+  public:
+    // Creates the temporary file; throws OutputError naming the target when it cannot.
+    explicit ReplacingFile(std::filesystem::path target);
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+    ~ReplacingFile();
+
+    std::ostream& stream() { return out_; }
+    const std::filesystem::path& target() const { return target_; }
+
+    // Writes out what is buffered and puts the file in the target's place; throws OutputError
+    // (and removes the temporary file) when a write or the rename failed.
+    void Commit();
+
+  private:
+    std::filesystem::path target_;
+    std::filesystem::path temporary_;
+    std::ofstream out_;
+    bool committed_ = false;
+};
+
+}  // namespace rigbridge

@@ -1,0 +1,17 @@
+#pragma once
+
+// The motion files (.omf) the viewer holds for the open model, which a glTF export passes to the
+// converter so that their motions become animations too.
+
+#include <string>
+#include <vector>
+
+namespace kestrel {
+
+class ViewerState;
+
+// The paths of the .omf files loaded for the open model, in the order they were loaded; empty
+// while the viewer loads none.
+std::vector<std::string> MotionFilesForExport(const ViewerState& state);
+
+}  // namespace kestrel

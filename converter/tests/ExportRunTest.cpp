@@ -246,6 +246,13 @@ class ExportCorpus : public ::testing::Test {
         results_.clear();
     }
 
+    // The checks over the corpus: one test runs them all, so the corpus is made once.
+    static void EveryExportSucceedsQuietly();
+    static void TheValidatorReportsNoErrorAndNoWarning();
+    static void AssimpReadsTheSameMeshesBonesAnimationsAndTriangles();
+    static void BonesInEveryFrameEqualTheSmdFrames();
+    static void TrianglesEqualTheSmdTrianglesMirrored();
+
     static TempDir* dir_;
     static std::vector<Expected>* expected_;
     static std::map<std::string, Result> results_;
@@ -255,14 +262,14 @@ TempDir* ExportCorpus::dir_ = nullptr;
 std::vector<Expected>* ExportCorpus::expected_ = nullptr;
 std::map<std::string, Result> ExportCorpus::results_;
 
-TEST_F(ExportCorpus, EveryExportSucceedsQuietly) {
+void ExportCorpus::EveryExportSucceedsQuietly() {
     for (const auto& [file, r] : results_) {
         EXPECT_EQ(r.code, 0) << file << ": " << r.err;
         EXPECT_EQ(r.out + r.err, "") << file;
     }
 }
 
-TEST_F(ExportCorpus, TheValidatorReportsNoErrorAndNoWarning) {
+void ExportCorpus::TheValidatorReportsNoErrorAndNoWarning() {
     ASSERT_TRUE(ValidatorInstalled())
         << "the glTF validator is not installed in " << KESTREL_GLTF_CHECK_DIR
         << "/node_modules: run scripts/deps.sh";
@@ -282,7 +289,7 @@ TEST_F(ExportCorpus, TheValidatorReportsNoErrorAndNoWarning) {
     }
 }
 
-TEST_F(ExportCorpus, AssimpReadsTheSameMeshesBonesAnimationsAndTriangles) {
+void ExportCorpus::AssimpReadsTheSameMeshesBonesAnimationsAndTriangles() {
     for (const Expected& e : *expected_) {
         SCOPED_TRACE(e.name);
         auto glb = AssimpCounts(*dir_, dir_->work() / (e.name + ".glb"));
@@ -301,7 +308,7 @@ TEST_F(ExportCorpus, AssimpReadsTheSameMeshesBonesAnimationsAndTriangles) {
 
 // Every bone in every frame of every animation, and the bind pose, against the SMD files of the
 // same model: the glTF numbers mirrored back are the SMD numbers.
-TEST_F(ExportCorpus, BonesInEveryFrameEqualTheSmdFrames) {
+void ExportCorpus::BonesInEveryFrameEqualTheSmdFrames() {
     std::size_t framesCompared = 0;
     for (const Expected& e : *expected_) {
         if (!e.compareWithSmd) continue;
@@ -406,7 +413,7 @@ TEST_F(ExportCorpus, BonesInEveryFrameEqualTheSmdFrames) {
 
 // Each triangle of each mesh against the SMD triangles: positions and normals mirrored, texture
 // coordinates as stored (SMD negates v), the corners in reverse order; the weights sum to 1.
-TEST_F(ExportCorpus, TrianglesEqualTheSmdTrianglesMirrored) {
+void ExportCorpus::TrianglesEqualTheSmdTrianglesMirrored() {
     for (const Expected& e : *expected_) {
         if (!e.compareWithSmd) continue;
         SCOPED_TRACE(e.name);
@@ -451,6 +458,19 @@ TEST_F(ExportCorpus, TrianglesEqualTheSmdTrianglesMirrored) {
             }
         }
         EXPECT_EQ(row, smd.size()) << "every SMD triangle has its glTF triangle";
+    }
+}
+
+TEST_F(ExportCorpus, ValidatorImporterAndSmdRunAgree) {
+    for (const auto& [name, check] : std::initializer_list<std::pair<const char*, void (*)()>>{
+             {"exports succeed quietly", &EveryExportSucceedsQuietly},
+             {"validator", &TheValidatorReportsNoErrorAndNoWarning},
+             {"assimp counts", &AssimpReadsTheSameMeshesBonesAnimationsAndTriangles},
+             {"bones in every frame", &BonesInEveryFrameEqualTheSmdFrames},
+             {"triangles", &TrianglesEqualTheSmdTrianglesMirrored},
+         }) {
+        SCOPED_TRACE(name);
+        check();
     }
 }
 

@@ -102,7 +102,9 @@ Buffer EncodeVertices(std::uint32_t format, std::span<const VertexSpec> vertices
             r.vec3(layout.tangent, {1, 0, 0});
             r.vec3(layout.binormal, {0, 0, 1});
         }
-        // Unless given, the first bone takes the whole weight.
+        // Unless given, the first stored weight is 1 and the others 0: for three and four links the
+        // first bone takes the whole weight, for two links (whose one stored weight is the second
+        // bone's) the second bone does.
         for (std::uint32_t i = 1; i < layout.links; ++i) {
             const float fallback = i == 1 ? 1.0f : 0.0f;
             r.f32(layout.weights + 4 * (i - 1), v.weights ? (*v.weights)[i - 1] : fallback);

@@ -58,7 +58,8 @@ struct VertexSpec {
     // Bone indices; a format stores as many as it has links (1 to 4), the first is the main one.
     std::array<std::int32_t, 4> bones{};
     // The weights as the record stores them (links - 1 of them: for two links the second bone's,
-    // for three and four links the first ones'). Unset: the first bone takes the whole weight.
+    // for three and four links the first ones'). Unset: the first stored weight is 1, the others
+    // 0 (see EncodeVertices).
     std::optional<std::array<float, 3>> weights{};
 };
 

@@ -44,10 +44,12 @@ void ModelAnimation::List(std::size_t set) {
 }
 
 std::optional<std::string> ModelAnimation::AddMotionFile(ogf::FileBytes bytes,
-                                                         const std::string& source) {
+                                                         const std::string& source,
+                                                         const std::string& path) {
     auto loaded = std::make_unique<MotionSource>();
     loaded->bytes = std::move(bytes);
     loaded->source = source;
+    loaded->path = path;
     try {
         loaded->set = ogf::ReadMotionFile(loaded->bytes.Bytes(), source);
     } catch (const ogf::FormatError& e) {
@@ -60,6 +62,14 @@ std::optional<std::string> ModelAnimation::AddMotionFile(ogf::FileBytes bytes,
     sources_.push_back(std::move(loaded));
     List(sources_.size() - 1);
     return std::nullopt;
+}
+
+std::vector<std::string> ModelAnimation::MotionFilePaths() const {
+    std::vector<std::string> paths;
+    for (const auto& s : sources_) {
+        if (!s->path.empty()) paths.push_back(s->path);
+    }
+    return paths;
 }
 
 bool ModelAnimation::HasSource(const std::string& source) const {

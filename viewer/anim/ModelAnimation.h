@@ -47,10 +47,14 @@ class ModelAnimation {
     // damage are listed), or nothing.
     const std::optional<std::string>& Damage() const { return damage_; }
 
-    // Adds the motions of an .omf file's bytes, named `source`. When its bones do not fit the
-    // model's, nothing changes and the mismatch comes back; a file without a readable motion gives
-    // the reason the same way. A file damaged after some motions gives those.
-    std::optional<std::string> AddMotionFile(ogf::FileBytes bytes, const std::string& source);
+    // Adds the motions of an .omf file's bytes, named `source`, read from `path`. When its bones
+    // do not fit the model's, nothing changes and the mismatch comes back; a file without a
+    // readable motion gives the reason the same way. A file damaged after some motions gives those.
+    std::optional<std::string> AddMotionFile(ogf::FileBytes bytes, const std::string& source,
+                                             const std::string& path);
+    // The paths of the .omf files whose motions are listed, in the order they were added (an
+    // export hands them on, so that the exported file holds the motions the viewer plays).
+    std::vector<std::string> MotionFilePaths() const;
     // Whether the motions of this .omf file are listed already.
     bool HasSource(const std::string& source) const;
 
@@ -80,6 +84,7 @@ class ModelAnimation {
         ogf::FileBytes bytes;  // of an .omf; empty for the model's own motions
         ogf::MotionSet set;
         std::string source;
+        std::string path;  // of an .omf; empty for the model's own motions
     };
     struct Place {
         std::size_t set = 0;

@@ -10,8 +10,8 @@ namespace kestrel {
 
 class ViewerState;
 
-// The paths of the .omf files loaded for the open model, in the order they were loaded; empty
-// while the viewer loads none.
+// The paths of the .omf files loaded for the open model (those its motion references name and
+// those the user opened), in the order they were loaded.
 std::vector<std::string> MotionFilesForExport(const ViewerState& state);
 
 }  // namespace kestrel

@@ -61,7 +61,8 @@ bool OpenMotionFile(ViewerState& state, UiPort& ui, const std::string& path) {
     }
     ModelAnimation& animation = *state.Animation;
     const std::size_t first = animation.Motions().size();
-    if (const auto mismatch = animation.AddMotionFile(std::move(*bytes), FileNamePart(path))) {
+    if (const auto mismatch =
+            animation.AddMotionFile(std::move(*bytes), FileNamePart(path), path)) {
         ui.ShowMessage(kErrorCaption,
                        LocalMessage(state, msg::kMotionFileMismatch, {path, *mismatch}),
                        MessageIcon::Error);
@@ -79,7 +80,7 @@ void AddReferencedMotions(ViewerState& state) {
         if (file.empty() || animation.HasSource(FileNamePart(file))) continue;
         std::string why;
         if (std::optional<ogf::FileBytes> bytes = ReadMotionBytes(file, why)) {
-            animation.AddMotionFile(std::move(*bytes), FileNamePart(file));
+            animation.AddMotionFile(std::move(*bytes), FileNamePart(file), file);
         }
     }
 }

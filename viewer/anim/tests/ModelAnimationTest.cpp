@@ -129,7 +129,8 @@ TEST(ModelAnimation, MotionFilesJoinWhenTheirBonesFit) {
     std::size_t listed = 2;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto why = animation->AddMotionFile(BytesOf(folder, "m.omf", c.file), "m.omf");
+        const auto why =
+            animation->AddMotionFile(BytesOf(folder, "m.omf", c.file), "m.omf", "m.omf");
         EXPECT_EQ(!why.has_value(), c.fits) << why.value_or("");
         if (why) {
             EXPECT_FALSE(why->empty());

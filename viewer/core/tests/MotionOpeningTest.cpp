@@ -3,6 +3,7 @@
 #include "ogf_writer/OgfWriter.h"
 #include "viewer/anim/ModelAnimation.h"
 #include "viewer/anim/testing/MotionFixtures.h"
+#include "viewer/core/ExportMotionFiles.h"
 #include "viewer/core/ModelOpening.h"
 #include "viewer/core/MotionOpening.h"
 #include "viewer/core/ViewerState.h"
@@ -98,6 +99,13 @@ TEST_F(MotionOpeningTest, ReferencedMotionFilesJoinFromTheMeshesFolder) {
         if (c.motions.size() > 2) {
             EXPECT_EQ(state.Animation->Motions().back().source, "more.omf");
         }
+        // An export passes the files whose motions are listed, as found on disk.
+        const auto more = (files.path() / "meshes" / "Anims" / "more.omf").string();
+        const auto extra = (files.path() / "meshes" / "Anims" / "Arm_Extra.omf").string();
+        std::vector<std::string> passed;
+        if (c.motions.size() == 4) passed = {extra, more};
+        if (c.motions.size() == 3) passed = {more};
+        EXPECT_EQ(MotionFilesForExport(state), passed);
     }
 }
 
@@ -152,6 +160,7 @@ TEST_F(MotionOpeningTest, OpenedMotionFilesAreRefusedWithOneMessage) {
     EXPECT_EQ(MotionNames(), (std::vector<std::string>{"raise", "still", "wave"}));
     EXPECT_EQ(state.Animation->Current(), 2);
     EXPECT_EQ(state.Animation->Motions()[2].source, "fits.omf");
+    EXPECT_EQ(MotionFilesForExport(state), std::vector<std::string>{fits});
 }
 
 TEST_F(MotionOpeningTest, NextAndPreviousKeepTheMotionOfTheSameName) {

@@ -106,20 +106,8 @@ ExportResult FileExport::Export(const fs::path& destination) {
         }
     }
     result.outcome = ExportOutcome::Exported;
-    if (!problems.empty()) {
-        std::string text;
-        for (const std::string& problem : problems) {
-            if (!text.empty()) text += "\r\r";
-            text += problem;
-        }
-        ShowError(text);
-        result.outcome = ExportOutcome::CopyFailed;
-    }
+    if (ReportCopyProblems(ui_, problems)) result.outcome = ExportOutcome::CopyFailed;
     return result;
-}
-
-void FileExport::ShowError(std::string_view text) {
-    ui_.ShowMessage(kErrorCaption, text, MessageIcon::Error);
 }
 
 }  // namespace kestrel

@@ -41,7 +41,6 @@ class FileExport {
 
   private:
     ExportResult Export(const std::filesystem::path& destination);
-    void ShowError(std::string_view text);
 
     ViewerState& state_;
     UiPort& ui_;

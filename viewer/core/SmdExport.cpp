@@ -45,6 +45,17 @@ std::optional<fs::path> AskExportFolder(const ViewerState& state, UiPort& ui, bo
     return fs::path(*folder);
 }
 
+bool ReportCopyProblems(UiPort& ui, const std::vector<std::string>& problems) {
+    if (problems.empty()) return false;
+    std::string text;
+    for (const std::string& problem : problems) {
+        if (!text.empty()) text += "\r\r";
+        text += problem;
+    }
+    ui.ShowMessage(kErrorCaption, text, MessageIcon::Error);
+    return true;
+}
+
 std::optional<ExportOutcome> RunExportConverter(ViewerState& state, UiPort& ui,
                                                 ExportProgress& progress,
                                                 const std::vector<std::string>& arguments,
@@ -89,20 +100,8 @@ ExportResult SmdExport::Export(const fs::path& destination) {
     SmdCollection collected = CollectSmdFiles(output, destination, MessagesOf(state_));
     result.written = std::move(collected.written);
     result.outcome = ExportOutcome::Exported;
-    if (!collected.problems.empty()) {
-        std::string text;
-        for (const std::string& problem : collected.problems) {
-            if (!text.empty()) text += "\r\r";
-            text += problem;
-        }
-        ShowError(text);
-        result.outcome = ExportOutcome::CopyFailed;
-    }
+    if (ReportCopyProblems(ui_, collected.problems)) result.outcome = ExportOutcome::CopyFailed;
     return result;
-}
-
-void SmdExport::ShowError(std::string_view text) {
-    ui_.ShowMessage(kErrorCaption, text, MessageIcon::Error);
 }
 
 }  // namespace kestrel

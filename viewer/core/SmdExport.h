@@ -60,6 +60,10 @@ std::optional<ExportOutcome> RunExportConverter(ViewerState& state, UiPort& ui,
                                                 const std::vector<std::string>& arguments,
                                                 const std::function<void()>& discard);
 
+// What an export could not copy into the chosen folder, in one message (the problems a paragraph
+// each); false when there is nothing to report.
+bool ReportCopyProblems(UiPort& ui, const std::vector<std::string>& problems);
+
 class SmdExport {
   public:
     SmdExport(ViewerState& state, UiPort& ui, ExportProgress& progress);
@@ -77,7 +81,6 @@ class SmdExport {
 
   private:
     ExportResult Export(const std::filesystem::path& destination);
-    void ShowError(std::string_view text);
 
     ViewerState& state_;
     UiPort& ui_;

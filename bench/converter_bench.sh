@@ -7,30 +7,7 @@
 #
 # The build folder must hold ogfgen and rigbridge (any build of the project does).
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build/release}
-shift || true
-[ -d "$build" ] && build=$(cd "$build" && pwd)
-size=("${@:-100 100000 50 500}")
-read -r -a size <<<"${size[*]}"
-
-ogfgen=$build/tools/ogfgen
-rigbridge=$build/Kestrel/bin/rigbridge
-for tool in "$ogfgen" "$rigbridge"; do
-    [ -x "$tool" ] || { echo "missing $tool: build first (bash scripts/build.sh $build)" >&2; exit 1; }
-done
-[ -x /usr/bin/time ] || { echo "missing /usr/bin/time (apt-get install time)" >&2; exit 1; }
-
-work=$(mktemp -d "$build/bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-model=$work/large.ogf
-"$ogfgen" large "$model" "${size[@]}"
-input_bytes=$(stat -c %s "$model")
-
-now() { date +%s.%N; }
-calc() { awk "BEGIN { printf \"%.6f\", $* }"; }
-
-cpu() { awk -F': ' '/User time|System time/ {s += $2} END {printf "%.3f", s}' "$1"; }
+source "$(dirname "$0")/large_model.sh"
 peak() { awk -F': ' '/Maximum resident set size/ {print $2}' "$1"; }
 median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 

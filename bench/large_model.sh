@@ -1,0 +1,26 @@
+# Sourced by the converter benchmarks: takes their arguments ([build-dir] [BONES TRIANGLES MOTIONS
+# FRAMES]), checks the tools, makes the large model in a scratch folder removed at exit, and gives
+# the helpers both use. Sets: root, build, ogfgen, rigbridge, work, model, input_bytes.
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${1:-$root/build/release}
+shift || true
+[ -d "$build" ] && build=$(cd "$build" && pwd)
+size=("${@:-100 100000 50 500}")
+read -r -a size <<<"${size[*]}"
+
+ogfgen=$build/tools/ogfgen
+rigbridge=$build/Kestrel/bin/rigbridge
+for tool in "$ogfgen" "$rigbridge"; do
+    [ -x "$tool" ] || { echo "missing $tool: build first (bash scripts/build.sh $build)" >&2; exit 1; }
+done
+[ -x /usr/bin/time ] || { echo "missing /usr/bin/time (apt-get install time)" >&2; exit 1; }
+
+work=$(mktemp -d "$build/bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+model=$work/large.ogf
+"$ogfgen" large "$model" "${size[@]}"
+input_bytes=$(stat -c %s "$model")
+
+now() { date +%s.%N; }
+calc() { awk "BEGIN { printf \"%.6f\", $* }"; }
+cpu() { awk -F': ' '/User time|System time/ {s += $2} END {printf "%.3f", s}' "$1"; }

@@ -8,13 +8,13 @@
 
 #include <filesystem>
 
+#include "bench/OffscreenFrame.h"
 #include "ogf_writer/Models.h"
 #include "ogf_writer/OgfWriter.h"
 #include "viewer/anim/ModelAnimation.h"
 #include "viewer/model/ModelLoader.h"
 #include "viewer/model/TOGFModel.h"
 #include "viewer/viewport/ModelDrawing.h"
-#include "viewer/viewport/OffscreenContext.h"
 
 namespace {
 
@@ -48,16 +48,9 @@ Shown& Model() {
     return shown;
 }
 
+// The model in view.
 void BeginFrame() {
-    static kestrel::OffscreenContext context(800, 600);
-    glViewport(0, 0, context.Width(), context.Height());
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-3, 3, -3, 3, -10, 10);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    kestrel::bench::BeginOffscreenFrame(-3, 3, -3, 3, -10, 10);
 }
 
 void BM_FrameAtBindPose(benchmark::State& state) {

@@ -20,12 +20,12 @@
 #include <set>
 #include <vector>
 
+#include "bench/OffscreenFrame.h"
 #include "ogf_writer/OgfWriter.h"
 #include "viewer/model/ModelLoader.h"
 #include "viewer/model/ModelParser.h"
 #include "viewer/model/TOGFModel.h"
 #include "viewer/viewport/ModelDrawing.h"
-#include "viewer/viewport/OffscreenContext.h"
 
 namespace {
 
@@ -107,17 +107,9 @@ void BM_LoadModel(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadModel)->Unit(benchmark::kMillisecond);
 
-// One context for every drawing benchmark, the size of a typical window, the model in view.
+// The model in view.
 void BeginFrame() {
-    static kestrel::OffscreenContext context(800, 600);
-    glViewport(0, 0, context.Width(), context.Height());
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-10, 1010, -10, 510, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    kestrel::bench::BeginOffscreenFrame(-10, 1010, -10, 510, -1, 1);
 }
 
 // The least a first frame can cost: the file's arrays, already in memory, drawn as they are.

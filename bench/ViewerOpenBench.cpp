@@ -7,28 +7,20 @@
 #include <fstream>
 #include <vector>
 
+#include "bench/HierarchyModelFile.h"
 #include "ogf_writer/Models.h"
 #include "ogf_writer/OgfWriter.h"
 #include "viewer/model/ModelLoader.h"
 
 namespace {
 
-const std::filesystem::path& ModelFile() {
-    static const std::filesystem::path path = [] {
-        const auto p = std::filesystem::temp_directory_path() / "kestrel_viewer_open_bench.ogf";
-        ogf::test::SaveFile(p, ogf::test::WriteModel(ogf::test::MakeHierarchyModel(200, 1000000)));
-        return p;
-    }();
-    return path;
-}
+using kestrel::bench::HierarchyModelFile;
+using kestrel::bench::ReadFileBytes;
 
 void BM_ReadFileBytes(benchmark::State& state) {
-    const auto& path = ModelFile();
+    const auto& path = HierarchyModelFile();
     for (auto _ : state) {
-        std::ifstream in(path, std::ios::binary | std::ios::ate);
-        std::vector<std::byte> bytes(static_cast<std::size_t>(in.tellg()));
-        in.seekg(0);
-        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        std::vector<std::byte> bytes = ReadFileBytes(path);
         benchmark::DoNotOptimize(bytes.data());
     }
 }
@@ -36,7 +28,7 @@ BENCHMARK(BM_ReadFileBytes)->Unit(benchmark::kMillisecond);
 
 // What opening the model costs before drawing: the loader's result, meshes in drawing form.
 void BM_ViewerLoadModel(benchmark::State& state) {
-    const std::string path = ModelFile().string();
+    const std::string path = HierarchyModelFile().string();
     for (auto _ : state) {
         const kestrel::ModelLoadResult loaded = kestrel::LoadModel({path, ""});
         if (loaded.Meshes.size() != 200) state.SkipWithError("the hierarchy did not load whole");

@@ -11,16 +11,9 @@ build=${1:?usage: viewer_bench.sh BUILD_DIR}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-"$build/bench/viewer_open_bench" --benchmark_repetitions=10 --benchmark_report_aggregates_only=true \
-    --benchmark_format=json >"$tmp/open.json"
-python3 - "$tmp/open.json" <<'PY'
-import json, sys
-runs = {b["run_name"]: b["real_time"] for b in json.load(open(sys.argv[1]))["benchmarks"]
-        if b.get("aggregate_name") == "median"}
-base, model = runs["BM_ReadFileBytes"], runs["BM_ViewerLoadModel"]
-print(f"open 200 meshes / 1,000,000 triangles: read bytes {base:.2f} ms, "
-      f"viewer load {model:.2f} ms, ratio {model / base:.2f} (target <= 2)")
-PY
+source "$(dirname "$0")/median_ratio.sh"
+median_ratio "$build/bench/viewer_open_bench" 10 BM_ReadFileBytes BM_ViewerLoadModel \
+    "open 200 meshes / 1,000,000 triangles: read bytes" "viewer load" 2
 
 kestrel="$build/Kestrel/kestrel"
 thumbnailer="$build/Kestrel/kestrel-thumbnailer"

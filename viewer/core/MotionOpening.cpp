@@ -1,11 +1,10 @@
 #include "viewer/core/MotionOpening.h"
 
-#include <algorithm>
-
 #include "ogf/FileBytes.h"
 #include "viewer/anim/ModelAnimation.h"
 #include "viewer/core/MessageTexts.h"
 #include "viewer/core/MotionFiles.h"
+#include "viewer/core/TextUtil.h"
 #include "viewer/core/UiPort.h"
 #include "viewer/core/ViewerState.h"
 #include "viewer/model/PathParts.h"
@@ -39,11 +38,7 @@ std::optional<ogf::FileBytes> ReadMotionBytes(const std::string& path, std::stri
 }  // namespace
 
 bool HasMotionExtension(std::string_view name) {
-    if (name.size() < 4) return false;
-    std::string ext(name.substr(name.size() - 4));
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
-    return ext == ".omf";
+    return name.size() >= 4 && EqualsNoCase(name.substr(name.size() - 4), ".omf");
 }
 
 bool OpenMotionFile(ViewerState& state, UiPort& ui, const std::string& path) {

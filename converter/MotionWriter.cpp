@@ -114,9 +114,10 @@ class AngleCache {
 };
 
 // Frames are taken in blocks, each bone's angles for the block first: the cache serves one bone
-// at a time, and the block's angles stay within about 12 MB however many bones there are.
+// at a time. A block's angles fit in the processor's cache (about 100 KB for a few hundred bones)
+// and the same memory serves every block, so no fresh memory is touched frame after frame.
 std::uint32_t FramesPerBlock(std::size_t bones) {
-    constexpr std::size_t kAnglesPerBlock = std::size_t{1} << 20;
+    constexpr std::size_t kAnglesPerBlock = std::size_t{1} << 13;
     return static_cast<std::uint32_t>(
         std::clamp<std::size_t>(kAnglesPerBlock / std::max<std::size_t>(bones, 1), 64, 65536));
 }

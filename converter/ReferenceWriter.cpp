@@ -15,7 +15,10 @@ namespace {
 // vertex is shared by about six triangles of a closed mesh.
 class VertexLines {
   public:
-    explicit VertexLines(const Mesh& mesh) : mesh_(mesh), at_(VertexCount(mesh)) {}
+    explicit VertexLines(const Mesh& mesh) : mesh_(mesh), at_(VertexCount(mesh)) {
+        // Room for a line of usual length per vertex: the text rarely moves as it grows.
+        text_.reserve(at_.size() * kUsualLine);
+    }
 
     void Write(SmdFile& out, std::uint16_t index) {
         Slot& slot = at_[index];
@@ -35,6 +38,7 @@ class VertexLines {
 
   private:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    static constexpr std::size_t kUsualLine = 96;
     struct Slot {
         std::size_t begin = kNone;
         std::uint32_t size = 0;

@@ -40,6 +40,13 @@ char* Integer(char* out, std::uint64_t v) {
     return std::to_chars(out, out + 20, v).ptr;
 }
 
+// The output buffer of the last file closed on this thread, kept for the next one: a conversion
+// writes dozens of files in turn, and fresh memory costs a page fault for every 4 KiB touched.
+std::unique_ptr<char[]>& SpareBuffer() {
+    thread_local std::unique_ptr<char[]> spare;
+    return spare;
+}
+
 }  // namespace
 
 std::uint64_t EightDigits(std::uint32_t x) {
@@ -105,8 +112,12 @@ char* FormatFixed(char* out, float v) {
     return SixDigits(out, static_cast<std::uint32_t>(q % kMillion));
 }
 
-SmdFile::SmdFile(std::filesystem::path path)
-    : path_(std::move(path)), buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {
+std::unique_ptr<char[]> SmdFile::TakeBuffer() {
+    if (std::unique_ptr<char[]>& spare = SpareBuffer()) return std::move(spare);
+    return std::make_unique_for_overwrite<char[]>(kBufferSize);
+}
+
+SmdFile::SmdFile(std::filesystem::path path) : path_(std::move(path)), buffer_(TakeBuffer()) {
     errno = 0;
     file_ = std::fopen(path_.string().c_str(), "wb");
     if (!file_) Fail("cannot create", errno ? errno : EIO);
@@ -114,7 +125,7 @@ SmdFile::SmdFile(std::filesystem::path path)
     std::setvbuf(file_, nullptr, _IONBF, 0);
 }
 
-SmdFile::SmdFile() : buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {}
+SmdFile::SmdFile() : buffer_(TakeBuffer()) {}
 
 SmdFile::~SmdFile() {
     if (file_) {
@@ -122,6 +133,7 @@ SmdFile::~SmdFile() {
         std::error_code ec;
         std::filesystem::remove(path_, ec);
     }
+    if (std::unique_ptr<char[]>& spare = SpareBuffer(); !spare) spare = std::move(buffer_);
 }
 
 void SmdFile::Fail(std::string_view what, int err) {
@@ -204,6 +216,14 @@ std::string NumberLineText(std::int64_t first, std::initializer_list<float> valu
 }
 
 void AppendNumberLine(std::string& text, std::int64_t first, std::initializer_list<float> values) {
+    // A short line is formatted aside and appended: growing `text` by the longest line first
+    // would clear bytes that are cut off again.
+    constexpr std::size_t kAsideValues = 8;
+    if (values.size() <= kAsideValues) {
+        char line[MaxNumberLine(kAsideValues)];
+        text.append(line, WriteNumberLine(line, first, values));
+        return;
+    }
     const std::size_t start = text.size();
     text.resize(start + MaxNumberLine(values.size()));
     text.resize(WriteNumberLine(text.data() + start, first, values) - text.data());

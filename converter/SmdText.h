@@ -106,6 +106,7 @@ class SmdFile {
         if (used_ + n > kBufferSize) Flush();
     }
     void Flush();
+    static std::unique_ptr<char[]> TakeBuffer();
     [[noreturn]] void Fail(std::string_view what, int err);
 
     static constexpr std::size_t kBufferSize = 1 << 20;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 
@@ -19,58 +21,81 @@ Matrix34 QuaternionToMatrix(const Quaternion& q) {
 
 namespace {
 
-constexpr int kArcSteps = 16;  // table points c = k / 16, k = 0 .. 16
+// atan(t), 0 <= t <= 1, as the cubic of its Taylor series at the nearest point c = k / 256, so
+// |t - c| <= 1/512. The remainder, the fourth derivative at some s between c and t over 4! times
+// (t - c)^4, is s (1 - s^2) / (1 + s^2)^4 (t - c)^4 with s <= 2t: below 2t (1/512)^4, which is
+// under 4e-11 of atan(t) (at least t pi / 4). One division and a few products, where the library
+// takes twice as long.
+constexpr int kArcSteps = 256;
 
-// atan(k / 16), from the library once.
-const std::array<double, kArcSteps + 1>& ArcTable() {
-    static const std::array<double, kArcSteps + 1> table = [] {
-        std::array<double, kArcSteps + 1> t{};
-        for (int k = 0; k <= kArcSteps; ++k) t[k] = std::atan(static_cast<double>(k) / kArcSteps);
-        return t;
-    }();
-    return table;
+struct ArcPoint {
+    double a0, a1, a2, a3;  // atan(c), then the derivatives at c over 1!, 2!, 3!
+};
+
+const std::array<ArcPoint, kArcSteps + 1> kArcPoints = [] {
+    std::array<ArcPoint, kArcSteps + 1> points{};
+    for (int k = 0; k <= kArcSteps; ++k) {
+        const double c = static_cast<double>(k) / kArcSteps, q = 1 + c * c;
+        points[static_cast<std::size_t>(k)] = {std::atan(c), 1 / q, -c / (q * q),
+                                               (3 * c * c - 1) / (3 * q * q * q)};
+    }
+    return points;
+}();
+
+// How far from the arc tangent the value above may lie, relative to it: the remainder with room
+// for the rounding of the steps and of the library's own double.
+constexpr double kArcMargin = 1e-10;
+
+float LibraryArcTangent(float y, float x) {
+    return static_cast<float>(std::atan2(double{y}, double{x}));
+}
+
+// `yes` when `condition` holds, else `no`, without a branch.
+double Select(bool condition, double yes, double no) {
+    const std::uint64_t mask = std::uint64_t{0} - static_cast<std::uint64_t>(condition);
+    return std::bit_cast<double>((std::bit_cast<std::uint64_t>(yes) & mask) |
+                                 (std::bit_cast<std::uint64_t>(no) & ~mask));
+}
+
+// ArcTangent, made to be inlined where several are taken at once: their long chains of
+// dependent operations then run side by side.
+inline float FastArcTangent(float y, float x) {
+    const float ay = std::fabs(y), ax = std::fabs(x);
+    // Zeros, infinities, NaN (every comparison false) and values near the ends of the float range
+    // go to the library, which has the rules for them.
+    if (!(ay > 0x1p-100f && ax > 0x1p-100f && ay < 0x1p100f && ax < 0x1p100f)) {
+        return LibraryArcTangent(y, x);
+    }
+    const double t = double{std::min(ay, ax)} / double{std::max(ay, ax)};
+    const int k = static_cast<int>(t * kArcSteps + 0.5);
+    const ArcPoint& p = kArcPoints[static_cast<std::size_t>(k)];
+    const double d = t - static_cast<double>(k) / kArcSteps;
+    double r = p.a0 + d * (p.a1 + d * (p.a2 + d * p.a3));
+    // The quadrant is chosen by masks rather than branches: the signs of moving bones' angles
+    // change unpredictably.
+    r = Select(ay > ax, std::numbers::pi / 2 - r, r);
+    r = Select(x < 0, std::numbers::pi - r, r);
+    r = std::copysign(r, double{y});  // r > 0 here
+    // When everything within the margin of r rounds to one float, the library's double, which is
+    // within the margin too, rounds to that float. Otherwise (a few in a thousand) it decides.
+    const auto f = static_cast<float>(r);
+    const double margin = std::fabs(r) * kArcMargin;
+    if (static_cast<float>(r - margin) != f || static_cast<float>(r + margin) != f) {
+        return LibraryArcTangent(y, x);
+    }
+    return f;
 }
 
 }  // namespace
 
 float ArcTangent(float y, float x) {
-    const double ay = std::fabs(double{y}), ax = std::fabs(double{x});
-    // Zeros, infinities, NaN (every comparison false) and values near the ends of the float range
-    // go to the library, which has the rules for them.
-    if (!(ay > 0x1p-100 && ax > 0x1p-100 && ay < 0x1p100 && ax < 0x1p100)) {
-        return static_cast<float>(std::atan2(double{y}, double{x}));
-    }
-    const double lo = std::min(ay, ax), hi = std::max(ay, ax);
-    // atan(lo / hi) = atan(c) + atan(u), u = (lo - c hi) / (hi + c lo), with c = k / 16 nearest
-    // the ratio: |u| <= 1/32 + a little. c hi and c lo are exact (24 + 5 bits), and so are the
-    // difference and the sum (their exponents are close), so u carries one rounding.
-    const int k =
-        static_cast<int>(static_cast<float>(lo) / static_cast<float>(hi) * kArcSteps + 0.5f);
-    const double c = static_cast<double>(k) / kArcSteps;
-    const double u = (lo - c * hi) / (hi + c * lo);
-    const double u2 = u * u;
-    // The series to u^11: the first term left out, u^13 / 13, is below 3e-21.
-    const double series =
-        u +
-        u * u2 * (-1.0 / 3 + u2 * (1.0 / 5 + u2 * (-1.0 / 7 + u2 * (1.0 / 9 + u2 * (-1.0 / 11)))));
-    double r = ArcTable()[static_cast<std::size_t>(k)] + series;
-    if (ay > ax) r = std::numbers::pi / 2 - r;
-    if (x < 0) r = std::numbers::pi - r;
-    if (y < 0) r = -r;
-    // r is within a few units of 1e-16 (relative) of the arc tangent, and so is the library's
-    // double; when everything within 1e-12 of r rounds to one float, that float is theirs too.
-    const auto f = static_cast<float>(r);
-    const double margin = std::fabs(r) * 1e-12;
-    if (static_cast<float>(r - margin) != f || static_cast<float>(r + margin) != f) {
-        return static_cast<float>(std::atan2(double{y}, double{x}));
-    }
-    return f;
+    return FastArcTangent(y, x);
 }
 
 Angles MatrixToAngles(const Matrix34& m) {
     const auto sum = static_cast<float>(double{m[0][0]} * m[0][0] + double{m[0][1]} * m[0][1]);
     const auto d = static_cast<float>(std::sqrt(double{sum}));
-    auto angle = [](float a, float b) { return ArcTangent(a, b); };
+    auto angle = [](float a, float b) { return FastArcTangent(a, b); };
     // Near the poles (the x axis turned almost onto z) the z angle is not defined; it is taken as 0
     // and the whole turn about the other axes goes into x.
     if (double{d} > 0.016) {

@@ -183,10 +183,11 @@ TEST(Rotation, ArcTangentIsTheLibrarysFloatBitForBit) {
         const float a = std::bit_cast<float>(bits(rng)), b = std::bit_cast<float>(bits(rng));
         ASSERT_TRUE(check(a, b)) << a << ", " << b;
     }
-    // The table points k / 16 exactly, and their neighbours.
-    for (int k = 0; k <= 16; ++k) {
+    // The table points k / 256, the halfway points between them (farthest from both), and their
+    // neighbours.
+    for (int k = 0; k <= 512; ++k) {
         for (float x : {1.0f, -3.0f, 0.125f}) {
-            const float y = x * static_cast<float>(k) / 16;
+            const float y = x * static_cast<float>(k) / 512;
             for (float v : {y, std::nextafter(y, 0.0f), std::nextafter(y, 10.0f)}) {
                 ASSERT_TRUE(check(v, x)) << v << ", " << x;
                 ASSERT_TRUE(check(x, v)) << x << ", " << v;

@@ -8,8 +8,9 @@
 # The build folder must hold ogfgen and rigbridge (any build of the project does).
 set -euo pipefail
 source "$(dirname "$0")/large_model.sh"
-peak() { awk -F': ' '/Maximum resident set size/ {print $2}' "$1"; }
 median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+measure() { python3 "$root/bench/measure.py" "$@"; }
+column() { awk -v c="$1" '{print $c}' "$2"; }
 
 # RUNS rounds (default 5) of the converter and then cat writing the same bytes into the same
 # folder, taken in turn so that both meet the same load; the medians are compared. cat's input is
@@ -18,26 +19,16 @@ runs=${RUNS:-5}
 mkdir "$work/convert"
 for ((i = 1; i <= runs; i++)); do
     rm -rf "$work/convert/smd"
-    start=$(now)
-    (cd "$work/convert" && /usr/bin/time -v -o "$work/time.txt" "$rigbridge" "$model")
-    end=$(now)
-    echo "$(calc "$end - $start")" >>"$work/convert_s"
-    cpu "$work/time.txt" >>"$work/convert_cpu"; echo >>"$work/convert_cpu"
-    peak "$work/time.txt" >>"$work/peak_kb"
-
+    (cd "$work/convert" && measure "$work/convert.txt" "$rigbridge" "$model")
     cat "$work/convert/smd"/*.smd >/dev/null
-    start=$(now)
-    /usr/bin/time -v -o "$work/cat-time.txt" cat "$work/convert/smd"/*.smd >"$work/convert/smd/copy.out"
-    end=$(now)
-    echo "$(calc "$end - $start")" >>"$work/cat_s"
-    cpu "$work/cat-time.txt" >>"$work/cat_cpu"; echo >>"$work/cat_cpu"
+    measure "$work/cat.txt" cat "$work/convert/smd"/*.smd >"$work/convert/smd/copy.out"
     rm -f "$work/convert/smd/copy.out"
 done
-convert_s=$(median <"$work/convert_s")
-convert_cpu=$(median <"$work/convert_cpu")
-cat_s=$(median <"$work/cat_s")
-cat_cpu=$(median <"$work/cat_cpu")
-peak_kb=$(sort -g "$work/peak_kb" | tail -1)
+convert_s=$(column 1 "$work/convert.txt" | median)
+convert_cpu=$(column 2 "$work/convert.txt" | median)
+cat_s=$(column 1 "$work/cat.txt" | median)
+cat_cpu=$(column 2 "$work/cat.txt" | median)
+peak_kb=$(column 3 "$work/convert.txt" | sort -g | tail -1)
 output_bytes=$(cat "$work/convert/smd"/*.smd | wc -c)
 files=$(ls "$work/convert/smd" | wc -l)
 
@@ -51,6 +42,6 @@ printf 'cat:        %.3f s, %.0f MB/s\n' "$cat_s" "$(calc "$output_mb / $cat_s")
 printf 'ratio:      %.2f x the time of the copy (target: at most 2)\n' "$(calc "$convert_s / $cat_s")"
 # Processor time (user + system) grows less than wall time when other programs share the processor.
 printf 'cpu time:   rigbridge %.3f s, cat %.3f s: %.2f x (target: at most 5)\n' "$convert_cpu" \
-    "$cat_cpu" "$(calc "$convert_cpu / ($cat_cpu > 0 ? $cat_cpu : 0.01)")"
+    "$cat_cpu" "$(calc "$convert_cpu / ($cat_cpu > 0 ? $cat_cpu : 0.001)")"
 printf 'peak RSS:   %.1f MB (target: below 3 x input + 20 MB = %.1f MB)\n' \
     "$(calc "$peak_kb * 1024 / 1e6")" "$(calc "(3 * $input_bytes + 20e6) / 1e6")"

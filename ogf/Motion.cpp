@@ -19,11 +19,14 @@ Bytes ReadRecords(ByteReader& in, std::uint64_t n, std::size_t size, std::string
     return in.bytes(static_cast<std::size_t>(total), what);
 }
 
-BoneKeys ReadKeys(ByteReader& in, std::uint32_t frames, const std::string& where) {
+// `where` names the motion; the bone's place is added to it only for a message.
+BoneKeys ReadKeys(ByteReader& in, std::uint32_t frames, const std::string& where,
+                  std::size_t bone) {
     BoneKeys k;
     k.keyFlags = in.u8("key flags");
     if (k.keyFlags > kKeyFlagsMax) {
-        throw FormatError(where + ": unknown key flags " + std::to_string(k.keyFlags));
+        throw FormatError(where + ", bone " + std::to_string(bone) + "): unknown key flags " +
+                          std::to_string(k.keyFlags));
     }
     if (k.keyFlags & kKeySingleRotation) {
         k.rotations = {in.bytes(kRotationKeySize, "rotation key"), true};
@@ -55,8 +58,9 @@ Motion ReadMotion(ByteReader& in, std::optional<std::size_t> boneCount) {
         throw FormatError(where + "): " + std::to_string(m.frameCount) + " frames, more than " +
                           std::to_string(kMaxMotionFrames));
     }
+    if (boneCount) m.bones.reserve(*boneCount);  // the model's bones, already in memory
     for (std::size_t b = 0; boneCount ? b < *boneCount : !in.eof(); ++b) {
-        m.bones.push_back(ReadKeys(in, m.frameCount, where + ", bone " + std::to_string(b) + ")"));
+        m.bones.push_back(ReadKeys(in, m.frameCount, where, b));
     }
     return m;
 }

@@ -92,20 +92,21 @@ char* FormatFixed(char* out, float v) {
         const std::uint64_t half = std::uint64_t{1} << (shift - 1);
         q = (scaled + (half - 1) + ((scaled >> shift) & 1)) >> shift;
     }  // else |v| x 10^6 < 2^44 / 2^46 < 0.5: rounds to 0
-    if (negative) *out++ = '-';
+    // The sign and the count of integer digits are written without branches: both change
+    // unpredictably from one value to the next. A '-' that is not wanted is overwritten.
+    *out = '-';
+    out += negative;
     if (q < 100 * kMillion) {
-        // One or two digits before the point: all eight digits at once, the point put between.
+        // One or two digits before the point: all eight digits at once, the point put between;
+        // with one digit, the text moves down by a byte over the leading zero.
         const std::uint64_t d = EightDigits(static_cast<std::uint32_t>(q));
         const std::uint64_t point = '.';
-        if (q < 10 * kMillion) {
-            const std::uint64_t text = (d >> 8 & 0xFF) | point << 8 | (d >> 16) << 16;
-            std::memcpy(out, &text, sizeof text);
-            return out + 8;
-        }
-        const std::uint64_t text = (d & 0xFFFF) | point << 16 | (d >> 16) << 24;
+        const std::uint64_t two = (d & 0xFFFF) | point << 16 | (d >> 16) << 24;
+        const std::uint64_t one = static_cast<std::uint64_t>(q < 10 * kMillion);
+        const std::uint64_t text = two >> (8 * one) | (d >> 56 << 56 & (0 - one));
         std::memcpy(out, &text, sizeof text);
         out[8] = static_cast<char>(d >> 56);
-        return out + 9;
+        return out + 9 - one;
     }
     out = Integer(out, q / kMillion);
     *out++ = '.';

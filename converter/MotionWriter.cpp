@@ -138,26 +138,24 @@ class FrameWriter {
           block_(block),
           cache_(block),
           angles_(motion.bones.size() * block),
-          kinds_(motion.bones.size(), Kind::kMoving),
-          texts_(motion.bones.size()) {
-        // The part of a bone's line that is the same in every frame is formatted once.
+          bones_(motion.bones.size()) {
+        // What of a bone's line stays the same from frame to frame is formatted once: the line
+        // is a fixed head, the values that change (translation, then angles), and a fixed tail.
         for (std::size_t b = 0; b < motion.bones.size(); ++b) {
             const BoneTrack& track = motion.bones[b];
-            const bool fixedRotation = track.rotations.single;
-            const bool fixedTranslation = track.translations.keys.empty();
+            BoneLine& line = bones_[b];
+            line.movingRotation = !track.rotations.single;
+            line.movingTranslation = !track.translations.keys.empty();
             const ogf::Vec3 t = track.Translation(0);
             const Angles a = still[b];
-            const auto index = static_cast<std::int64_t>(b);
-            if (fixedRotation && fixedTranslation) {
-                kinds_[b] = Kind::kStill;
-                texts_[b] = PaddedText(NumberLineText(index, {t.x, t.y, t.z, a.x, a.y, a.z}));
-            } else if (fixedTranslation) {
-                kinds_[b] = Kind::kFixedTranslation;
-                texts_[b] = PaddedText(std::to_string(index) + ValuesText({t.x, t.y, t.z}));
-            } else if (fixedRotation) {
-                kinds_[b] = Kind::kFixedRotation;
-                texts_[b] = PaddedText(ValuesText({a.x, a.y, a.z}) + '\n');
+            std::string head = std::to_string(b), tail;
+            if (!line.movingTranslation) head += ValuesText({t.x, t.y, t.z});
+            if (!line.movingRotation) {
+                (line.movingTranslation ? tail : head) += ValuesText({a.x, a.y, a.z});
             }
+            (line.movingTranslation || line.movingRotation ? tail : head) += '\n';
+            line.head = PaddedText(head);
+            line.tail = PaddedText(tail);
         }
     }
 
@@ -173,42 +171,35 @@ class FrameWriter {
         for (std::uint32_t k = first; k < first + count; ++k) {
             out.Text("time ").Int(k).EndLine();
             for (std::size_t b = 0; b < bones; ++b) {
-                const auto index = static_cast<std::int64_t>(b);
-                switch (kinds_[b]) {
-                    case Kind::kStill:
-                        out.Copy(texts_[b]);
-                        break;
-                    case Kind::kFixedTranslation: {
-                        const Angles& a = angles_[b * block_ + (k - first)];
-                        out.Copy(texts_[b]).Values({a.x, a.y, a.z}).EndLine();
-                        break;
+                const BoneLine& line = bones_[b];
+                const Angles& a = angles_[b * block_ + (k - first)];
+                if (line.movingTranslation) {
+                    const ogf::Vec3 t = motion_.bones[b].Translation(k);
+                    if (line.movingRotation) {
+                        out.Line(line.head, {t.x, t.y, t.z, a.x, a.y, a.z}, line.tail);
+                    } else {
+                        out.Line(line.head, {t.x, t.y, t.z}, line.tail);
                     }
-                    case Kind::kFixedRotation: {
-                        const ogf::Vec3 t = motion_.bones[b].Translation(k);
-                        out.Int(index).Values({t.x, t.y, t.z}).Copy(texts_[b]);
-                        break;
-                    }
-                    case Kind::kMoving: {
-                        const Angles& a = angles_[b * block_ + (k - first)];
-                        const ogf::Vec3 t = motion_.bones[b].Translation(k);
-                        out.NumberLine(index, {t.x, t.y, t.z, a.x, a.y, a.z});
-                        break;
-                    }
+                } else if (line.movingRotation) {
+                    out.Line(line.head, {a.x, a.y, a.z}, line.tail);
+                } else {
+                    out.Copy(line.head);
                 }
             }
         }
     }
 
   private:
+    struct BoneLine {
+        bool movingTranslation = false, movingRotation = false;
+        PaddedText head, tail;
+    };
+
     const Motion& motion_;
     std::uint32_t block_;
     AngleCache cache_;
     std::vector<Angles> angles_;  // bone-major: bone b's frames at b x block
-    // What of a bone's line stays the same from frame to frame, and its text: the whole line, the
-    // index and translation, or the angles and the line's end.
-    enum class Kind : std::uint8_t { kStill, kFixedTranslation, kFixedRotation, kMoving };
-    std::vector<Kind> kinds_;
-    std::vector<PaddedText> texts_;
+    std::vector<BoneLine> bones_;
 };
 
 }  // namespace

@@ -242,6 +242,22 @@ SmdFile& SmdFile::Values(std::initializer_list<float> values) {
     return *this;
 }
 
+SmdFile& SmdFile::Line(const PaddedText& head, std::initializer_list<float> values,
+                       const PaddedText& tail) {
+    if (head.size() > kMaxCopy || tail.size() > kMaxCopy) {
+        return Copy(head).Values(values).Copy(tail);
+    }
+    Reserve(head.size() + tail.size() + MaxNumberLine(values.size()) + 2 * kTextBlock);
+    char* out = buffer_.get() + used_;
+    for (std::size_t i = 0; i < head.size(); i += kTextBlock)
+        std::memcpy(out + i, head.data() + i, kTextBlock);
+    out = WriteValues(out + head.size(), values);
+    for (std::size_t i = 0; i < tail.size(); i += kTextBlock)
+        std::memcpy(out + i, tail.data() + i, kTextBlock);
+    used_ = out + tail.size() - buffer_.get();
+    return *this;
+}
+
 SmdFile& SmdFile::NumberLine(std::int64_t first, std::initializer_list<float> values) {
     Reserve(MaxNumberLine(values.size()));
     used_ = WriteNumberLine(buffer_.get() + used_, first, values) - buffer_.get();

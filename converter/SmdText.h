@@ -87,6 +87,9 @@ class SmdFile {
         return *this;
     }
     SmdFile& Copy(const PaddedText& text) { return Copy(text.data(), text.size()); }
+    // `head`, " %f" for each value, then `tail`: a line of which only the values change.
+    SmdFile& Line(const PaddedText& head, std::initializer_list<float> values,
+                  const PaddedText& tail);
     SmdFile& Int(std::int64_t v);
     // "%3i": right-aligned in at least three characters.
     SmdFile& Int3(std::int64_t v);

@@ -1,5 +1,6 @@
 #include "converter/SmdText.h"
 
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <charconv>
@@ -49,18 +50,30 @@ std::unique_ptr<char[]>& SpareBuffer() {
 
 }  // namespace
 
+namespace {
+
+// The four ASCII digits of every number below 10^4, with leading zeros, as one little-endian word
+// each: 40 KB, made once.
+const std::array<std::uint32_t, 10000> kFourDigits = [] {
+    std::array<std::uint32_t, 10000> table{};
+    for (std::uint32_t i = 0; i < 10000; ++i) {
+        const std::uint32_t d[4] = {i / 1000, i / 100 % 10, i / 10 % 10, i % 10};
+        table[i] = (d[0] | d[1] << 8 | d[2] << 16 | d[3] << 24) | 0x30303030u;
+    }
+    return table;
+}();
+
+}  // namespace
+
 std::uint64_t EightDigits(std::uint32_t x) {
-    // Lanes of four digits (the first four in the low half), then of two, then of one: each step
-    // divides every lane at once by a multiplication and shift that are exact for its range.
-    std::uint64_t v = x / 10000 | std::uint64_t{x % 10000} << 32;
-    const std::uint64_t hundreds = (v * 10486 >> 20) & 0x0000007F0000007Full;
-    v = hundreds | (v - 100 * hundreds) << 16;
-    const std::uint64_t tens = (v * 103 >> 10) & 0x000F000F000F000Full;
-    v = tens | (v - 10 * tens) << 8;
-    return v | 0x3030303030303030ull;
+    // Two lookups of four digits each: fewer steps than working the digits out.
+    return kFourDigits[x / 10000] | std::uint64_t{kFourDigits[x % 10000]} << 32;
 }
 
-char* FormatFixed(char* out, float v) {
+namespace {
+
+// FormatFixed, made to be inlined into the loops that write a line's values.
+inline char* Fixed(char* out, float v) {
     const auto bits = std::bit_cast<std::uint32_t>(v);
     const bool negative = bits >> 31;
     const std::uint32_t exponentBits = (bits >> 23) & 0xFF;
@@ -111,6 +124,12 @@ char* FormatFixed(char* out, float v) {
     out = Integer(out, q / kMillion);
     *out++ = '.';
     return SixDigits(out, static_cast<std::uint32_t>(q % kMillion));
+}
+
+}  // namespace
+
+char* FormatFixed(char* out, float v) {
+    return Fixed(out, v);
 }
 
 std::unique_ptr<char[]> SmdFile::TakeBuffer() {
@@ -195,7 +214,7 @@ constexpr std::size_t MaxNumberLine(std::size_t values) {
 char* WriteValues(char* p, std::initializer_list<float> values) {
     for (float v : values) {
         *p++ = ' ';
-        p = FormatFixed(p, v);
+        p = Fixed(p, v);
     }
     return p;
 }

@@ -42,7 +42,7 @@ fi
 [ "$build_only" = 1 ] && exit 0
 
 if [ ${#targets[@]} -eq 0 ]; then
-    for t in model_reader motion_file converter model_loader profile_file camera_file dds_texture; do
+    for t in model_reader motion_file converter export model_loader profile_file camera_file dds_texture; do
         [ -x "$build/fuzz/$t" ] && targets+=("$t")
     done
 fi
@@ -59,6 +59,8 @@ failed=()
 for t in "${targets[@]}"; do
     case $t in
         model_reader|converter|model_loader) inputs=("$seeds/models" "$root/tests/data/realdata")
+            dict=(-dict="$root/fuzz/ogf.dict") ;;
+        export) inputs=("$seeds/models" "$root/tests/data/realdata" "$root/fuzz/regressions/converter")
             dict=(-dict="$root/fuzz/ogf.dict") ;;
         motion_file) inputs=("$seeds/motions" "$root/tests/data/realdata")
             dict=(-dict="$root/fuzz/ogf.dict") ;;

@@ -8,8 +8,6 @@
 # The build folder must hold ogfgen and rigbridge (any build of the project does).
 set -euo pipefail
 source "$(dirname "$0")/large_model.sh"
-peak() { awk -F': ' '/Maximum resident set size/ {print $2}' "$1"; }
-median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 
 # RUNS rounds (default 5) of the converter and then cat writing the same bytes into the same
 # folder, taken in turn so that both meet the same load; the medians are compared. cat's input is

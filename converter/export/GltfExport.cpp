@@ -4,15 +4,17 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
-#include <future>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "converter/Rotation.h"
 #include "converter/SmdText.h"
+#include "converter/export/MotionKeys.h"
 #include "converter/export/ReplacingFile.h"
 #include "converter/export/TinyGltf.h"
 #include "ogf/Motion.h"
@@ -457,30 +459,9 @@ void AddAnimation(nlohmann::json& document, const AnimationBlock& block) {
                                       {"channels", std::move(channels)}});
 }
 
-// Fills a motion's block: each frame's translation and rotation as the SMD file of the motion has
-// them, in the exported space.
-void FillAnimation(const AnimationBlock& block, std::vector<float>& keys) {
-    const Motion& motion = *block.motion;
-    const std::size_t bones = motion.bones.size();
-    const std::size_t frames = motion.frameCount;
-    keys.resize(bones * frames * 7);
-    float* translations = keys.data();
-    auto* rotations = translations + bones * frames * 3;
-    for (std::size_t b = 0; b < bones; ++b) {
-        const BoneTrack& track = motion.bones[b];
-        const Quaternion still =
-            track.rotations.single ? ExportedRotation(track.rotations[0]) : Quaternion{};
-        float* t = translations + b * frames * 3;
-        float* r = rotations + b * frames * 4;
-        for (std::uint32_t k = 0; k < frames; ++k, t += 3, r += 4) {
-            const ogf::Vec3 v = Mirrored(track.Translation(k));
-            t[0] = v.x, t[1] = v.y, t[2] = v.z;
-            const Quaternion q =
-                track.rotations.single ? still : ExportedRotation(track.rotations[k]);
-            r[0] = q.x, r[1] = q.y, r[2] = q.z, r[3] = q.w;
-        }
-    }
-}
+// Buffers of motion keys made ahead of the writer: enough that the writer seldom waits, few
+// enough that the fresh memory they take costs less than the work they save.
+constexpr std::size_t kKeyBuffers = 4;
 
 std::size_t BufferEstimate(const ConverterModel& model, const ExportScene& scene,
                            const std::vector<const Motion*>& motions) {
@@ -496,12 +477,21 @@ std::size_t BufferEstimate(const ConverterModel& model, const ExportScene& scene
 
 }  // namespace
 
-Quaternion ExportedRotation(const Quaternion& key) {
-    return Mirrored(MatrixAnglesQuaternion(QuaternionToMatrix(key)));
-}
-
 void WriteGltf(const ConverterModel& model, const ExportScene& scene,
                const std::vector<const Motion*>& motions, const std::filesystem::path& path) {
+    // The motions' keys, the bulk of the file, are made on the other cores from the start, while
+    // the document is made, a few motions ahead of the writer; the writer helps once it is there.
+    std::vector<const Motion*> animated;
+    if (scene.skeleton) {
+        for (const Motion* m : motions) {
+            if (m->frameCount > 0 && m->bones.size() == model.Bones.size()) animated.push_back(m);
+        }
+    }
+    std::optional<MotionKeyMaker> keys;
+    if (!animated.empty()) {
+        keys.emplace(animated, kKeyBuffers, std::max(1u, std::thread::hardware_concurrency()) - 1);
+    }
+
     tinygltf::Model out;
     out.asset.version = "2.0";
     out.asset.generator = "rigbridge";
@@ -524,36 +514,17 @@ void WriteGltf(const ConverterModel& model, const ExportScene& scene,
         out.nodes.push_back(std::move(node));
         sceneNode.nodes.push_back(static_cast<int>(out.nodes.size() - 1));
     }
-    // The motions' keys, the bulk of the file, are made while the file is written: one motion
-    // is worked out on a second thread while the one before it is written.
     std::vector<AnimationBlock> blocks;
-    if (scene.skeleton) {
-        std::vector<const Motion*> used;
-        for (const Motion* m : motions) {
-            if (m->frameCount > 0 && m->bones.size() == model.Bones.size()) used.push_back(m);
-        }
-        const std::map<std::uint32_t, int> times = AddKeyTimes(buffer, used);
-        for (const Motion* m : used) {
-            const std::size_t keys = m->bones.size() * m->frameCount * (12 + 16);
-            blocks.push_back({m, buffer.StreamedView(keys).first, times.at(m->frameCount)});
-        }
-    }
-    // The first motion is worked out while the document is made.
-    std::vector<float> keys[2];
-    std::future<void> ahead;
-    if (!blocks.empty()) {
-        ahead = std::async(std::launch::async, [&] { FillAnimation(blocks[0], keys[0]); });
+    const std::map<std::uint32_t, int> times = AddKeyTimes(buffer, animated);
+    for (const Motion* m : animated) {
+        const std::size_t bytes = MotionKeyFloats(*m) * sizeof(float);
+        blocks.push_back({m, buffer.StreamedView(bytes).first, times.at(m->frameCount)});
     }
     auto writeKeys = [&](std::ostream& stream) {
         for (std::size_t i = 0; i < blocks.size(); ++i) {
-            ahead.get();
-            if (i + 1 < blocks.size()) {
-                ahead = std::async(std::launch::async,
-                                   [&, i] { FillAnimation(blocks[i + 1], keys[(i + 1) % 2]); });
-            }
-            const std::vector<float>& done = keys[i % 2];
+            const std::span<const float> done = keys->Next();
             stream.write(reinterpret_cast<const char*>(done.data()),
-                         static_cast<std::streamsize>(done.size() * sizeof(float)));
+                         static_cast<std::streamsize>(done.size_bytes()));
         }
     };
     out.scenes.push_back(std::move(sceneNode));

@@ -6,14 +6,15 @@
 #include <functional>
 #include <limits>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <tuple>
 
 #include "converter/Rotation.h"
 #include "converter/SmdText.h"
+#include "converter/export/GltfAnimations.h"
 #include "converter/export/MotionKeys.h"
 #include "converter/export/ReplacingFile.h"
 #include "converter/export/TinyGltf.h"
@@ -143,15 +144,34 @@ class BufferBuilder {
         return view;
     }
 
+    // An accessor of `count` elements over a view of its own held here, to be filled later: its
+    // index and its view's offset.
+    std::pair<int, std::size_t> EmptyAccessor(std::size_t count, int componentType, int type,
+                                              int target) {
+        const std::size_t bytes =
+            count *
+            static_cast<std::size_t>(
+                tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(componentType))) *
+            static_cast<std::size_t>(
+                tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(type)));
+        const auto [view, offset] = EmptyView(bytes, target);
+        tinygltf::Accessor a;
+        a.bufferView = view;
+        a.componentType = componentType;
+        a.type = type;
+        a.count = count;
+        model_.accessors.push_back(std::move(a));
+        return {static_cast<int>(model_.accessors.size() - 1), offset};
+    }
+
     template <typename T>
     int Accessor(const std::vector<T>& values, int componentType, int type, int components,
                  int target, bool bounds = false) {
-        tinygltf::Accessor a;
-        a.bufferView = View(values, target);
-        a.componentType = componentType;
-        a.type = type;
-        a.count = values.size() / static_cast<std::size_t>(components);
+        const auto [accessor, offset] = EmptyAccessor(
+            values.size() / static_cast<std::size_t>(components), componentType, type, target);
+        std::memcpy(data_.data() + offset, values.data(), values.size() * sizeof(T));
         if (bounds) {
+            tinygltf::Accessor& a = model_.accessors.back();
             a.minValues.assign(static_cast<std::size_t>(components),
                                std::numeric_limits<double>::infinity());
             a.maxValues.assign(static_cast<std::size_t>(components),
@@ -162,8 +182,11 @@ class BufferBuilder {
                 a.maxValues[c] = std::max(a.maxValues[c], static_cast<double>(values[i]));
             }
         }
-        model_.accessors.push_back(std::move(a));
-        return static_cast<int>(model_.accessors.size() - 1);
+        return accessor;
+    }
+
+    tinygltf::Accessor& AccessorAt(int index) {
+        return model_.accessors.at(static_cast<std::size_t>(index));
     }
 
   private:
@@ -187,7 +210,7 @@ class BufferBuilder {
 // empty; the buffer's length is set in it here, so the bytes need not be copied into the model.
 void WriteGlb(tinygltf::Model& out, const BinaryChunk& held, std::size_t streamed,
               const std::function<void(std::ostream&)>& writeStreamed,
-              const std::function<void(nlohmann::json&)>& extend, std::ostream& stream) {
+              const std::function<void(Json&)>& extend, std::ostream& stream) {
     const std::size_t length = held.size() + streamed;
     if (length > 0) out.buffers.emplace_back();
     std::ostringstream document;
@@ -198,7 +221,7 @@ void WriteGlb(tinygltf::Model& out, const BinaryChunk& held, std::size_t streame
     // The library's container holds the JSON chunk alone (its buffer is empty).
     const std::string container = document.str();
     if (container.size() < 20) throw OutputError("the glTF document cannot be made");
-    nlohmann::json json = nlohmann::json::parse(container.begin() + 20, container.end());
+    Json json = Json::parse(container.begin() + 20, container.end());
     if (length > 0) json["buffers"][0]["byteLength"] = length;
     extend(json);
     std::string text = json.dump();
@@ -235,17 +258,13 @@ constexpr int kUint16 = TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT;
 constexpr int kVertexTarget = TINYGLTF_TARGET_ARRAY_BUFFER;
 constexpr int kIndexTarget = TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER;
 
-void PushVec3(std::vector<float>& out, const ogf::Vec3& v) {
-    out.insert(out.end(), {v.x, v.y, v.z});
-}
-
 // The links of one vertex as four joints and weights: links to bones the model does not have are
 // left out, links to one bone are added up, and the weights are scaled to sum to 1 (all on the
 // first link's bone when none is left).
-void SkinLinks(const ogf::Vertex& v, std::size_t boneCount, std::vector<std::uint16_t>& joints,
-               std::vector<float>& weights) {
-    std::array<std::uint16_t, 4> j{};
-    std::array<float, 4> w{};
+void SkinLinks(const ogf::Vertex& v, std::size_t boneCount, std::array<std::uint16_t, 4>& j,
+               std::array<float, 4>& w) {
+    j = {};
+    w = {};
     std::size_t used = 0;
     for (std::uint32_t k = 0; k < v.links && k < 4; ++k) {
         const std::int32_t bone = v.bones[k];
@@ -265,49 +284,72 @@ void SkinLinks(const ogf::Vertex& v, std::size_t boneCount, std::vector<std::uin
     } else {
         for (std::size_t k = 0; k < used; ++k) w[k] = static_cast<float>(w[k] / sum);
     }
-    joints.insert(joints.end(), j.begin(), j.end());
-    weights.insert(weights.end(), w.begin(), w.end());
 }
 
+// The mesh's attributes and triangles go straight into their place in the buffer, in one pass.
 int AddMesh(tinygltf::Model& out, BufferBuilder& buffer, const ExportMesh& em,
             std::size_t boneCount) {
     const Mesh& mesh = *em.mesh;
-    const std::uint32_t count =
-        static_cast<std::uint32_t>(mesh.Vertices.size() / mesh.Layout->recordSize);
-    std::vector<float> positions, normals, uvs, weights;
-    std::vector<std::uint16_t> joints;
-    positions.reserve(std::size_t{count} * 3);
-    normals.reserve(std::size_t{count} * 3);
-    uvs.reserve(std::size_t{count} * 2);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const ogf::Vertex v = mesh.Vertex(i);
-        PushVec3(positions, Mirrored(v.position));
-        PushVec3(normals, Mirrored(UnitNormal(v.normal)));
-        uvs.insert(uvs.end(), {v.u, v.v});
-        if (em.skinned) SkinLinks(v, boneCount, joints, weights);
-    }
-    std::vector<std::uint16_t> indices;
-    indices.reserve(std::size_t{mesh.TriangleCount} * 3);
-    for (std::size_t t = 0; t < mesh.TriangleCount; ++t) {
-        const std::size_t first = mesh.FirstIndex + 3 * t;
-        indices.insert(indices.end(),
-                       {mesh.Index(first), mesh.Index(first + 2), mesh.Index(first + 1)});
-    }
-
+    const std::size_t count = mesh.Vertices.size() / mesh.Layout->recordSize;
     tinygltf::Primitive p;
     p.mode = TINYGLTF_MODE_TRIANGLES;
     p.material = static_cast<int>(em.material);
-    p.attributes["POSITION"] =
-        buffer.Accessor(positions, kFloat, TINYGLTF_TYPE_VEC3, 3, kVertexTarget, true);
-    p.attributes["NORMAL"] = buffer.Accessor(normals, kFloat, TINYGLTF_TYPE_VEC3, 3, kVertexTarget);
-    p.attributes["TEXCOORD_0"] = buffer.Accessor(uvs, kFloat, TINYGLTF_TYPE_VEC2, 2, kVertexTarget);
+    const auto [positions, positionsAt] =
+        buffer.EmptyAccessor(count, kFloat, TINYGLTF_TYPE_VEC3, kVertexTarget);
+    const auto [normals, normalsAt] =
+        buffer.EmptyAccessor(count, kFloat, TINYGLTF_TYPE_VEC3, kVertexTarget);
+    const auto [uvs, uvsAt] =
+        buffer.EmptyAccessor(count, kFloat, TINYGLTF_TYPE_VEC2, kVertexTarget);
+    p.attributes["POSITION"] = positions;
+    p.attributes["NORMAL"] = normals;
+    p.attributes["TEXCOORD_0"] = uvs;
+    std::size_t jointsAt = 0, weightsAt = 0;
     if (em.skinned) {
-        p.attributes["JOINTS_0"] =
-            buffer.Accessor(joints, kUint16, TINYGLTF_TYPE_VEC4, 4, kVertexTarget);
-        p.attributes["WEIGHTS_0"] =
-            buffer.Accessor(weights, kFloat, TINYGLTF_TYPE_VEC4, 4, kVertexTarget);
+        std::tie(p.attributes["JOINTS_0"], jointsAt) =
+            buffer.EmptyAccessor(count, kUint16, TINYGLTF_TYPE_VEC4, kVertexTarget);
+        std::tie(p.attributes["WEIGHTS_0"], weightsAt) =
+            buffer.EmptyAccessor(count, kFloat, TINYGLTF_TYPE_VEC4, kVertexTarget);
     }
-    p.indices = buffer.Accessor(indices, kUint16, TINYGLTF_TYPE_SCALAR, 1, kIndexTarget);
+    const std::size_t triangles = mesh.TriangleCount;
+    std::size_t indicesAt = 0;
+    std::tie(p.indices, indicesAt) =
+        buffer.EmptyAccessor(3 * triangles, kUint16, TINYGLTF_TYPE_SCALAR, kIndexTarget);
+
+    unsigned char* data = buffer.Data();
+    std::array<float, 3> lo, hi;
+    lo.fill(std::numeric_limits<float>::infinity());
+    hi.fill(-std::numeric_limits<float>::infinity());
+    for (std::size_t i = 0; i < count; ++i) {
+        const ogf::Vertex v = mesh.Vertex(static_cast<std::uint32_t>(i));
+        const ogf::Vec3 m = Mirrored(v.position);
+        const std::array<float, 3> position = {m.x, m.y, m.z};
+        for (std::size_t c = 0; c < 3; ++c) {
+            lo[c] = std::min(lo[c], position[c]);
+            hi[c] = std::max(hi[c], position[c]);
+        }
+        std::memcpy(data + positionsAt + 12 * i, position.data(), 12);
+        const ogf::Vec3 n = Mirrored(UnitNormal(v.normal));
+        const std::array<float, 3> normal = {n.x, n.y, n.z};
+        std::memcpy(data + normalsAt + 12 * i, normal.data(), 12);
+        const std::array<float, 2> uv = {v.u, v.v};
+        std::memcpy(data + uvsAt + 8 * i, uv.data(), 8);
+        if (em.skinned) {
+            std::array<std::uint16_t, 4> joints;
+            std::array<float, 4> weights;
+            SkinLinks(v, boneCount, joints, weights);
+            std::memcpy(data + jointsAt + 8 * i, joints.data(), 8);
+            std::memcpy(data + weightsAt + 16 * i, weights.data(), 16);
+        }
+    }
+    buffer.AccessorAt(positions).minValues.assign(lo.begin(), lo.end());
+    buffer.AccessorAt(positions).maxValues.assign(hi.begin(), hi.end());
+    for (std::size_t t = 0; t < triangles; ++t) {
+        const std::size_t first = mesh.FirstIndex + 3 * t;
+        const std::array<std::uint16_t, 3> corners = {mesh.Index(first), mesh.Index(first + 2),
+                                                      mesh.Index(first + 1)};
+        std::memcpy(data + indicesAt + 6 * t, corners.data(), 6);
+    }
+
     tinygltf::Mesh m;
     m.name = em.name;
     m.primitives.push_back(std::move(p));
@@ -398,14 +440,6 @@ int AddSkeleton(tinygltf::Model& out, BufferBuilder& buffer, const ConverterMode
     return static_cast<int>(out.skins.size() - 1);
 }
 
-// Where one motion's keys go in the buffer: per bone, its translations (frames x 3 floats), then
-// per bone its rotations (frames x 4 floats), one view for all.
-struct AnimationBlock {
-    const Motion* motion = nullptr;
-    int view = -1;   // of the keys
-    int times = -1;  // the accessor of the key times
-};
-
 // The key times of every frame count among the motions, at 30 frames per second.
 std::map<std::uint32_t, int> AddKeyTimes(BufferBuilder& buffer,
                                          const std::vector<const Motion*>& motions) {
@@ -420,43 +454,6 @@ std::map<std::uint32_t, int> AddKeyTimes(BufferBuilder& buffer,
         time->second = buffer.Accessor(times, kFloat, TINYGLTF_TYPE_SCALAR, 1, 0, true);
     }
     return accessors;
-}
-
-// A motion's animation: per bone a translation and a rotation channel, each keyed at every frame.
-// Its thousands of accessors, samplers and channels are put into the document's JSON directly:
-// made as glTF library objects they would cost more than the rest of the export together.
-void AddAnimation(nlohmann::json& document, const AnimationBlock& block) {
-    const Motion& motion = *block.motion;
-    const std::size_t bones = motion.bones.size();
-    const std::size_t frames = motion.frameCount;
-    nlohmann::json& accessors = document["accessors"];
-    nlohmann::json samplers = nlohmann::json::array();
-    nlohmann::json channels = nlohmann::json::array();
-    for (std::size_t b = 0; b < bones; ++b) {
-        const struct {
-            const char* path;
-            const char* type;
-            std::size_t at;
-        } paths[] = {
-            {"translation", "VEC3", b * frames * 12},
-            {"rotation", "VEC4", bones * frames * 12 + b * frames * 16},
-        };
-        for (const auto& c : paths) {
-            accessors.push_back({{"bufferView", block.view},
-                                 {"byteOffset", c.at},
-                                 {"componentType", kFloat},
-                                 {"count", frames},
-                                 {"type", c.type}});
-            samplers.push_back({{"input", block.times},
-                                {"output", accessors.size() - 1},
-                                {"interpolation", "LINEAR"}});
-            channels.push_back(
-                {{"sampler", samplers.size() - 1}, {"target", {{"node", b}, {"path", c.path}}}});
-        }
-    }
-    document["animations"].push_back({{"name", NameText(motion.name)},
-                                      {"samplers", std::move(samplers)},
-                                      {"channels", std::move(channels)}});
 }
 
 // Buffers of motion keys made ahead of the writer: enough that the writer seldom waits, few
@@ -534,10 +531,7 @@ void WriteGltf(const ConverterModel& model, const ExportScene& scene,
     try {
         WriteGlb(
             out, buffer.Bytes(), buffer.StreamedBytes(), writeKeys,
-            [&blocks](nlohmann::json& document) {
-                for (const AnimationBlock& block : blocks) AddAnimation(document, block);
-            },
-            file.stream());
+            [&blocks](Json& document) { AddAnimations(document, blocks); }, file.stream());
     } catch (const OutputError& e) {
         throw OutputError(path.string() + ": " + e.what());
     }

@@ -286,35 +286,51 @@ void SkinLinks(const ogf::Vertex& v, std::size_t boneCount, std::array<std::uint
     }
 }
 
-// The mesh's attributes and triangles go straight into their place in the buffer, in one pass.
-int AddMesh(tinygltf::Model& out, BufferBuilder& buffer, const ExportMesh& em,
-            std::size_t boneCount) {
+// Where a mesh's attributes and triangles go in the buffer.
+struct MeshPlace {
+    const ExportMesh* mesh = nullptr;
+    int index = -1;      // of the glTF mesh
+    int positions = -1;  // accessor, whose bounds are set once the positions are known
+    std::size_t positionsAt = 0, normalsAt = 0, uvsAt = 0, jointsAt = 0, weightsAt = 0,
+                indicesAt = 0;
+};
+
+// The mesh with its accessors, over room in the buffer that FillMesh fills.
+MeshPlace AddMesh(tinygltf::Model& out, BufferBuilder& buffer, const ExportMesh& em) {
     const Mesh& mesh = *em.mesh;
     const std::size_t count = mesh.Vertices.size() / mesh.Layout->recordSize;
+    MeshPlace place{.mesh = &em};
     tinygltf::Primitive p;
     p.mode = TINYGLTF_MODE_TRIANGLES;
     p.material = static_cast<int>(em.material);
-    const auto [positions, positionsAt] =
+    std::tie(place.positions, place.positionsAt) =
         buffer.EmptyAccessor(count, kFloat, TINYGLTF_TYPE_VEC3, kVertexTarget);
-    const auto [normals, normalsAt] =
+    p.attributes["POSITION"] = place.positions;
+    std::tie(p.attributes["NORMAL"], place.normalsAt) =
         buffer.EmptyAccessor(count, kFloat, TINYGLTF_TYPE_VEC3, kVertexTarget);
-    const auto [uvs, uvsAt] =
+    std::tie(p.attributes["TEXCOORD_0"], place.uvsAt) =
         buffer.EmptyAccessor(count, kFloat, TINYGLTF_TYPE_VEC2, kVertexTarget);
-    p.attributes["POSITION"] = positions;
-    p.attributes["NORMAL"] = normals;
-    p.attributes["TEXCOORD_0"] = uvs;
-    std::size_t jointsAt = 0, weightsAt = 0;
     if (em.skinned) {
-        std::tie(p.attributes["JOINTS_0"], jointsAt) =
+        std::tie(p.attributes["JOINTS_0"], place.jointsAt) =
             buffer.EmptyAccessor(count, kUint16, TINYGLTF_TYPE_VEC4, kVertexTarget);
-        std::tie(p.attributes["WEIGHTS_0"], weightsAt) =
+        std::tie(p.attributes["WEIGHTS_0"], place.weightsAt) =
             buffer.EmptyAccessor(count, kFloat, TINYGLTF_TYPE_VEC4, kVertexTarget);
     }
-    const std::size_t triangles = mesh.TriangleCount;
-    std::size_t indicesAt = 0;
-    std::tie(p.indices, indicesAt) =
-        buffer.EmptyAccessor(3 * triangles, kUint16, TINYGLTF_TYPE_SCALAR, kIndexTarget);
+    std::tie(p.indices, place.indicesAt) = buffer.EmptyAccessor(
+        3 * std::size_t{mesh.TriangleCount}, kUint16, TINYGLTF_TYPE_SCALAR, kIndexTarget);
+    tinygltf::Mesh m;
+    m.name = em.name;
+    m.primitives.push_back(std::move(p));
+    out.meshes.push_back(std::move(m));
+    place.index = static_cast<int>(out.meshes.size() - 1);
+    return place;
+}
 
+// The mesh's attributes and triangles straight into their place in the buffer, in one pass.
+void FillMesh(BufferBuilder& buffer, const MeshPlace& place, std::size_t boneCount) {
+    const ExportMesh& em = *place.mesh;
+    const Mesh& mesh = *em.mesh;
+    const std::size_t count = mesh.Vertices.size() / mesh.Layout->recordSize;
     unsigned char* data = buffer.Data();
     std::array<float, 3> lo, hi;
     lo.fill(std::numeric_limits<float>::infinity());
@@ -327,34 +343,28 @@ int AddMesh(tinygltf::Model& out, BufferBuilder& buffer, const ExportMesh& em,
             lo[c] = std::min(lo[c], position[c]);
             hi[c] = std::max(hi[c], position[c]);
         }
-        std::memcpy(data + positionsAt + 12 * i, position.data(), 12);
+        std::memcpy(data + place.positionsAt + 12 * i, position.data(), 12);
         const ogf::Vec3 n = Mirrored(UnitNormal(v.normal));
         const std::array<float, 3> normal = {n.x, n.y, n.z};
-        std::memcpy(data + normalsAt + 12 * i, normal.data(), 12);
+        std::memcpy(data + place.normalsAt + 12 * i, normal.data(), 12);
         const std::array<float, 2> uv = {v.u, v.v};
-        std::memcpy(data + uvsAt + 8 * i, uv.data(), 8);
+        std::memcpy(data + place.uvsAt + 8 * i, uv.data(), 8);
         if (em.skinned) {
             std::array<std::uint16_t, 4> joints;
             std::array<float, 4> weights;
             SkinLinks(v, boneCount, joints, weights);
-            std::memcpy(data + jointsAt + 8 * i, joints.data(), 8);
-            std::memcpy(data + weightsAt + 16 * i, weights.data(), 16);
+            std::memcpy(data + place.jointsAt + 8 * i, joints.data(), 8);
+            std::memcpy(data + place.weightsAt + 16 * i, weights.data(), 16);
         }
     }
-    buffer.AccessorAt(positions).minValues.assign(lo.begin(), lo.end());
-    buffer.AccessorAt(positions).maxValues.assign(hi.begin(), hi.end());
-    for (std::size_t t = 0; t < triangles; ++t) {
+    buffer.AccessorAt(place.positions).minValues.assign(lo.begin(), lo.end());
+    buffer.AccessorAt(place.positions).maxValues.assign(hi.begin(), hi.end());
+    for (std::size_t t = 0; t < mesh.TriangleCount; ++t) {
         const std::size_t first = mesh.FirstIndex + 3 * t;
         const std::array<std::uint16_t, 3> corners = {mesh.Index(first), mesh.Index(first + 2),
                                                       mesh.Index(first + 1)};
-        std::memcpy(data + indicesAt + 6 * t, corners.data(), 6);
+        std::memcpy(data + place.indicesAt + 6 * t, corners.data(), 6);
     }
-
-    tinygltf::Mesh m;
-    m.name = em.name;
-    m.primitives.push_back(std::move(p));
-    out.meshes.push_back(std::move(m));
-    return static_cast<int>(out.meshes.size() - 1);
 }
 
 void AddMaterials(tinygltf::Model& out, BufferBuilder& buffer, const ExportScene& scene) {
@@ -503,10 +513,12 @@ void WriteGltf(const ConverterModel& model, const ExportScene& scene,
         sceneNode.nodes = roots;
     }
     AddMaterials(out, buffer, scene);
+    std::vector<MeshPlace> meshes;
     for (const ExportMesh& em : scene.meshes) {
         tinygltf::Node node;
         node.name = em.name;
-        node.mesh = AddMesh(out, buffer, em, model.Bones.size());
+        meshes.push_back(AddMesh(out, buffer, em));
+        node.mesh = meshes.back().index;
         if (em.skinned) node.skin = skin;
         out.nodes.push_back(std::move(node));
         sceneNode.nodes.push_back(static_cast<int>(out.nodes.size() - 1));
@@ -517,6 +529,10 @@ void WriteGltf(const ConverterModel& model, const ExportScene& scene,
         const std::size_t bytes = MotionKeyFloats(*m) * sizeof(float);
         blocks.push_back({m, buffer.StreamedView(bytes).first, times.at(m->frameCount)});
     }
+    // Every accessor but the animations' is there: their JSON is made from here on while the
+    // meshes are filled in.
+    AnimationJsonMaker animations(blocks, out.accessors.size());
+    for (const MeshPlace& place : meshes) FillMesh(buffer, place, model.Bones.size());
     auto writeKeys = [&](std::ostream& stream) {
         for (std::size_t i = 0; i < blocks.size(); ++i) {
             const std::span<const float> done = keys->Next();
@@ -531,7 +547,7 @@ void WriteGltf(const ConverterModel& model, const ExportScene& scene,
     try {
         WriteGlb(
             out, buffer.Bytes(), buffer.StreamedBytes(), writeKeys,
-            [&blocks](Json& document) { AddAnimations(document, blocks); }, file.stream());
+            [&animations](Json& document) { animations.AddTo(document); }, file.stream());
     } catch (const OutputError& e) {
         throw OutputError(path.string() + ": " + e.what());
     }

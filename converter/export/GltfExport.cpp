@@ -486,17 +486,11 @@ std::size_t BufferEstimate(const ConverterModel& model, const ExportScene& scene
 
 void WriteGltf(const ConverterModel& model, const ExportScene& scene,
                const std::vector<const Motion*>& motions, const std::filesystem::path& path) {
-    // The motions' keys, the bulk of the file, are made on the other cores from the start, while
-    // the document is made, a few motions ahead of the writer; the writer helps once it is there.
     std::vector<const Motion*> animated;
     if (scene.skeleton) {
         for (const Motion* m : motions) {
             if (m->frameCount > 0 && m->bones.size() == model.Bones.size()) animated.push_back(m);
         }
-    }
-    std::optional<MotionKeyMaker> keys;
-    if (!animated.empty()) {
-        keys.emplace(animated, kKeyBuffers, std::max(1u, std::thread::hardware_concurrency()) - 1);
     }
 
     tinygltf::Model out;
@@ -529,10 +523,21 @@ void WriteGltf(const ConverterModel& model, const ExportScene& scene,
         const std::size_t bytes = MotionKeyFloats(*m) * sizeof(float);
         blocks.push_back({m, buffer.StreamedView(bytes).first, times.at(m->frameCount)});
     }
-    // Every accessor but the animations' is there: their JSON is made from here on while the
-    // meshes are filled in.
+    // Every accessor but the animations' is there: their JSON is made on a second core from here
+    // on while the meshes are filled in.
     AnimationJsonMaker animations(blocks, out.accessors.size());
     for (const MeshPlace& place : meshes) FillMesh(buffer, place, model.Bones.size());
+    // Once the animations' JSON is done, the motions' keys, the bulk of the file, are made on the
+    // other cores while the document is written, a few motions ahead of the writer; the writer
+    // helps once it is there.
+    std::optional<MotionKeyMaker> keys;
+    auto addAnimations = [&](Json& document) {
+        animations.AddTo(document);
+        if (!animated.empty()) {
+            keys.emplace(animated, kKeyBuffers,
+                         std::max(1u, std::thread::hardware_concurrency()) - 1);
+        }
+    };
     auto writeKeys = [&](std::ostream& stream) {
         for (std::size_t i = 0; i < blocks.size(); ++i) {
             const std::span<const float> done = keys->Next();
@@ -545,9 +550,8 @@ void WriteGltf(const ConverterModel& model, const ExportScene& scene,
 
     ReplacingFile file(path);
     try {
-        WriteGlb(
-            out, buffer.Bytes(), buffer.StreamedBytes(), writeKeys,
-            [&animations](Json& document) { animations.AddTo(document); }, file.stream());
+        WriteGlb(out, buffer.Bytes(), buffer.StreamedBytes(), writeKeys, addAnimations,
+                 file.stream());
     } catch (const OutputError& e) {
         throw OutputError(path.string() + ": " + e.what());
     }

@@ -466,9 +466,9 @@ std::map<std::uint32_t, int> AddKeyTimes(BufferBuilder& buffer,
     return accessors;
 }
 
-// Buffers of motion keys made ahead of the writer: enough that the writer seldom waits, few
-// enough that the fresh memory they take costs less than the work they save.
-constexpr std::size_t kKeyBuffers = 4;
+// Buffers of motion keys made ahead of the writer (MotionKeyMaker): enough that the writer seldom
+// waits, few enough that they stay in the processor's cache.
+constexpr std::size_t kKeyBuffers = 16;
 
 std::size_t BufferEstimate(const ConverterModel& model, const ExportScene& scene,
                            const std::vector<const Motion*>& motions) {
@@ -539,10 +539,9 @@ void WriteGltf(const ConverterModel& model, const ExportScene& scene,
         }
     };
     auto writeKeys = [&](std::ostream& stream) {
-        for (std::size_t i = 0; i < blocks.size(); ++i) {
-            const std::span<const float> done = keys->Next();
-            stream.write(reinterpret_cast<const char*>(done.data()),
-                         static_cast<std::streamsize>(done.size_bytes()));
+        for (std::span<const float> part = keys->Next(); !part.empty(); part = keys->Next()) {
+            stream.write(reinterpret_cast<const char*>(part.data()),
+                         static_cast<std::streamsize>(part.size_bytes()));
         }
     };
     out.scenes.push_back(std::move(sceneNode));

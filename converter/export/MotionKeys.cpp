@@ -15,6 +15,9 @@ namespace {
 // several keys in one instruction, and the block's arrays stay in the first-level cache.
 constexpr std::uint32_t kBlock = 128;
 
+// Keys in a part of MotionKeyMaker.
+constexpr std::size_t kPartKeys = 4096;
+
 // The SMD writer tests double{d} > 0.016 on a float d: the same as d > the float just below 0.016.
 const float kPoleLimit = [] {
     const auto f = static_cast<float>(0.016);
@@ -113,47 +116,59 @@ std::size_t MotionKeyFloats(const Motion& motion) {
     return motion.bones.size() * std::size_t{motion.frameCount} * 7;
 }
 
-void FillMotionKeys(const Motion& motion, std::size_t firstBone, std::size_t endBone,
-                    float* block) {
-    const std::size_t frames = motion.frameCount;
-    float* translations = block;
-    float* rotations = block + motion.bones.size() * frames * 3;
+void FillTranslations(const Motion& motion, std::size_t firstBone, std::size_t endBone,
+                      float* out) {
     for (std::size_t b = firstBone; b < endBone; ++b) {
         const BoneTrack& track = motion.bones[b];
-        float* t = translations + b * frames * 3;
-        for (std::uint32_t k = 0; k < frames; ++k, t += 3) {
+        for (std::uint32_t k = 0; k < motion.frameCount; ++k, out += 3) {
             const ogf::Vec3 v = Mirrored(track.Translation(k));
-            t[0] = v.x, t[1] = v.y, t[2] = v.z;
-        }
-        float* r = rotations + b * frames * 4;
-        if (track.rotations.single) {
-            ExportedRotations(track.rotations, 0, 1, r);
-            for (std::size_t k = 1; k < frames; ++k) std::memcpy(r + 4 * k, r, 4 * sizeof(float));
-        } else {
-            ExportedRotations(track.rotations, 0, motion.frameCount, r);
+            out[0] = v.x, out[1] = v.y, out[2] = v.z;
         }
     }
 }
 
-MotionKeyMaker::MotionKeyMaker(std::vector<const Motion*> motions, std::size_t buffers,
-                               unsigned threads)
-    : motions_(std::move(motions)), unfinished_(motions_.size(), 0) {
-    std::size_t largest = 0;
-    for (const Motion* m : motions_) largest = std::max(largest, MotionKeyFloats(*m));
-    buffers = std::clamp<std::size_t>(buffers, 1, std::max<std::size_t>(motions_.size(), 1));
-    for (std::size_t i = 0; i < buffers; ++i)
-        buffers_.push_back(std::make_unique_for_overwrite<float[]>(largest));
-    // Jobs of some ten thousand keys: enough of them per motion for the threads to share it
-    // evenly, few enough that taking one costs nothing beside its work.
-    for (std::size_t m = 0; m < motions_.size(); ++m) {
-        const std::size_t bones = motions_[m]->bones.size();
-        const std::size_t frames = std::max<std::size_t>(motions_[m]->frameCount, 1);
-        const std::size_t step = std::max<std::size_t>(1, 10000 / frames);
-        for (std::size_t b = 0; b < bones; b += step) {
-            jobs_.push_back({m, b, std::min(bones, b + step)});
-            ++unfinished_[m];
+void FillRotations(const Motion& motion, std::size_t firstBone, std::size_t endBone, float* out) {
+    const std::uint32_t frames = motion.frameCount;
+    for (std::size_t b = firstBone; b < endBone; ++b, out += std::size_t{frames} * 4) {
+        const BoneTrack& track = motion.bones[b];
+        if (track.rotations.single) {
+            ExportedRotations(track.rotations, 0, 1, out);
+            for (std::size_t k = 1; k < frames; ++k)
+                std::memcpy(out + 4 * k, out, 4 * sizeof(float));
+        } else {
+            ExportedRotations(track.rotations, 0, frames, out);
         }
     }
+}
+
+void FillMotionKeys(const Motion& motion, float* block) {
+    FillTranslations(motion, 0, motion.bones.size(), block);
+    FillRotations(motion, 0, motion.bones.size(),
+                  block + motion.bones.size() * std::size_t{motion.frameCount} * 3);
+}
+
+MotionKeyMaker::MotionKeyMaker(std::vector<const Motion*> motions, std::size_t buffers,
+                               unsigned threads) {
+    // Parts of some four thousand keys: many enough for the threads to share a motion evenly and
+    // for the buffers to stay in the cache, few enough that taking one costs nothing beside its
+    // work.
+    std::size_t largest = 0;
+    for (const Motion* m : motions) {
+        const std::size_t bones = m->bones.size();
+        const std::size_t frames = std::max<std::size_t>(m->frameCount, 1);
+        const std::size_t step = std::max<std::size_t>(1, kPartKeys / frames);
+        for (const bool rotations : {false, true}) {
+            for (std::size_t b = 0; b < bones; b += step) {
+                const std::size_t end = std::min(bones, b + step);
+                jobs_.push_back({m, rotations, b, end, (end - b) * frames * (rotations ? 4 : 3)});
+                largest = std::max(largest, jobs_.back().floats);
+            }
+        }
+    }
+    done_.assign(jobs_.size(), 0);
+    buffers = std::clamp<std::size_t>(buffers, 2, std::max<std::size_t>(jobs_.size(), 2));
+    for (std::size_t i = 0; i < buffers; ++i)
+        buffers_.push_back(std::make_unique_for_overwrite<float[]>(largest));
     for (unsigned t = 0; t < std::max(threads, 1u); ++t) workers_.emplace_back([this] { Work(); });
 }
 
@@ -166,51 +181,58 @@ MotionKeyMaker::~MotionKeyMaker() {
     workers_.clear();  // joins
 }
 
-bool MotionKeyMaker::TakeJob(Job& job) {
+bool MotionKeyMaker::TakeJob(std::size_t& job) {
     if (nextJob_ >= jobs_.size()) return false;
-    // The writer holds the buffer of motion taken_ - 1; the ones after it are free.
+    // The writer holds the buffer of job taken_ - 1; the ones after it are free.
     const std::size_t held = taken_ > 0 ? taken_ - 1 : 0;
-    if (jobs_[nextJob_].motion >= held + buffers_.size()) return false;
-    job = jobs_[nextJob_++];
+    if (nextJob_ >= held + buffers_.size()) return false;
+    job = nextJob_++;
     return true;
 }
 
-void MotionKeyMaker::Run(const Job& job) {
-    const Motion& motion = *motions_[job.motion];
-    FillMotionKeys(motion, job.firstBone, job.endBone,
-                   buffers_[job.motion % buffers_.size()].get());
+void MotionKeyMaker::Run(std::size_t job) {
+    const Job& j = jobs_[job];
+    float* out = buffers_[job % buffers_.size()].get();
+    if (j.rotations) {
+        FillRotations(*j.motion, j.firstBone, j.endBone, out);
+    } else {
+        FillTranslations(*j.motion, j.firstBone, j.endBone, out);
+    }
 }
 
 void MotionKeyMaker::Work() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        Job job{};
+        std::size_t job = 0;
         jobReady_.wait(lock, [&] { return stop_ || TakeJob(job); });
         if (stop_) return;
         lock.unlock();
         Run(job);
         lock.lock();
-        if (--unfinished_[job.motion] == 0) jobDone_.notify_all();
+        done_[job] = 1;
+        jobDone_.notify_all();
     }
 }
 
 std::span<const float> MotionKeyMaker::Next() {
     std::unique_lock lock(mutex_);
-    const std::size_t motion = taken_++;
-    // The buffer of the motion before is free now.
-    if (motion > 0) jobReady_.notify_all();
-    while (unfinished_[motion] > 0) {
-        Job job{};
+    if (taken_ == jobs_.size()) return {};
+    const std::size_t part = taken_++;
+    // The buffer of the part before is free now.
+    if (part > 0) jobReady_.notify_all();
+    while (!done_[part]) {
+        std::size_t job = 0;
         if (TakeJob(job)) {
             lock.unlock();
             Run(job);
             lock.lock();
-            if (--unfinished_[job.motion] == 0) jobDone_.notify_all();
+            done_[job] = 1;
+            jobDone_.notify_all();
         } else {
             jobDone_.wait(lock);
         }
     }
-    return {buffers_[motion % buffers_.size()].get(), MotionKeyFloats(*motions_[motion])};
+    return {buffers_[part % buffers_.size()].get(), jobs_[part].floats};
 }
 
 }  // namespace rigbridge

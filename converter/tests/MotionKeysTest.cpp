@@ -114,12 +114,13 @@ struct RandomMotions {
     }
 };
 
-// A motion's block made at once, bone by bone through the frames the SMD way.
+// A motion's block: per bone its translations through the frames, then per bone its rotations, as
+// the SMD frames have them.
 TEST(MotionKeys, BlocksHoldEachFramesTranslationAndRotation) {
     const RandomMotions random(3, 7, 9);
     for (const Motion& motion : random.motions) {
         std::vector<float> block(MotionKeyFloats(motion));
-        FillMotionKeys(motion, 0, motion.bones.size(), block.data());
+        FillMotionKeys(motion, block.data());
         const std::size_t frames = motion.frameCount, bones = motion.bones.size();
         for (std::size_t b = 0; b < bones; ++b) {
             const BoneTrack& track = motion.bones[b];
@@ -138,30 +139,39 @@ TEST(MotionKeys, BlocksHoldEachFramesTranslationAndRotation) {
     }
 }
 
-// The maker's blocks, whatever its buffers and threads and whether or not the writer takes them
-// all, are the blocks made directly, in order.
+// The maker's parts, whatever its buffers and threads and whether or not the writer takes them
+// all, are the blocks made directly, one after the other.
 TEST(MotionKeys, TheMakerGivesEveryBlockInOrder) {
     const RandomMotions random(12, 40, 3);
     std::vector<const Motion*> motions;
-    std::vector<std::vector<float>> expected;
+    std::vector<float> expected;
     for (const Motion& m : random.motions) {
         motions.push_back(&m);
-        expected.emplace_back(MotionKeyFloats(m));
-        FillMotionKeys(m, 0, m.bones.size(), expected.back().data());
+        std::vector<float> block(MotionKeyFloats(m));
+        FillMotionKeys(m, block.data());
+        expected.insert(expected.end(), block.begin(), block.end());
     }
     const struct {
         std::size_t buffers;
         unsigned threads;
-        std::size_t taken;
-    } cases[] = {{1, 1, 12}, {2, 1, 12}, {4, 1, 12}, {3, 3, 12}, {20, 2, 12}, {2, 2, 5}, {4, 1, 0}};
+        bool all;
+    } cases[] = {{2, 1, true},  {3, 1, true},  {8, 1, true}, {3, 3, true},
+                 {40, 2, true}, {2, 2, false}, {8, 1, false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.buffers << " buffers, " << c.threads << " threads, "
-                                        << c.taken << " taken");
+        SCOPED_TRACE(testing::Message()
+                     << c.buffers << " buffers, " << c.threads << " threads, all: " << c.all);
         MotionKeyMaker maker(motions, c.buffers, c.threads);
-        for (std::size_t i = 0; i < c.taken; ++i) {
-            const std::span<const float> block = maker.Next();
-            ASSERT_EQ(block.size(), expected[i].size());
-            EXPECT_EQ(std::memcmp(block.data(), expected[i].data(), block.size_bytes()), 0) << i;
+        std::vector<float> made;
+        for (std::span<const float> part = maker.Next(); !part.empty(); part = maker.Next()) {
+            ASSERT_LE(made.size() + part.size(), expected.size());
+            EXPECT_EQ(std::memcmp(part.data(), expected.data() + made.size(), part.size_bytes()), 0)
+                << "at float " << made.size();
+            made.insert(made.end(), part.begin(), part.end());
+            // The writer may stop early (its file could not be written).
+            if (!c.all && made.size() > expected.size() / 3) break;
+        }
+        if (c.all) {
+            EXPECT_EQ(made.size(), expected.size());
         }
     }
 }

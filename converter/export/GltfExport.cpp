@@ -224,7 +224,14 @@ void WriteGlb(tinygltf::Model& out, const BinaryChunk& held, std::size_t streame
     Json json = Json::parse(container.begin() + 20, container.end());
     if (length > 0) json["buffers"][0]["byteLength"] = length;
     extend(json);
-    std::string text = json.dump();
+    // The text comes from the library's serializer (as from dump()) into room taken at once: a
+    // string grown step by step touches and copies twice as much fresh memory, which costs more
+    // than the writing of the text itself. Room that is not used is never touched.
+    std::string text;
+    text.reserve(container.size() + 256 * json["accessors"].size() + 4);
+    nlohmann::detail::serializer<Json>(nlohmann::detail::output_adapter<char, std::string>(text),
+                                       ' ', nlohmann::detail::error_handler_t::strict)
+        .dump(json, false, false, 0);
     text.resize((text.size() + 3) / 4 * 4, ' ');
     const std::size_t binary = (length + 3) / 4 * 4;
 

@@ -228,7 +228,8 @@ void WriteGlb(tinygltf::Model& out, const BinaryChunk& held, std::size_t streame
     // string grown step by step touches and copies twice as much fresh memory, which costs more
     // than the writing of the text itself. Room that is not used is never touched.
     std::string text;
-    text.reserve(container.size() + 256 * json["accessors"].size() + 4);
+    const auto accessors = json.find("accessors");
+    text.reserve(container.size() + 256 * (accessors == json.end() ? 0 : accessors->size()) + 4);
     nlohmann::detail::serializer<Json>(nlohmann::detail::output_adapter<char, std::string>(text),
                                        ' ', nlohmann::detail::error_handler_t::strict)
         .dump(json, false, false, 0);

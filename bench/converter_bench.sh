@@ -16,26 +16,17 @@ runs=${RUNS:-5}
 mkdir "$work/convert"
 for ((i = 1; i <= runs; i++)); do
     rm -rf "$work/convert/smd"
-    start=$(now)
-    (cd "$work/convert" && /usr/bin/time -v -o "$work/time.txt" "$rigbridge" "$model")
-    end=$(now)
-    echo "$(calc "$end - $start")" >>"$work/convert_s"
-    cpu "$work/time.txt" >>"$work/convert_cpu"; echo >>"$work/convert_cpu"
-    peak "$work/time.txt" >>"$work/peak_kb"
+    (cd "$work/convert" && timed convert "$rigbridge" "$model")
 
     cat "$work/convert/smd"/*.smd >/dev/null
-    start=$(now)
-    /usr/bin/time -v -o "$work/cat-time.txt" cat "$work/convert/smd"/*.smd >"$work/convert/smd/copy.out"
-    end=$(now)
-    echo "$(calc "$end - $start")" >>"$work/cat_s"
-    cpu "$work/cat-time.txt" >>"$work/cat_cpu"; echo >>"$work/cat_cpu"
+    timed cat cat "$work/convert/smd"/*.smd >"$work/convert/smd/copy.out"
     rm -f "$work/convert/smd/copy.out"
 done
 convert_s=$(median <"$work/convert_s")
 convert_cpu=$(median <"$work/convert_cpu")
 cat_s=$(median <"$work/cat_s")
 cat_cpu=$(median <"$work/cat_cpu")
-peak_kb=$(sort -g "$work/peak_kb" | tail -1)
+peak_kb=$(sort -g "$work/convert_kb" | tail -1)
 output_bytes=$(cat "$work/convert/smd"/*.smd | wc -c)
 files=$(ls "$work/convert/smd" | wc -l)
 

@@ -20,26 +20,17 @@ runs=${RUNS:-5}
 mkdir "$work/out"
 for ((i = 1; i <= runs; i++)); do
     rm -f "$work/out/large.glb"
-    start=$(now)
-    /usr/bin/time -v -o "$work/time.txt" "$rigbridge" --gltf "$work/out/large.glb" "$model"
-    end=$(now)
-    echo "$(calc "$end - $start")" >>"$work/export_s"
-    cpu "$work/time.txt" >>"$work/export_cpu"; echo >>"$work/export_cpu"
-    peak "$work/time.txt" >>"$work/peak_kb"
+    timed export "$rigbridge" --gltf "$work/out/large.glb" "$model"
 
     cat "$work/out/large.glb" >/dev/null
-    start=$(now)
-    cat "$work/out/large.glb" | /usr/bin/time -v -o "$work/cat-time.txt" cat >"$work/out/copy.glb"
-    end=$(now)
-    echo "$(calc "$end - $start")" >>"$work/cat_s"
-    cpu "$work/cat-time.txt" >>"$work/cat_cpu"; echo >>"$work/cat_cpu"
+    timed cat cat <(cat "$work/out/large.glb") >"$work/out/copy.glb"
     rm -f "$work/out/copy.glb"
 done
 export_s=$(median <"$work/export_s")
 export_cpu=$(median <"$work/export_cpu")
 cat_s=$(median <"$work/cat_s")
 cat_cpu=$(median <"$work/cat_cpu")
-peak_kb=$(sort -g "$work/peak_kb" | tail -1)
+peak_kb=$(sort -g "$work/export_kb" | tail -1)
 output_bytes=$(stat -c %s "$work/out/large.glb")
 
 output_mb=$(calc "$output_bytes / 1e6")

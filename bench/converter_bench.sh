@@ -22,11 +22,8 @@ for ((i = 1; i <= runs; i++)); do
     timed cat cat "$work/convert/smd"/*.smd >"$work/convert/smd/copy.out"
     rm -f "$work/convert/smd/copy.out"
 done
-convert_s=$(median <"$work/convert_s")
-convert_cpu=$(median <"$work/convert_cpu")
-cat_s=$(median <"$work/cat_s")
-cat_cpu=$(median <"$work/cat_cpu")
-peak_kb=$(sort -g "$work/convert_kb" | tail -1)
+summary convert
+summary cat
 output_bytes=$(cat "$work/convert/smd"/*.smd | wc -c)
 files=$(ls "$work/convert/smd" | wc -l)
 
@@ -42,4 +39,4 @@ printf 'ratio:      %.2f x the time of the copy (target: at most 2)\n' "$(calc "
 printf 'cpu time:   rigbridge %.3f s, cat %.3f s: %.2f x (target: at most 5)\n' "$convert_cpu" \
     "$cat_cpu" "$(calc "$convert_cpu / ($cat_cpu > 0 ? $cat_cpu : 0.01)")"
 printf 'peak RSS:   %.1f MB (target: below 3 x input + 20 MB = %.1f MB)\n' \
-    "$(calc "$peak_kb * 1024 / 1e6")" "$(calc "(3 * $input_bytes + 20e6) / 1e6")"
+    "$(calc "$convert_kb * 1024 / 1e6")" "$(calc "(3 * $input_bytes + 20e6) / 1e6")"

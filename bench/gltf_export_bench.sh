@@ -26,11 +26,8 @@ for ((i = 1; i <= runs; i++)); do
     timed cat cat <(cat "$work/out/large.glb") >"$work/out/copy.glb"
     rm -f "$work/out/copy.glb"
 done
-export_s=$(median <"$work/export_s")
-export_cpu=$(median <"$work/export_cpu")
-cat_s=$(median <"$work/cat_s")
-cat_cpu=$(median <"$work/cat_cpu")
-peak_kb=$(sort -g "$work/export_kb" | tail -1)
+summary export
+summary cat
 output_bytes=$(stat -c %s "$work/out/large.glb")
 
 output_mb=$(calc "$output_bytes / 1e6")
@@ -43,4 +40,4 @@ printf 'cat:        %.3f s, %.0f MB/s (from a pipe)\n' "$cat_s" "$(calc "$output
 printf 'ratio:      %.2f x the time of the copy (target: at most 3)\n' "$(calc "$export_s / $cat_s")"
 printf 'cpu time:   rigbridge %.3f s, cat %.3f s\n' "$export_cpu" "$cat_cpu"
 printf 'peak RSS:   %.1f MB = %.2f x (input + output) (target: at most 3)\n' \
-    "$(calc "$peak_kb * 1024 / 1e6")" "$(calc "$peak_kb * 1024 / ($input_bytes + $output_bytes)")"
+    "$(calc "$export_kb * 1024 / 1e6")" "$(calc "$export_kb * 1024 / ($input_bytes + $output_bytes)")"

@@ -1,8 +1,8 @@
 # Sourced by the converter benchmarks: takes their arguments ([build-dir] [BONES TRIANGLES MOTIONS
 # FRAMES]), checks the tools, makes the large model in a scratch folder removed at exit, and gives
 # the helpers both use (clock, processor time and peak memory from /usr/bin/time -v, a timed run,
-# the median of numbers given one a line). Sets: root, build, ogfgen, rigbridge, work, model,
-# input_bytes.
+# the median of numbers given one a line, the summary of timed runs). Sets: root, build, ogfgen,
+# rigbridge, work, model, input_bytes.
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-$root/build/release}
 shift || true
@@ -39,4 +39,11 @@ timed() {
     echo "$(calc "$end - $start")" >>"$work/${name}_s"
     echo "$(cpu "$work/$name-time.txt")" >>"$work/${name}_cpu"
     echo "$(peak "$work/$name-time.txt")" >>"$work/${name}_kb"
+}
+# summary NAME: the medians of NAME's timed runs in NAME_s and NAME_cpu, its highest peak memory in
+# NAME_kb.
+summary() {
+    printf -v "$1_s" '%s' "$(median <"$work/$1_s")"
+    printf -v "$1_cpu" '%s' "$(median <"$work/$1_cpu")"
+    printf -v "$1_kb" '%s' "$(sort -g "$work/$1_kb" | tail -1)"
 }

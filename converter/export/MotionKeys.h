@@ -35,8 +35,8 @@ void FillMotionKeys(const Motion& motion, float* block);
 // The rotations of frames [first, first + count) of a bone's keys in the exported space (x, y, z,
 // w each): the rotation the SMD line's angles stand for, mirrored. The same decisions as the SMD
 // writer's angles on the same float matrix; the half angles are worked out in float, several keys
-// at a time, which is several times faster than one key in double and stays within a few 1e-7 of
-// it.
+// at a time, several times faster than one key at a time in double, and the rotation stays within
+// 1e-6 of the angles' rotation in every matrix entry.
 void ExportedRotations(const ogf::RotationKeyView& keys, std::uint32_t first, std::uint32_t count,
                        float* out);
 

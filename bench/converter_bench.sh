@@ -8,9 +8,6 @@
 # The build folder must hold ogfgen and rigbridge (any build of the project does).
 set -euo pipefail
 source "$(dirname "$0")/large_model.sh"
-median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
-measure() { python3 "$root/bench/measure.py" "$@"; }
-column() { awk -v c="$1" '{print $c}' "$2"; }
 
 # RUNS rounds (default 5) of the converter and then cat writing the same bytes into the same
 # folder, taken in turn so that both meet the same load; the medians are compared. cat's input is
@@ -19,16 +16,14 @@ runs=${RUNS:-5}
 mkdir "$work/convert"
 for ((i = 1; i <= runs; i++)); do
     rm -rf "$work/convert/smd"
-    (cd "$work/convert" && measure "$work/convert.txt" "$rigbridge" "$model")
+    (cd "$work/convert" && timed convert "$rigbridge" "$model")
+
     cat "$work/convert/smd"/*.smd >/dev/null
-    measure "$work/cat.txt" cat "$work/convert/smd"/*.smd >"$work/convert/smd/copy.out"
+    timed cat cat "$work/convert/smd"/*.smd >"$work/convert/smd/copy.out"
     rm -f "$work/convert/smd/copy.out"
 done
-convert_s=$(column 1 "$work/convert.txt" | median)
-convert_cpu=$(column 2 "$work/convert.txt" | median)
-cat_s=$(column 1 "$work/cat.txt" | median)
-cat_cpu=$(column 2 "$work/cat.txt" | median)
-peak_kb=$(column 3 "$work/convert.txt" | sort -g | tail -1)
+summary convert
+summary cat
 output_bytes=$(cat "$work/convert/smd"/*.smd | wc -c)
 files=$(ls "$work/convert/smd" | wc -l)
 
@@ -44,4 +39,4 @@ printf 'ratio:      %.2f x the time of the copy (target: at most 2)\n' "$(calc "
 printf 'cpu time:   rigbridge %.3f s, cat %.3f s: %.2f x (target: at most 5)\n' "$convert_cpu" \
     "$cat_cpu" "$(calc "$convert_cpu / ($cat_cpu > 0 ? $cat_cpu : 0.001)")"
 printf 'peak RSS:   %.1f MB (target: below 3 x input + 20 MB = %.1f MB)\n' \
-    "$(calc "$peak_kb * 1024 / 1e6")" "$(calc "(3 * $input_bytes + 20e6) / 1e6")"
+    "$(calc "$convert_kb * 1024 / 1e6")" "$(calc "(3 * $input_bytes + 20e6) / 1e6")"

@@ -4,15 +4,18 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
-#include <future>
 #include <limits>
 #include <map>
-#include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
+#include <tuple>
 
 #include "converter/Rotation.h"
 #include "converter/SmdText.h"
+#include "converter/export/GltfAnimations.h"
+#include "converter/export/MotionKeys.h"
 #include "converter/export/ReplacingFile.h"
 #include "converter/export/TinyGltf.h"
 #include "ogf/Motion.h"
@@ -141,15 +144,34 @@ class BufferBuilder {
         return view;
     }
 
+    // An accessor of `count` elements over a view of its own held here, to be filled later: its
+    // index and its view's offset.
+    std::pair<int, std::size_t> EmptyAccessor(std::size_t count, int componentType, int type,
+                                              int target) {
+        const std::size_t bytes =
+            count *
+            static_cast<std::size_t>(
+                tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(componentType))) *
+            static_cast<std::size_t>(
+                tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(type)));
+        const auto [view, offset] = EmptyView(bytes, target);
+        tinygltf::Accessor a;
+        a.bufferView = view;
+        a.componentType = componentType;
+        a.type = type;
+        a.count = count;
+        model_.accessors.push_back(std::move(a));
+        return {static_cast<int>(model_.accessors.size() - 1), offset};
+    }
+
     template <typename T>
     int Accessor(const std::vector<T>& values, int componentType, int type, int components,
                  int target, bool bounds = false) {
-        tinygltf::Accessor a;
-        a.bufferView = View(values, target);
-        a.componentType = componentType;
-        a.type = type;
-        a.count = values.size() / static_cast<std::size_t>(components);
+        const auto [accessor, offset] = EmptyAccessor(
+            values.size() / static_cast<std::size_t>(components), componentType, type, target);
+        std::memcpy(data_.data() + offset, values.data(), values.size() * sizeof(T));
         if (bounds) {
+            tinygltf::Accessor& a = model_.accessors.back();
             a.minValues.assign(static_cast<std::size_t>(components),
                                std::numeric_limits<double>::infinity());
             a.maxValues.assign(static_cast<std::size_t>(components),
@@ -160,8 +182,11 @@ class BufferBuilder {
                 a.maxValues[c] = std::max(a.maxValues[c], static_cast<double>(values[i]));
             }
         }
-        model_.accessors.push_back(std::move(a));
-        return static_cast<int>(model_.accessors.size() - 1);
+        return accessor;
+    }
+
+    tinygltf::Accessor& AccessorAt(int index) {
+        return model_.accessors.at(static_cast<std::size_t>(index));
     }
 
   private:
@@ -185,7 +210,7 @@ class BufferBuilder {
 // empty; the buffer's length is set in it here, so the bytes need not be copied into the model.
 void WriteGlb(tinygltf::Model& out, const BinaryChunk& held, std::size_t streamed,
               const std::function<void(std::ostream&)>& writeStreamed,
-              const std::function<void(nlohmann::json&)>& extend, std::ostream& stream) {
+              const std::function<void(Json&)>& extend, std::ostream& stream) {
     const std::size_t length = held.size() + streamed;
     if (length > 0) out.buffers.emplace_back();
     std::ostringstream document;
@@ -196,10 +221,18 @@ void WriteGlb(tinygltf::Model& out, const BinaryChunk& held, std::size_t streame
     // The library's container holds the JSON chunk alone (its buffer is empty).
     const std::string container = document.str();
     if (container.size() < 20) throw OutputError("the glTF document cannot be made");
-    nlohmann::json json = nlohmann::json::parse(container.begin() + 20, container.end());
+    Json json = Json::parse(container.begin() + 20, container.end());
     if (length > 0) json["buffers"][0]["byteLength"] = length;
     extend(json);
-    std::string text = json.dump();
+    // The text comes from the library's serializer (as from dump()) into room taken at once: a
+    // string grown step by step touches and copies twice as much fresh memory, which costs more
+    // than the writing of the text itself. Room that is not used is never touched.
+    std::string text;
+    const auto accessors = json.find("accessors");
+    text.reserve(container.size() + 256 * (accessors == json.end() ? 0 : accessors->size()) + 4);
+    nlohmann::detail::serializer<Json>(nlohmann::detail::output_adapter<char, std::string>(text),
+                                       ' ', nlohmann::detail::error_handler_t::strict)
+        .dump(json, false, false, 0);
     text.resize((text.size() + 3) / 4 * 4, ' ');
     const std::size_t binary = (length + 3) / 4 * 4;
 
@@ -233,17 +266,13 @@ constexpr int kUint16 = TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT;
 constexpr int kVertexTarget = TINYGLTF_TARGET_ARRAY_BUFFER;
 constexpr int kIndexTarget = TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER;
 
-void PushVec3(std::vector<float>& out, const ogf::Vec3& v) {
-    out.insert(out.end(), {v.x, v.y, v.z});
-}
-
 // The links of one vertex as four joints and weights: links to bones the model does not have are
 // left out, links to one bone are added up, and the weights are scaled to sum to 1 (all on the
 // first link's bone when none is left).
-void SkinLinks(const ogf::Vertex& v, std::size_t boneCount, std::vector<std::uint16_t>& joints,
-               std::vector<float>& weights) {
-    std::array<std::uint16_t, 4> j{};
-    std::array<float, 4> w{};
+void SkinLinks(const ogf::Vertex& v, std::size_t boneCount, std::array<std::uint16_t, 4>& j,
+               std::array<float, 4>& w) {
+    j = {};
+    w = {};
     std::size_t used = 0;
     for (std::uint32_t k = 0; k < v.links && k < 4; ++k) {
         const std::int32_t bone = v.bones[k];
@@ -263,54 +292,87 @@ void SkinLinks(const ogf::Vertex& v, std::size_t boneCount, std::vector<std::uin
     } else {
         for (std::size_t k = 0; k < used; ++k) w[k] = static_cast<float>(w[k] / sum);
     }
-    joints.insert(joints.end(), j.begin(), j.end());
-    weights.insert(weights.end(), w.begin(), w.end());
 }
 
-int AddMesh(tinygltf::Model& out, BufferBuilder& buffer, const ExportMesh& em,
-            std::size_t boneCount) {
-    const Mesh& mesh = *em.mesh;
-    const std::uint32_t count =
-        static_cast<std::uint32_t>(mesh.Vertices.size() / mesh.Layout->recordSize);
-    std::vector<float> positions, normals, uvs, weights;
-    std::vector<std::uint16_t> joints;
-    positions.reserve(std::size_t{count} * 3);
-    normals.reserve(std::size_t{count} * 3);
-    uvs.reserve(std::size_t{count} * 2);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const ogf::Vertex v = mesh.Vertex(i);
-        PushVec3(positions, Mirrored(v.position));
-        PushVec3(normals, Mirrored(UnitNormal(v.normal)));
-        uvs.insert(uvs.end(), {v.u, v.v});
-        if (em.skinned) SkinLinks(v, boneCount, joints, weights);
-    }
-    std::vector<std::uint16_t> indices;
-    indices.reserve(std::size_t{mesh.TriangleCount} * 3);
-    for (std::size_t t = 0; t < mesh.TriangleCount; ++t) {
-        const std::size_t first = mesh.FirstIndex + 3 * t;
-        indices.insert(indices.end(),
-                       {mesh.Index(first), mesh.Index(first + 2), mesh.Index(first + 1)});
-    }
+// Where a mesh's attributes and triangles go in the buffer.
+struct MeshPlace {
+    const ExportMesh* mesh = nullptr;
+    int index = -1;      // of the glTF mesh
+    int positions = -1;  // accessor, whose bounds are set once the positions are known
+    std::size_t positionsAt = 0, normalsAt = 0, uvsAt = 0, jointsAt = 0, weightsAt = 0,
+                indicesAt = 0;
+};
 
+// The mesh with its accessors, over room in the buffer that FillMesh fills.
+MeshPlace AddMesh(tinygltf::Model& out, BufferBuilder& buffer, const ExportMesh& em) {
+    const Mesh& mesh = *em.mesh;
+    const std::size_t count = mesh.Vertices.size() / mesh.Layout->recordSize;
+    MeshPlace place{.mesh = &em};
     tinygltf::Primitive p;
     p.mode = TINYGLTF_MODE_TRIANGLES;
     p.material = static_cast<int>(em.material);
-    p.attributes["POSITION"] =
-        buffer.Accessor(positions, kFloat, TINYGLTF_TYPE_VEC3, 3, kVertexTarget, true);
-    p.attributes["NORMAL"] = buffer.Accessor(normals, kFloat, TINYGLTF_TYPE_VEC3, 3, kVertexTarget);
-    p.attributes["TEXCOORD_0"] = buffer.Accessor(uvs, kFloat, TINYGLTF_TYPE_VEC2, 2, kVertexTarget);
+    std::tie(place.positions, place.positionsAt) =
+        buffer.EmptyAccessor(count, kFloat, TINYGLTF_TYPE_VEC3, kVertexTarget);
+    p.attributes["POSITION"] = place.positions;
+    std::tie(p.attributes["NORMAL"], place.normalsAt) =
+        buffer.EmptyAccessor(count, kFloat, TINYGLTF_TYPE_VEC3, kVertexTarget);
+    std::tie(p.attributes["TEXCOORD_0"], place.uvsAt) =
+        buffer.EmptyAccessor(count, kFloat, TINYGLTF_TYPE_VEC2, kVertexTarget);
     if (em.skinned) {
-        p.attributes["JOINTS_0"] =
-            buffer.Accessor(joints, kUint16, TINYGLTF_TYPE_VEC4, 4, kVertexTarget);
-        p.attributes["WEIGHTS_0"] =
-            buffer.Accessor(weights, kFloat, TINYGLTF_TYPE_VEC4, 4, kVertexTarget);
+        std::tie(p.attributes["JOINTS_0"], place.jointsAt) =
+            buffer.EmptyAccessor(count, kUint16, TINYGLTF_TYPE_VEC4, kVertexTarget);
+        std::tie(p.attributes["WEIGHTS_0"], place.weightsAt) =
+            buffer.EmptyAccessor(count, kFloat, TINYGLTF_TYPE_VEC4, kVertexTarget);
     }
-    p.indices = buffer.Accessor(indices, kUint16, TINYGLTF_TYPE_SCALAR, 1, kIndexTarget);
+    std::tie(p.indices, place.indicesAt) = buffer.EmptyAccessor(
+        3 * std::size_t{mesh.TriangleCount}, kUint16, TINYGLTF_TYPE_SCALAR, kIndexTarget);
     tinygltf::Mesh m;
     m.name = em.name;
     m.primitives.push_back(std::move(p));
     out.meshes.push_back(std::move(m));
-    return static_cast<int>(out.meshes.size() - 1);
+    place.index = static_cast<int>(out.meshes.size() - 1);
+    return place;
+}
+
+// The mesh's attributes and triangles straight into their place in the buffer, in one pass.
+void FillMesh(BufferBuilder& buffer, const MeshPlace& place, std::size_t boneCount) {
+    const ExportMesh& em = *place.mesh;
+    const Mesh& mesh = *em.mesh;
+    const std::size_t count = mesh.Vertices.size() / mesh.Layout->recordSize;
+    unsigned char* data = buffer.Data();
+    std::array<float, 3> lo, hi;
+    lo.fill(std::numeric_limits<float>::infinity());
+    hi.fill(-std::numeric_limits<float>::infinity());
+    for (std::size_t i = 0; i < count; ++i) {
+        const ogf::Vertex v = mesh.Vertex(static_cast<std::uint32_t>(i));
+        const ogf::Vec3 m = Mirrored(v.position);
+        const std::array<float, 3> position = {m.x, m.y, m.z};
+        for (std::size_t c = 0; c < 3; ++c) {
+            lo[c] = std::min(lo[c], position[c]);
+            hi[c] = std::max(hi[c], position[c]);
+        }
+        std::memcpy(data + place.positionsAt + 12 * i, position.data(), 12);
+        const ogf::Vec3 n = Mirrored(UnitNormal(v.normal));
+        const std::array<float, 3> normal = {n.x, n.y, n.z};
+        std::memcpy(data + place.normalsAt + 12 * i, normal.data(), 12);
+        const std::array<float, 2> uv = {v.u, v.v};
+        std::memcpy(data + place.uvsAt + 8 * i, uv.data(), 8);
+        if (em.skinned) {
+            std::array<std::uint16_t, 4> joints;
+            std::array<float, 4> weights;
+            SkinLinks(v, boneCount, joints, weights);
+            std::memcpy(data + place.jointsAt + 8 * i, joints.data(), 8);
+            std::memcpy(data + place.weightsAt + 16 * i, weights.data(), 16);
+        }
+    }
+    buffer.AccessorAt(place.positions).minValues.assign(lo.begin(), lo.end());
+    buffer.AccessorAt(place.positions).maxValues.assign(hi.begin(), hi.end());
+    for (std::size_t t = 0; t < mesh.TriangleCount; ++t) {
+        const std::size_t first = mesh.FirstIndex + 3 * t;
+        const std::array<std::uint16_t, 3> corners = {mesh.Index(first), mesh.Index(first + 2),
+                                                      mesh.Index(first + 1)};
+        std::memcpy(data + place.indicesAt + 6 * t, corners.data(), 6);
+    }
 }
 
 void AddMaterials(tinygltf::Model& out, BufferBuilder& buffer, const ExportScene& scene) {
@@ -396,14 +458,6 @@ int AddSkeleton(tinygltf::Model& out, BufferBuilder& buffer, const ConverterMode
     return static_cast<int>(out.skins.size() - 1);
 }
 
-// Where one motion's keys go in the buffer: per bone, its translations (frames x 3 floats), then
-// per bone its rotations (frames x 4 floats), one view for all.
-struct AnimationBlock {
-    const Motion* motion = nullptr;
-    int view = -1;   // of the keys
-    int times = -1;  // the accessor of the key times
-};
-
 // The key times of every frame count among the motions, at 30 frames per second.
 std::map<std::uint32_t, int> AddKeyTimes(BufferBuilder& buffer,
                                          const std::vector<const Motion*>& motions) {
@@ -420,67 +474,9 @@ std::map<std::uint32_t, int> AddKeyTimes(BufferBuilder& buffer,
     return accessors;
 }
 
-// A motion's animation: per bone a translation and a rotation channel, each keyed at every frame.
-// Its thousands of accessors, samplers and channels are put into the document's JSON directly:
-// made as glTF library objects they would cost more than the rest of the export together.
-void AddAnimation(nlohmann::json& document, const AnimationBlock& block) {
-    const Motion& motion = *block.motion;
-    const std::size_t bones = motion.bones.size();
-    const std::size_t frames = motion.frameCount;
-    nlohmann::json& accessors = document["accessors"];
-    nlohmann::json samplers = nlohmann::json::array();
-    nlohmann::json channels = nlohmann::json::array();
-    for (std::size_t b = 0; b < bones; ++b) {
-        const struct {
-            const char* path;
-            const char* type;
-            std::size_t at;
-        } paths[] = {
-            {"translation", "VEC3", b * frames * 12},
-            {"rotation", "VEC4", bones * frames * 12 + b * frames * 16},
-        };
-        for (const auto& c : paths) {
-            accessors.push_back({{"bufferView", block.view},
-                                 {"byteOffset", c.at},
-                                 {"componentType", kFloat},
-                                 {"count", frames},
-                                 {"type", c.type}});
-            samplers.push_back({{"input", block.times},
-                                {"output", accessors.size() - 1},
-                                {"interpolation", "LINEAR"}});
-            channels.push_back(
-                {{"sampler", samplers.size() - 1}, {"target", {{"node", b}, {"path", c.path}}}});
-        }
-    }
-    document["animations"].push_back({{"name", NameText(motion.name)},
-                                      {"samplers", std::move(samplers)},
-                                      {"channels", std::move(channels)}});
-}
-
-// Fills a motion's block: each frame's translation and rotation as the SMD file of the motion has
-// them, in the exported space.
-void FillAnimation(const AnimationBlock& block, std::vector<float>& keys) {
-    const Motion& motion = *block.motion;
-    const std::size_t bones = motion.bones.size();
-    const std::size_t frames = motion.frameCount;
-    keys.resize(bones * frames * 7);
-    float* translations = keys.data();
-    auto* rotations = translations + bones * frames * 3;
-    for (std::size_t b = 0; b < bones; ++b) {
-        const BoneTrack& track = motion.bones[b];
-        const Quaternion still =
-            track.rotations.single ? ExportedRotation(track.rotations[0]) : Quaternion{};
-        float* t = translations + b * frames * 3;
-        float* r = rotations + b * frames * 4;
-        for (std::uint32_t k = 0; k < frames; ++k, t += 3, r += 4) {
-            const ogf::Vec3 v = Mirrored(track.Translation(k));
-            t[0] = v.x, t[1] = v.y, t[2] = v.z;
-            const Quaternion q =
-                track.rotations.single ? still : ExportedRotation(track.rotations[k]);
-            r[0] = q.x, r[1] = q.y, r[2] = q.z, r[3] = q.w;
-        }
-    }
-}
+// Buffers of motion keys made ahead of the writer (MotionKeyMaker): enough that the writer seldom
+// waits, few enough that they stay in the processor's cache.
+constexpr std::size_t kKeyBuffers = 16;
 
 std::size_t BufferEstimate(const ConverterModel& model, const ExportScene& scene,
                            const std::vector<const Motion*>& motions) {
@@ -496,12 +492,15 @@ std::size_t BufferEstimate(const ConverterModel& model, const ExportScene& scene
 
 }  // namespace
 
-Quaternion ExportedRotation(const Quaternion& key) {
-    return Mirrored(MatrixAnglesQuaternion(QuaternionToMatrix(key)));
-}
-
 void WriteGltf(const ConverterModel& model, const ExportScene& scene,
                const std::vector<const Motion*>& motions, const std::filesystem::path& path) {
+    std::vector<const Motion*> animated;
+    if (scene.skeleton) {
+        for (const Motion* m : motions) {
+            if (m->frameCount > 0 && m->bones.size() == model.Bones.size()) animated.push_back(m);
+        }
+    }
+
     tinygltf::Model out;
     out.asset.version = "2.0";
     out.asset.generator = "rigbridge";
@@ -516,44 +515,41 @@ void WriteGltf(const ConverterModel& model, const ExportScene& scene,
         sceneNode.nodes = roots;
     }
     AddMaterials(out, buffer, scene);
+    std::vector<MeshPlace> meshes;
     for (const ExportMesh& em : scene.meshes) {
         tinygltf::Node node;
         node.name = em.name;
-        node.mesh = AddMesh(out, buffer, em, model.Bones.size());
+        meshes.push_back(AddMesh(out, buffer, em));
+        node.mesh = meshes.back().index;
         if (em.skinned) node.skin = skin;
         out.nodes.push_back(std::move(node));
         sceneNode.nodes.push_back(static_cast<int>(out.nodes.size() - 1));
     }
-    // The motions' keys, the bulk of the file, are made while the file is written: one motion
-    // is worked out on a second thread while the one before it is written.
     std::vector<AnimationBlock> blocks;
-    if (scene.skeleton) {
-        std::vector<const Motion*> used;
-        for (const Motion* m : motions) {
-            if (m->frameCount > 0 && m->bones.size() == model.Bones.size()) used.push_back(m);
-        }
-        const std::map<std::uint32_t, int> times = AddKeyTimes(buffer, used);
-        for (const Motion* m : used) {
-            const std::size_t keys = m->bones.size() * m->frameCount * (12 + 16);
-            blocks.push_back({m, buffer.StreamedView(keys).first, times.at(m->frameCount)});
-        }
+    const std::map<std::uint32_t, int> times = AddKeyTimes(buffer, animated);
+    for (const Motion* m : animated) {
+        const std::size_t bytes = MotionKeyFloats(*m) * sizeof(float);
+        blocks.push_back({m, buffer.StreamedView(bytes).first, times.at(m->frameCount)});
     }
-    // The first motion is worked out while the document is made.
-    std::vector<float> keys[2];
-    std::future<void> ahead;
-    if (!blocks.empty()) {
-        ahead = std::async(std::launch::async, [&] { FillAnimation(blocks[0], keys[0]); });
-    }
+    // Every accessor but the animations' is there: their JSON is made on a second core from here
+    // on while the meshes are filled in.
+    AnimationJsonMaker animations(blocks, out.accessors.size());
+    for (const MeshPlace& place : meshes) FillMesh(buffer, place, model.Bones.size());
+    // Once the animations' JSON is done, the motions' keys, the bulk of the file, are made on the
+    // other cores while the document is written, a few motions ahead of the writer; the writer
+    // helps once it is there.
+    std::optional<MotionKeyMaker> keys;
+    auto addAnimations = [&](Json& document) {
+        animations.AddTo(document);
+        if (!animated.empty()) {
+            keys.emplace(animated, kKeyBuffers,
+                         std::max(1u, std::thread::hardware_concurrency()) - 1);
+        }
+    };
     auto writeKeys = [&](std::ostream& stream) {
-        for (std::size_t i = 0; i < blocks.size(); ++i) {
-            ahead.get();
-            if (i + 1 < blocks.size()) {
-                ahead = std::async(std::launch::async,
-                                   [&, i] { FillAnimation(blocks[i + 1], keys[(i + 1) % 2]); });
-            }
-            const std::vector<float>& done = keys[i % 2];
-            stream.write(reinterpret_cast<const char*>(done.data()),
-                         static_cast<std::streamsize>(done.size() * sizeof(float)));
+        for (std::span<const float> part = keys->Next(); !part.empty(); part = keys->Next()) {
+            stream.write(reinterpret_cast<const char*>(part.data()),
+                         static_cast<std::streamsize>(part.size_bytes()));
         }
     };
     out.scenes.push_back(std::move(sceneNode));
@@ -561,12 +557,8 @@ void WriteGltf(const ConverterModel& model, const ExportScene& scene,
 
     ReplacingFile file(path);
     try {
-        WriteGlb(
-            out, buffer.Bytes(), buffer.StreamedBytes(), writeKeys,
-            [&blocks](nlohmann::json& document) {
-                for (const AnimationBlock& block : blocks) AddAnimation(document, block);
-            },
-            file.stream());
+        WriteGlb(out, buffer.Bytes(), buffer.StreamedBytes(), writeKeys, addAnimations,
+                 file.stream());
     } catch (const OutputError& e) {
         throw OutputError(path.string() + ": " + e.what());
     }

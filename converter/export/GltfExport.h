@@ -16,10 +16,6 @@ namespace rigbridge {
 
 inline constexpr double kFramesPerSecond = 30.0;
 
-// The local rotation and translation a bone has in a frame of a motion, in the exported space:
-// the rotation that the motion's SMD line stands for (its angles, from the key), mirrored.
-Quaternion ExportedRotation(const Quaternion& key);
-
 // Writes `path` (through a temporary file). `motions` are the animations, in order.
 void WriteGltf(const ConverterModel& model, const ExportScene& scene,
                const std::vector<const Motion*>& motions, const std::filesystem::path& path);

@@ -31,6 +31,11 @@ while [ $# -gt 0 ]; do
     shift
 done
 
+# Absolute: the targets work in scratch folders of their own, where a relative path would put a
+# finding's input inside a folder that is removed at exit.
+mkdir -p "$build"
+build=$(cd "$build" && pwd)
+
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DKESTREL_BUILD_FUZZ=ON \
     -DKESTREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 # Named targets are built alone (with the seed corpora); no name builds every target.

@@ -96,11 +96,17 @@ void AnimationJsonMaker::AddTo(Json& document) {
     if (error_) std::rethrow_exception(error_);
     // A document holds no empty arrays.
     if (blocks_.empty()) return;
+    // Members are added first: a new member may move the others (an ordered object keeps them in
+    // one array), and with them whatever refers into them.
+    document["animations"] = Json::array();
+    if (!document.contains("accessors")) {
+        throw std::logic_error("the animations' accessors are not where they were counted");
+    }
     Json::array_t& accessors = document["accessors"].get_ref<Json::array_t&>();
+    Json& animations = document["animations"];
     if (accessors.size() != firstAccessors_.front()) {
         throw std::logic_error("the animations' accessors are not where they were counted");
     }
-    Json& animations = document["animations"] = Json::array();
     accessors.reserve(accessors.size() + (firstAccessors_.back() - firstAccessors_.front()) +
                       accessors_.back().size());
     animations.get_ref<Json::array_t&>().reserve(blocks_.size());

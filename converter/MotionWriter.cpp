@@ -63,17 +63,19 @@ std::vector<std::string> MotionFileNames(const std::vector<Motion>& motions) {
 
 namespace {
 
-// The angles of each distinct rotation key of one bone, computed once: held poses and motions
-// that return to the same key repeat keys, and the angles cost three arc tangents. An open
-// addressing table on the key's 8 bytes; Clear() forgets every entry at once. The table stops
-// taking new keys at half full, so its size stays bounded whatever the motion's length.
-class AngleCache {
+// Each distinct rotation key of one bone once: held poses and motions that return to the same key
+// repeat keys, and the angles cost three arc tangents. An open addressing table on the key's 8
+// bytes gives the position of the key among the distinct ones; Clear() forgets every entry at
+// once. The table stops taking new keys at half full, so its size stays bounded whatever the
+// motion's length (a key it cannot take is counted as a new one each time).
+class DistinctKeys {
   public:
-    explicit AngleCache(std::size_t keys) {
+    explicit DistinctKeys(std::size_t keys) {
         std::size_t size = 16;
         while (size < 2 * keys && size < kMaxSlots) size *= 2;
         slots_.resize(size);
         mask_ = size - 1;
+        keys_.reserve(keys);
     }
 
     void Clear() {
@@ -82,40 +84,46 @@ class AngleCache {
             stamp_ = 1;
         }
         used_ = 0;
+        keys_.clear();
     }
 
-    Angles Of(const RotationKeyView& keys, std::uint32_t frame) {
+    // The position of the key of `frame` in Keys().
+    std::uint32_t Of(const RotationKeyView& keys, std::uint32_t frame) {
         std::uint64_t bits = 0;
         std::memcpy(&bits, keys.keys.data() + std::size_t{frame} * ogf::kRotationKeySize,
                     sizeof bits);
         std::size_t i = static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 40) & mask_;
         for (; slots_[i].stamp == stamp_; i = (i + 1) & mask_) {
-            if (slots_[i].key == bits) return slots_[i].angles;
+            if (slots_[i].key == bits) return slots_[i].position;
         }
-        const Angles a = MatrixToAngles(QuaternionToMatrix(keys[frame]));
+        const auto position = static_cast<std::uint32_t>(keys_.size());
+        keys_.push_back(keys[frame]);
         if (2 * (used_ + 1) <= slots_.size()) {
-            slots_[i] = {bits, stamp_, a};
+            slots_[i] = {bits, stamp_, position};
             ++used_;
         }
-        return a;
+        return position;
     }
+
+    std::span<const Quaternion> Keys() const { return keys_; }
 
   private:
     static constexpr std::size_t kMaxSlots = std::size_t{1} << 16;
     struct Slot {
         std::uint64_t key = 0;
         std::uint32_t stamp = 0;
-        Angles angles;
+        std::uint32_t position = 0;
     };
     std::vector<Slot> slots_;
     std::size_t mask_ = 0;
     std::size_t used_ = 0;
     std::uint32_t stamp_ = 0;
+    std::vector<Quaternion> keys_;
 };
 
-// Frames are taken in blocks, each bone's angles for the block first: the cache serves one bone
-// at a time. A block's angles fit in the processor's cache (about 100 KB for a few hundred bones)
-// and the same memory serves every block, so no fresh memory is touched frame after frame.
+// Frames are taken in blocks, each bone's angles and translations for the block first: the table of
+// distinct keys serves one bone at a time. A block's values fit in the processor's cache (about
+// 200 KB) and the same memory serves every block, so no fresh memory is touched frame after frame.
 std::uint32_t FramesPerBlock(std::size_t bones) {
     constexpr std::size_t kAnglesPerBlock = std::size_t{1} << 13;
     return static_cast<std::uint32_t>(
@@ -136,8 +144,11 @@ class FrameWriter {
     FrameWriter(const Motion& motion, std::span<const Angles> still, std::uint32_t block)
         : motion_(motion),
           block_(block),
-          cache_(block),
+          distinct_(block),
+          position_(block),
+          distinctAngles_(block),
           angles_(motion.bones.size() * block),
+          translations_(motion.bones.size() * block),
           bones_(motion.bones.size()) {
         // What of a bone's line stays the same from frame to frame is formatted once: the line
         // is a fixed head, the values that change (translation, then angles), and a fixed tail.
@@ -162,11 +173,21 @@ class FrameWriter {
     void Write(SmdFile& out, std::uint32_t first, std::uint32_t count) {
         const std::size_t bones = motion_.bones.size();
         for (std::size_t b = 0; b < bones; ++b) {
-            const RotationKeyView& keys = motion_.bones[b].rotations;
+            // A bone's keys lie together in the file, so they are read bone by bone: frame by
+            // frame the reads would jump between as many places as there are bones.
+            const BoneTrack& track = motion_.bones[b];
+            if (bones_[b].movingTranslation) {
+                ogf::Vec3* row = translations_.data() + b * block_;
+                for (std::uint32_t k = 0; k < count; ++k) row[k] = track.Translation(first + k);
+            }
+            const RotationKeyView& keys = track.rotations;
             if (keys.single) continue;
-            cache_.Clear();
+            // The angles of the distinct keys are worked out together, several at a time.
+            distinct_.Clear();
+            for (std::uint32_t k = 0; k < count; ++k) position_[k] = distinct_.Of(keys, first + k);
+            KeysToAngles(distinct_.Keys(), distinctAngles_);
             Angles* row = angles_.data() + b * block_;
-            for (std::uint32_t k = 0; k < count; ++k) row[k] = cache_.Of(keys, first + k);
+            for (std::uint32_t k = 0; k < count; ++k) row[k] = distinctAngles_[position_[k]];
         }
         for (std::uint32_t k = first; k < first + count; ++k) {
             out.Text("time ").Int(k).EndLine();
@@ -174,7 +195,7 @@ class FrameWriter {
                 const BoneLine& line = bones_[b];
                 const Angles& a = angles_[b * block_ + (k - first)];
                 if (line.movingTranslation) {
-                    const ogf::Vec3 t = motion_.bones[b].Translation(k);
+                    const ogf::Vec3& t = translations_[b * block_ + (k - first)];
                     if (line.movingRotation) {
                         out.Line(line.head, {t.x, t.y, t.z, a.x, a.y, a.z}, line.tail);
                     } else {
@@ -197,8 +218,11 @@ class FrameWriter {
 
     const Motion& motion_;
     std::uint32_t block_;
-    AngleCache cache_;
-    std::vector<Angles> angles_;  // bone-major: bone b's frames at b x block
+    DistinctKeys distinct_;
+    std::vector<std::uint32_t> position_;  // of each frame's key among the distinct ones
+    std::vector<Angles> distinctAngles_;
+    std::vector<Angles> angles_;           // bone-major: bone b's frames at b x block
+    std::vector<ogf::Vec3> translations_;  // likewise
     std::vector<BoneLine> bones_;
 };
 

@@ -5,10 +5,15 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <numbers>
 
 #include "converter/engine/D3dxMath.h"
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace rigbridge {
 
@@ -86,10 +91,94 @@ inline float FastArcTangent(float y, float x) {
     return f;
 }
 
+#if defined(__SSE2__) || defined(_M_X64)
+// FastArcTangent on two pairs at once in the two lanes of the processor's 128-bit registers: the
+// same operations in the same order, so the same floats; a lane whose arguments are special or
+// whose value lies near a rounding boundary is left to the library.
+void ArcTangentPair(const float* y, const float* x, float* out) {
+    auto load = [](const float* p) {
+        double two = 0;
+        std::memcpy(&two, p, sizeof two);
+        return _mm_cvtps_pd(_mm_castpd_ps(_mm_set_sd(two)));
+    };
+    auto select = [](__m128d mask, __m128d yes, __m128d no) {
+        return _mm_or_pd(_mm_and_pd(mask, yes), _mm_andnot_pd(mask, no));
+    };
+    const __m128d sign = _mm_set1_pd(-0.0);
+    const __m128d yd = load(y), xd = load(x);
+    const __m128d ay = _mm_andnot_pd(sign, yd), ax = _mm_andnot_pd(sign, xd);
+    const __m128d low = _mm_set1_pd(0x1p-100), high = _mm_set1_pd(0x1p100);
+    const __m128d ordinary = _mm_and_pd(_mm_and_pd(_mm_cmpgt_pd(ay, low), _mm_cmpgt_pd(ax, low)),
+                                        _mm_and_pd(_mm_cmplt_pd(ay, high), _mm_cmplt_pd(ax, high)));
+    // A special lane's quotient may be anything; 0 keeps its table index in range.
+    const __m128d t = _mm_and_pd(ordinary, _mm_div_pd(_mm_min_pd(ay, ax), _mm_max_pd(ay, ax)));
+    const __m128i k =
+        _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(t, _mm_set1_pd(kArcSteps)), _mm_set1_pd(0.5)));
+    const ArcPoint& p0 = kArcPoints[static_cast<std::size_t>(_mm_cvtsi128_si32(k))];
+    const ArcPoint& p1 =
+        kArcPoints[static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(k, 1)))];
+    const __m128d a01a = _mm_loadu_pd(&p0.a0), a01b = _mm_loadu_pd(&p1.a0);
+    const __m128d a23a = _mm_loadu_pd(&p0.a2), a23b = _mm_loadu_pd(&p1.a2);
+    const __m128d a0 = _mm_unpacklo_pd(a01a, a01b), a1 = _mm_unpackhi_pd(a01a, a01b);
+    const __m128d a2 = _mm_unpacklo_pd(a23a, a23b), a3 = _mm_unpackhi_pd(a23a, a23b);
+    const __m128d d = _mm_sub_pd(t, _mm_div_pd(_mm_cvtepi32_pd(k), _mm_set1_pd(kArcSteps)));
+    __m128d r = _mm_add_pd(
+        a0, _mm_mul_pd(d, _mm_add_pd(a1, _mm_mul_pd(d, _mm_add_pd(a2, _mm_mul_pd(d, a3))))));
+    r = select(_mm_cmpgt_pd(ay, ax), _mm_sub_pd(_mm_set1_pd(std::numbers::pi / 2), r), r);
+    r = select(_mm_cmplt_pd(xd, _mm_setzero_pd()), _mm_sub_pd(_mm_set1_pd(std::numbers::pi), r), r);
+    r = _mm_or_pd(_mm_andnot_pd(sign, r), _mm_and_pd(sign, yd));
+    const __m128d margin = _mm_mul_pd(_mm_andnot_pd(sign, r), _mm_set1_pd(kArcMargin));
+    const __m128 f = _mm_cvtpd_ps(r);
+    const __m128 same = _mm_and_ps(_mm_cmpeq_ps(_mm_cvtpd_ps(_mm_sub_pd(r, margin)), f),
+                                   _mm_cmpeq_ps(_mm_cvtpd_ps(_mm_add_pd(r, margin)), f));
+    const int decided = _mm_movemask_pd(ordinary) & _mm_movemask_ps(same);
+    _mm_storel_pi(reinterpret_cast<__m64*>(out), f);
+    for (int i = 0; i < 2; ++i) {
+        if (!(decided >> i & 1)) out[i] = LibraryArcTangent(y[i], x[i]);
+    }
+}
+#endif
+
 }  // namespace
 
 float ArcTangent(float y, float x) {
     return FastArcTangent(y, x);
+}
+
+void ArcTangents(const float* y, const float* x, float* out, std::size_t n) {
+    std::size_t i = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+    for (; i + 2 <= n; i += 2) ArcTangentPair(y + i, x + i, out + i);
+#endif
+    for (; i < n; ++i) out[i] = FastArcTangent(y[i], x[i]);
+}
+
+void KeysToAngles(std::span<const Quaternion> keys, std::span<Angles> out) {
+    // The arguments of a run of keys are laid out side by side so that the arc tangents can be
+    // taken several at once; the decisions are those of MatrixToAngles.
+    constexpr std::size_t kRun = 128;
+    std::array<float, 3 * kRun> y, x, a;
+    std::array<bool, kRun> pole;
+    for (std::size_t first = 0; first < keys.size(); first += kRun) {
+        const std::size_t n = std::min(kRun, keys.size() - first);
+        for (std::size_t i = 0; i < n; ++i) {
+            const Matrix34 m = QuaternionToMatrix(keys[first + i]);
+            const auto sum =
+                static_cast<float>(double{m[0][0]} * m[0][0] + double{m[0][1]} * m[0][1]);
+            const auto d = static_cast<float>(std::sqrt(double{sum}));
+            pole[i] = !(double{d} > 0.016);
+            y[i] = pole[i] ? -m[2][1] : m[1][2];
+            x[i] = pole[i] ? m[1][1] : m[2][2];
+            y[n + i] = -m[0][2];
+            x[n + i] = d;
+            y[2 * n + i] = m[0][1];
+            x[2 * n + i] = m[0][0];
+        }
+        ArcTangents(y.data(), x.data(), a.data(), 3 * n);
+        for (std::size_t i = 0; i < n; ++i) {
+            out[first + i] = {a[i], a[n + i], pole[i] ? 0.0f : a[2 * n + i]};
+        }
+    }
 }
 
 Angles MatrixToAngles(const Matrix34& m) {

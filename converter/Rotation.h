@@ -4,6 +4,8 @@
 // SMD skeleton line holds, and the angles of a bone's bind pose.
 
 #include <array>
+#include <cstddef>
+#include <span>
 
 #include "converter/ConverterModel.h"
 
@@ -26,6 +28,12 @@ Angles MatrixToAngles(const Matrix34& m);
 // between floats decides the float unless the value lies too near a rounding boundary (or an
 // argument is zero, not finite or extreme); then the library decides.
 float ArcTangent(float y, float x);
+
+// ArcTangent(y[i], x[i]) into out[i] for i < n, several at a time.
+void ArcTangents(const float* y, const float* x, float* out, std::size_t n);
+
+// MatrixToAngles(QuaternionToMatrix(keys[i])) into out[i], bit for bit, several keys at a time.
+void KeysToAngles(std::span<const Quaternion> keys, std::span<Angles> out);
 
 // The unit quaternion of the rotation that MatrixToAngles reads as `a`: the rotation an SMD line
 // with these angles stands for, with the parent's rotation applied after it.

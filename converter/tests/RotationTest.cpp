@@ -155,9 +155,11 @@ TEST(Rotation, ArcTangentIsTheLibrarysFloatBitForBit) {
     auto library = [](float y, float x) {
         return static_cast<float>(std::atan2(double{y}, double{x}));
     };
-    std::size_t checked = 0;
+    // Every pair is also kept for the batch form, checked on all of them at the end.
+    std::vector<float> ys, xs;
     auto check = [&](float y, float x) {
-        ++checked;
+        ys.push_back(y);
+        xs.push_back(x);
         const float got = ArcTangent(y, x), want = library(y, x);
         return std::bit_cast<std::uint32_t>(got) == std::bit_cast<std::uint32_t>(want);
     };
@@ -194,7 +196,49 @@ TEST(Rotation, ArcTangentIsTheLibrarysFloatBitForBit) {
             }
         }
     }
-    EXPECT_GT(checked, 2000000u);
+    EXPECT_GT(ys.size(), 2000000u);
+    // An odd count leaves a last pair to the single form.
+    ys.pop_back();
+    xs.pop_back();
+    std::vector<float> batch(ys.size());
+    ArcTangents(ys.data(), xs.data(), batch.data(), ys.size());
+    for (std::size_t i = 0; i < ys.size(); ++i) {
+        const float want = library(ys[i], xs[i]);
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(batch[i]), std::bit_cast<std::uint32_t>(want))
+            << ys[i] << ", " << xs[i];
+    }
+}
+
+// The batch form of the key's angles decides as MatrixToAngles does, bit for bit: keys as files
+// hold them (not of unit length), zero and non-finite ones, and keys on both sides of the pole
+// branch; the count is not a whole number of the runs the batch works in.
+TEST(Rotation, KeysToAnglesIsMatrixToAnglesBitForBit) {
+    std::mt19937 rng(3);
+    std::uniform_int_distribution<int> component(-32767, 32767);
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    std::vector<Quaternion> keys = {{0, 0, 0, 1},
+                                    {0, 0, 0, 0},
+                                    {kNaN, 0, 0, 1},
+                                    {0, 0.7071f, 0, 0.7071f},
+                                    {0, -0.7071f, 0, 0.7071f},
+                                    {0.5f, 0.5f, 0.5f, 0.5f},
+                                    {0.0f, 0.7071f, 0.001f, 0.7071f}};
+    for (int i = 0; i < 1000; ++i) {
+        keys.push_back({component(rng) / 32767.0f, component(rng) / 32767.0f,
+                        component(rng) / 32767.0f, component(rng) / 32767.0f});
+        // A turn of about a quarter about y: the x axis lands near z, around the branch.
+        const float tilt = static_cast<float>(component(rng)) * 1e-6f;
+        keys.push_back({tilt, 0.7071f + tilt, -tilt, 0.7071f});
+    }
+    std::vector<Angles> batch(keys.size());
+    KeysToAngles(keys, batch);
+    auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const Angles want = MatrixToAngles(QuaternionToMatrix(keys[i]));
+        ASSERT_EQ(bits(batch[i].x), bits(want.x)) << i;
+        ASSERT_EQ(bits(batch[i].y), bits(want.y)) << i;
+        ASSERT_EQ(bits(batch[i].z), bits(want.z)) << i;
+    }
 }
 
 }  // namespace

@@ -132,7 +132,8 @@ void ArcTangentPair(const float* y, const float* x, float* out) {
     const __m128 same = _mm_and_ps(_mm_cmpeq_ps(_mm_cvtpd_ps(_mm_sub_pd(r, margin)), f),
                                    _mm_cmpeq_ps(_mm_cvtpd_ps(_mm_add_pd(r, margin)), f));
     const int decided = _mm_movemask_pd(ordinary) & _mm_movemask_ps(same);
-    _mm_storel_pi(reinterpret_cast<__m64*>(out), f);
+    const double both = _mm_cvtsd_f64(_mm_castps_pd(f));
+    std::memcpy(out, &both, sizeof both);
     for (int i = 0; i < 2; ++i) {
         if (!(decided >> i & 1)) out[i] = LibraryArcTangent(y[i], x[i]);
     }

@@ -213,12 +213,13 @@ inline char* WriteFew(char* p, const float* v) {
     // would otherwise make of these, waits for all those stores to complete.
     const volatile std::uint32_t* words = reinterpret_cast<const volatile std::uint32_t*>(v);
     std::uint32_t bits[N + N % 2] = {};
+    // A magnitude of 100 or more carries into the top bit when the distance to 2^31 is added.
     std::uint32_t outside = 0;
     for (std::size_t i = 0; i < N; ++i) {
         bits[i] = words[i];
-        outside |= static_cast<std::uint32_t>((bits[i] & 0x7FFFFFFF) >= kTwoDigitBound);
+        outside |= (bits[i] & 0x7FFFFFFF) + (0x80000000 - kTwoDigitBound);
     }
-    if (outside) {
+    if (outside >> 31) {
         for (std::size_t i = 0; i < N; ++i) {
             *p++ = ' ';
             p = Fixed(p, v[i]);

@@ -93,11 +93,43 @@ inline void PairDigitsSse2(std::uint32_t a, std::uint32_t b, std::uint64_t digit
 }
 #endif
 
+// From the eight digits of a value below 100 (times 10^6), the text after its first digit: the
+// second, the point, then the six decimals, which stand in their place already.
+inline std::uint64_t Tail(std::uint64_t digits) {
+    return (digits & ~std::uint64_t{0xFFFF}) | (digits >> 8 & 0xFF) | std::uint64_t{'.'} << 8;
+}
+
+// Tail of each of two values' digits: the integer way.
+inline void PairTailsPortable(const std::uint64_t digits[2], std::uint64_t tails[2]) {
+    tails[0] = Tail(digits[0]);
+    tails[1] = Tail(digits[1]);
+}
+
+#if KESTREL_FIXED_DIGITS_SSE2
+// The same in one vector, where the digits were made: the tails are stored from it as they are.
+inline void PairTailsSse2(const std::uint64_t digits[2], std::uint64_t tails[2]) {
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(digits));
+    const __m128i second = _mm_and_si128(_mm_srli_epi64(d, 8), _mm_set1_epi64x(0xFF));
+    const __m128i decimals = _mm_and_si128(d, _mm_set1_epi64x(~std::int64_t{0xFFFF}));
+    const __m128i point = _mm_set1_epi64x(std::int64_t{'.'} << 8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(tails),
+                     _mm_or_si128(_mm_or_si128(second, decimals), point));
+}
+#endif
+
 inline void PairDigits(std::uint32_t a, std::uint32_t b, std::uint64_t digits[2]) {
 #if KESTREL_FIXED_DIGITS_SSE2
     PairDigitsSse2(a, b, digits);
 #else
     PairDigitsPortable(a, b, digits);
+#endif
+}
+
+inline void PairTails(const std::uint64_t digits[2], std::uint64_t tails[2]) {
+#if KESTREL_FIXED_DIGITS_SSE2
+    PairTailsSse2(digits, tails);
+#else
+    PairTailsPortable(digits, tails);
 #endif
 }
 

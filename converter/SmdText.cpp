@@ -80,9 +80,9 @@ constexpr std::uint32_t kRareBits = 0x4B800000;
 // decimals (the float below 10 is 9.99999905).
 constexpr std::uint32_t kOneDigitBound = 0x41200000;
 
-// The text of a value below 100 in magnitude from its bits and the eight digits of its rounded
-// magnitude x 10^6.
-inline char* Place(char* out, std::uint64_t digits, std::uint32_t bits) {
+// The text of a value below 100 in magnitude from its bits, the first of the eight digits of its
+// rounded magnitude x 10^6, and the Tail of those digits.
+inline char* Place(char* out, char first, std::uint64_t tail, std::uint32_t bits) {
     // The sign and the count of integer digits are written without branches: both change
     // unpredictably from one value to the next. A '-' or a leading zero that is not wanted is
     // overwritten by what follows it. The length comes from the bits, not from the digits: the
@@ -90,18 +90,15 @@ inline char* Place(char* out, std::uint64_t digits, std::uint32_t bits) {
     // line and of the next overlaps.
     *out = '-';
     out += bits >> 31;
-    *out = static_cast<char>(digits);
+    *out = first;
     out += (bits & 0x7FFFFFFF) >= kOneDigitBound;
-    // The second digit, the point, then the six decimals, which stand in their place already.
-    const std::uint64_t text =
-        (digits >> 8 & 0xFF) | std::uint64_t{'.'} << 8 | (digits & ~std::uint64_t{0xFFFF});
-    std::memcpy(out, &text, sizeof text);
-    return out + sizeof text;
+    std::memcpy(out, &tail, sizeof tail);
+    return out + sizeof tail;
 }
 
-inline char* SpaceAndPlace(char* out, std::uint64_t digits, std::uint32_t bits) {
+inline char* SpaceAndPlace(char* out, char first, std::uint64_t tail, std::uint32_t bits) {
     *out = ' ';
-    return Place(out + 1, digits, bits);
+    return Place(out + 1, first, tail, bits);
 }
 
 // FormatFixed, made to be inlined into the loops that write a line's values.
@@ -109,7 +106,9 @@ inline char* Fixed(char* out, float v) {
     const auto bits = std::bit_cast<std::uint32_t>(v);
     const std::uint32_t magnitude = bits & 0x7FFFFFFF;
     if (magnitude < kTwoDigitBound) [[likely]] {
-        return Place(out, EightDigitsSwar(static_cast<std::uint32_t>(ScaledMagnitude(v))), bits);
+        const std::uint64_t digits =
+            EightDigitsSwar(static_cast<std::uint32_t>(ScaledMagnitude(v)));
+        return Place(out, static_cast<char>(digits), Tail(digits), bits);
     }
     if (magnitude >= kRareBits) return Rare(out, v);
     const std::uint64_t q = ScaledMagnitude(v);
@@ -229,10 +228,12 @@ inline char* WriteFew(char* p, const float* v) {
     [&]<std::size_t... Pair>(std::index_sequence<Pair...>) {
         (
             [&] {
-                std::uint64_t digits[2];
+                std::uint64_t digits[2], tails[2];
                 PairDigits(bits[2 * Pair], bits[2 * Pair + 1], digits);
-                p = SpaceAndPlace(p, digits[0], bits[2 * Pair]);
-                if (2 * Pair + 1 < N) p = SpaceAndPlace(p, digits[1], bits[2 * Pair + 1]);
+                PairTails(digits, tails);
+                const auto first = [&](int i) { return static_cast<char>(digits[i]); };
+                p = SpaceAndPlace(p, first(0), tails[0], bits[2 * Pair]);
+                if (2 * Pair + 1 < N) p = SpaceAndPlace(p, first(1), tails[1], bits[2 * Pair + 1]);
             }(),
             ...);
     }

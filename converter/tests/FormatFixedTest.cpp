@@ -7,6 +7,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "converter/FixedDigits.h"
 #include "converter/SmdText.h"
@@ -96,30 +97,42 @@ TEST(FormatFixed, EightDigitsOfEveryDecimalPart) {
     ASSERT_TRUE(expect(99999999));
 }
 
-// The digits of two values at once, both ways the converter can work them out, against the digits
-// printf writes, on floats below 100 at a stride over their bit patterns and on both sides of the
-// bounds where the count of integer digits changes.
+// The digits of two values at once and the text after the first of them, both ways the converter
+// can work them out, against the digits printf writes, on floats below 100 at a stride over their
+// bit patterns and on both sides of the bounds where the count of integer digits changes.
 TEST(FormatFixed, PairDigitsAgreeWithPrintf) {
     auto printed = [](std::uint32_t bits) {
         std::string text = Printf(std::abs(std::bit_cast<float>(bits)));
         text.erase(text.find('.'), 1);
         return std::string(8 - text.size(), '0') + text;
     };
-    auto text = [](std::uint64_t digits) {
+    auto printedTail = [&](std::uint32_t bits) {
+        const std::string digits = printed(bits);
+        return digits.substr(1, 1) + "." + digits.substr(2);
+    };
+    auto text = [](std::uint64_t word) {
         char chars[8];
-        std::memcpy(chars, &digits, sizeof chars);
+        std::memcpy(chars, &word, sizeof chars);
         return std::string(chars, sizeof chars);
     };
-    auto check = [&](std::uint32_t a, std::uint32_t b) {
-        std::uint64_t digits[2];
-        rigbridge::PairDigitsPortable(a, b, digits);
-        ASSERT_EQ(text(digits[0]), printed(a)) << a;
-        ASSERT_EQ(text(digits[1]), printed(b)) << b;
+    using Pair = void (*)(std::uint32_t, std::uint32_t, std::uint64_t*);
+    using Tails = void (*)(const std::uint64_t*, std::uint64_t*);
+    const std::pair<Pair, Tails> ways[] = {
+        {rigbridge::PairDigitsPortable, rigbridge::PairTailsPortable},
 #if KESTREL_FIXED_DIGITS_SSE2
-        rigbridge::PairDigitsSse2(a, b, digits);
-        ASSERT_EQ(text(digits[0]), printed(a)) << a;
-        ASSERT_EQ(text(digits[1]), printed(b)) << b;
+        {rigbridge::PairDigitsSse2, rigbridge::PairTailsSse2},
 #endif
+    };
+    auto check = [&](std::uint32_t a, std::uint32_t b) {
+        for (const auto& [pairDigits, pairTails] : ways) {
+            std::uint64_t digits[2], tails[2];
+            pairDigits(a, b, digits);
+            pairTails(digits, tails);
+            ASSERT_EQ(text(digits[0]), printed(a)) << a;
+            ASSERT_EQ(text(digits[1]), printed(b)) << b;
+            ASSERT_EQ(text(tails[0]), printedTail(a)) << a;
+            ASSERT_EQ(text(tails[1]), printedTail(b)) << b;
+        }
     };
     const std::uint32_t hundred = std::bit_cast<std::uint32_t>(100.0f);
     for (std::uint32_t b = 0; b < hundred; b += 1021) check(b, (hundred - 1 - b) | 0x80000000u);

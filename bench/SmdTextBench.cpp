@@ -105,7 +105,8 @@ inline char* Fixed(char* out, float v) {
 }  // namespace table
 
 // Whole animation lines as the converter writes them: a bone's number, six values, a line feed.
-// Each round fills a fresh in-memory file, which takes the buffer the last one left.
+// Each round fills a fresh in-memory file, which takes the buffer the last one left; the text stays
+// in that buffer, as it would until the buffer fills in a file.
 constexpr std::size_t kLineValues = 6;
 
 void BM_Line(benchmark::State& state) {
@@ -115,7 +116,7 @@ void BM_Line(benchmark::State& state) {
         rigbridge::SmdFile out;
         for (std::size_t i = 0; i + kLineValues <= v.size(); i += kLineValues)
             out.Line(head, {v[i], v[i + 1], v[i + 2], v[i + 3], v[i + 4], v[i + 5]}, tail);
-        benchmark::DoNotOptimize(out.Memory().data());
+        benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() *
                             static_cast<std::int64_t>(v.size() / kLineValues * kLineValues));

@@ -21,6 +21,10 @@ namespace rigbridge {
 // rounded to six decimals (the float below 100 is 99.99999237).
 inline constexpr std::uint32_t kTwoDigitBound = 0x42C80000;
 
+// The digits of a number go out as one word, the first in its lowest byte.
+static_assert(std::endian::native == std::endian::little,
+              "the text is made in little-endian words");
+
 // The rounding below adds in double, which must not be carried out in a wider type and rounded
 // twice.
 static_assert(FLT_EVAL_METHOD == 0, "double arithmetic must round to double");

@@ -231,9 +231,11 @@ inline char* WriteFew(char* p, const float* v) {
                 std::uint64_t digits[2], tails[2];
                 PairDigits(bits[2 * Pair], bits[2 * Pair + 1], digits);
                 PairTails(digits, tails);
-                const auto first = [&](int i) { return static_cast<char>(digits[i]); };
-                p = SpaceAndPlace(p, first(0), tails[0], bits[2 * Pair]);
-                if (2 * Pair + 1 < N) p = SpaceAndPlace(p, first(1), tails[1], bits[2 * Pair + 1]);
+                p = SpaceAndPlace(p, static_cast<char>(digits[0]), tails[0], bits[2 * Pair]);
+                if (2 * Pair + 1 < N) {
+                    p = SpaceAndPlace(p, static_cast<char>(digits[1]), tails[1],
+                                      bits[2 * Pair + 1]);
+                }
             }(),
             ...);
     }
@@ -309,18 +311,7 @@ SmdFile& SmdFile::Line(const PaddedText& head, std::initializer_list<float> valu
     char* out = buffer_.get() + used_;
     for (std::size_t i = 0; i < head.size(); i += kTextBlock)
         std::memcpy(out + i, head.data() + i, kTextBlock);
-    // The lines of an animation hold three or six values: theirs are written in place.
-    out += head.size();
-    switch (values.size()) {
-        case 3:
-            out = WriteFew<3>(out, values.begin());
-            break;
-        case 6:
-            out = WriteFew<6>(out, values.begin());
-            break;
-        default:
-            out = WriteValues(out, values);
-    }
+    out = WriteValues(out + head.size(), values);
     for (std::size_t i = 0; i < tail.size(); i += kTextBlock)
         std::memcpy(out + i, tail.data() + i, kTextBlock);
     used_ = out + tail.size() - buffer_.get();

@@ -1,12 +1,14 @@
 #include "converter/SmdText.h"
 
-#include <array>
 #include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <system_error>
+#include <utility>
+
+#include "converter/FixedDigits.h"
 
 namespace rigbridge {
 
@@ -50,77 +52,68 @@ std::unique_ptr<char[]>& SpareBuffer() {
 
 }  // namespace
 
-namespace {
-
-// The four ASCII digits of every number below 10^4, with leading zeros, as one little-endian word
-// each: 40 KB, made once.
-const std::array<std::uint32_t, 10000> kFourDigits = [] {
-    std::array<std::uint32_t, 10000> table{};
-    for (std::uint32_t i = 0; i < 10000; ++i) {
-        const std::uint32_t d[4] = {i / 1000, i / 100 % 10, i / 10 % 10, i % 10};
-        table[i] = (d[0] | d[1] << 8 | d[2] << 16 | d[3] << 24) | 0x30303030u;
-    }
-    return table;
-}();
-
-}  // namespace
-
 std::uint64_t EightDigits(std::uint32_t x) {
-    // Two lookups of four digits each: fewer steps than working the digits out.
-    return kFourDigits[x / 10000] | std::uint64_t{kFourDigits[x % 10000]} << 32;
+    return EightDigitsSwar(x);
 }
 
 namespace {
 
-// FormatFixed, made to be inlined into the loops that write a line's values.
-inline char* Fixed(char* out, float v) {
+// The text of a value FormatFixed leaves to the library: infinities, NaNs and |v| >= 2^24, which
+// is an integer, written exactly.
+char* Rare(char* out, float v) {
     const auto bits = std::bit_cast<std::uint32_t>(v);
-    const bool negative = bits >> 31;
-    const std::uint32_t exponentBits = (bits >> 23) & 0xFF;
-    const std::uint32_t fraction = bits & 0x7FFFFF;
-    if (exponentBits == 0xFF) {
-        const char* text = fraction ? (negative ? "-nan" : "nan") : (negative ? "-inf" : "inf");
+    if ((bits & 0x7F800000) == 0x7F800000) {
+        const bool negative = bits >> 31;
+        const char* text =
+            (bits & 0x7FFFFF) ? (negative ? "-nan" : "nan") : (negative ? "-inf" : "inf");
         const std::size_t n = std::strlen(text);
         std::memcpy(out, text, n);
         return out + n;
     }
-    // |v| = mantissa x 2^exponent exactly.
-    const std::uint64_t mantissa = exponentBits ? (fraction | 0x800000u) : fraction;
-    const int exponent = exponentBits ? static_cast<int>(exponentBits) - 150 : -149;
-    if (exponent > 0) {
-        // |v| >= 2^24: an integer, written exactly by the library.
-        return std::to_chars(out, out + kMaxFixedLength, double{v}, std::chars_format::fixed, 6)
-            .ptr;
-    }
-    // q = |v| x 10^6 rounded to the nearest integer, ties to even, as printf rounds the exact
-    // binary value. mantissa x 10^6 < 2^44, so the scaled value fits and a shift divides it.
-    const std::uint64_t scaled = mantissa * kMillion;
-    const int shift = -exponent;
-    std::uint64_t q = 0;
-    if (shift == 0) {
-        q = scaled;
-    } else if (shift <= 45) {
-        // Adding half less one rounds up what lies above the half; the last bit of the quotient
-        // adds the one back for a tie with an odd quotient.
-        const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-        q = (scaled + (half - 1) + ((scaled >> shift) & 1)) >> shift;
-    }  // else |v| x 10^6 < 2^44 / 2^46 < 0.5: rounds to 0
+    return std::to_chars(out, out + kMaxFixedLength, double{v}, std::chars_format::fixed, 6).ptr;
+}
+
+// The bits of 2^24 as a float: the smallest magnitude left to Rare.
+constexpr std::uint32_t kRareBits = 0x4B800000;
+
+// The bits of 10.0f: a magnitude below it has one digit before the point, also once rounded to six
+// decimals (the float below 10 is 9.99999905).
+constexpr std::uint32_t kOneDigitBound = 0x41200000;
+
+// The text of a value below 100 in magnitude from its bits, the first of the eight digits of its
+// rounded magnitude x 10^6, and the Tail of those digits.
+inline char* Place(char* out, char first, std::uint64_t tail, std::uint32_t bits) {
     // The sign and the count of integer digits are written without branches: both change
-    // unpredictably from one value to the next. A '-' that is not wanted is overwritten.
+    // unpredictably from one value to the next. A '-' or a leading zero that is not wanted is
+    // overwritten by what follows it. The length comes from the bits, not from the digits: the
+    // next value's place is known long before its digits are, and the work on the values of a
+    // line and of the next overlaps.
     *out = '-';
-    out += negative;
-    if (q < 100 * kMillion) {
-        // One or two digits before the point: all eight digits at once, the point put between;
-        // with one digit, the text moves down by a byte over the leading zero.
-        const std::uint64_t d = EightDigits(static_cast<std::uint32_t>(q));
-        const std::uint64_t point = '.';
-        const std::uint64_t two = (d & 0xFFFF) | point << 16 | (d >> 16) << 24;
-        const std::uint64_t one = static_cast<std::uint64_t>(q < 10 * kMillion);
-        const std::uint64_t text = two >> (8 * one) | (d >> 56 << 56 & (0 - one));
-        std::memcpy(out, &text, sizeof text);
-        out[8] = static_cast<char>(d >> 56);
-        return out + 9 - one;
+    out += bits >> 31;
+    *out = first;
+    out += (bits & 0x7FFFFFFF) >= kOneDigitBound;
+    std::memcpy(out, &tail, sizeof tail);
+    return out + sizeof tail;
+}
+
+inline char* SpaceAndPlace(char* out, char first, std::uint64_t tail, std::uint32_t bits) {
+    *out = ' ';
+    return Place(out + 1, first, tail, bits);
+}
+
+// FormatFixed, made to be inlined into the loops that write a line's values.
+inline char* Fixed(char* out, float v) {
+    const auto bits = std::bit_cast<std::uint32_t>(v);
+    const std::uint32_t magnitude = bits & 0x7FFFFFFF;
+    if (magnitude < kTwoDigitBound) [[likely]] {
+        const std::uint64_t digits =
+            EightDigitsSwar(static_cast<std::uint32_t>(ScaledMagnitude(v)));
+        return Place(out, static_cast<char>(digits), Tail(digits), bits);
     }
+    if (magnitude >= kRareBits) return Rare(out, v);
+    const std::uint64_t q = ScaledMagnitude(v);
+    *out = '-';
+    out += bits >> 31;
     out = Integer(out, q / kMillion);
     *out++ = '.';
     return SixDigits(out, static_cast<std::uint32_t>(q % kMillion));
@@ -211,11 +204,59 @@ constexpr std::size_t MaxNumberLine(std::size_t values) {
     return 20 + values * (1 + kMaxFixedLength) + 1;
 }
 
-char* WriteValues(char* p, std::initializer_list<float> values) {
-    for (float v : values) {
-        *p++ = ' ';
-        p = Fixed(p, v);
+// " %f" for each of N values, N known when compiled: the digits of two values are worked out
+// together when all are below 100, as nearly all are.
+template <std::size_t N>
+inline char* WriteFew(char* p, const float* v) {
+    // The values are read one by one, as they were just stored: a wider read, which the compiler
+    // would otherwise make of these, waits for all those stores to complete.
+    const volatile std::uint32_t* words = reinterpret_cast<const volatile std::uint32_t*>(v);
+    std::uint32_t bits[N + N % 2] = {};
+    // A magnitude of 100 or more carries into the top bit when the distance to 2^31 is added.
+    std::uint32_t outside = 0;
+    for (std::size_t i = 0; i < N; ++i) {
+        bits[i] = words[i];
+        outside |= (bits[i] & 0x7FFFFFFF) + (0x80000000 - kTwoDigitBound);
     }
+    if (outside >> 31) {
+        for (std::size_t i = 0; i < N; ++i) {
+            *p++ = ' ';
+            p = Fixed(p, v[i]);
+        }
+        return p;
+    }
+    [&]<std::size_t... Pair>(std::index_sequence<Pair...>) {
+        (
+            [&] {
+                std::uint64_t digits[2], tails[2];
+                PairDigits(bits[2 * Pair], bits[2 * Pair + 1], digits);
+                PairTails(digits, tails);
+                p = SpaceAndPlace(p, static_cast<char>(digits[0]), tails[0], bits[2 * Pair]);
+                if (2 * Pair + 1 < N) {
+                    p = SpaceAndPlace(p, static_cast<char>(digits[1]), tails[1],
+                                      bits[2 * Pair + 1]);
+                }
+            }(),
+            ...);
+    }
+    (std::make_index_sequence<(N + 1) / 2>());
+    return p;
+}
+
+char* WriteValues(char* p, std::initializer_list<float> values) {
+    const float* v = values.begin();
+    std::size_t n = values.size();
+    // The lines of an animation hold three or six values.
+    switch (n) {
+        case 3:
+            return WriteFew<3>(p, v);
+        case 6:
+            return WriteFew<6>(p, v);
+        default:
+            break;
+    }
+    for (; n >= 4; n -= 4, v += 4) p = WriteFew<4>(p, v);
+    for (; n > 0; --n, ++v) p = WriteFew<1>(p, v);
     return p;
 }
 

@@ -7,7 +7,9 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 
+#include "converter/FixedDigits.h"
 #include "converter/SmdText.h"
 
 namespace {
@@ -93,6 +95,101 @@ TEST(FormatFixed, EightDigitsOfEveryDecimalPart) {
     for (std::uint32_t x = 0; x < 1000000; ++x) ASSERT_TRUE(expect(x)) << x;
     for (std::uint32_t x = 1000000; x < 100000000; x += 997) ASSERT_TRUE(expect(x)) << x;
     ASSERT_TRUE(expect(99999999));
+}
+
+// The digits of two values at once and the text after the first of them, both ways the converter
+// can work them out, against the digits printf writes, on floats below 100 at a stride over their
+// bit patterns and on both sides of the bounds where the count of integer digits changes.
+TEST(FormatFixed, PairDigitsAgreeWithPrintf) {
+    auto printed = [](std::uint32_t bits) {
+        std::string text = Printf(std::abs(std::bit_cast<float>(bits)));
+        text.erase(text.find('.'), 1);
+        return std::string(8 - text.size(), '0') + text;
+    };
+    auto printedTail = [&](std::uint32_t bits) {
+        const std::string digits = printed(bits);
+        return digits.substr(1, 1) + "." + digits.substr(2);
+    };
+    auto text = [](std::uint64_t word) {
+        char chars[8];
+        std::memcpy(chars, &word, sizeof chars);
+        return std::string(chars, sizeof chars);
+    };
+    using Pair = void (*)(std::uint32_t, std::uint32_t, std::uint64_t*);
+    using Tails = void (*)(const std::uint64_t*, std::uint64_t*);
+    const std::pair<Pair, Tails> ways[] = {
+        {rigbridge::PairDigitsPortable, rigbridge::PairTailsPortable},
+#if KESTREL_FIXED_DIGITS_SSE2
+        {rigbridge::PairDigitsSse2, rigbridge::PairTailsSse2},
+#endif
+    };
+    auto check = [&](std::uint32_t a, std::uint32_t b) {
+        for (const auto& [pairDigits, pairTails] : ways) {
+            std::uint64_t digits[2], tails[2];
+            pairDigits(a, b, digits);
+            pairTails(digits, tails);
+            ASSERT_EQ(text(digits[0]), printed(a)) << a;
+            ASSERT_EQ(text(digits[1]), printed(b)) << b;
+            ASSERT_EQ(text(tails[0]), printedTail(a)) << a;
+            ASSERT_EQ(text(tails[1]), printedTail(b)) << b;
+        }
+    };
+    const std::uint32_t hundred = std::bit_cast<std::uint32_t>(100.0f);
+    for (std::uint32_t b = 0; b < hundred; b += 1021) check(b, (hundred - 1 - b) | 0x80000000u);
+    for (float edge : {1.0f, 10.0f, 100.0f}) {
+        const std::uint32_t bits = std::bit_cast<std::uint32_t>(edge);
+        for (std::uint32_t b = bits - 2000; b < std::min(bits, hundred); ++b)
+            check(b, b ^ 0x80000000u);
+    }
+    // Every tie at the sixth decimal below 100.
+    for (std::uint32_t k = 1; k < 12800; k += 2) {
+        const float tie = static_cast<float>(k) / 128.0f;
+        check(std::bit_cast<std::uint32_t>(tie), std::bit_cast<std::uint32_t>(-tie));
+    }
+}
+
+// Lines of three, six and eight values, the counts the converter writes, through SmdFile::Line and
+// the number lines, against printf: values below 100 take the path that works on two at a time,
+// and a larger value or an infinity anywhere in the line sends it all the other way.
+TEST(NumberLine, LinesAgreeWithPrintf) {
+    auto printed = [](std::initializer_list<float> values) {
+        std::string text;
+        for (float v : values) text.append(" ").append(Printf(v));
+        return text;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::initializer_list<float> lines[] = {
+        {0.0f, -0.0f, 1.0f},
+        {9.999999f, 10.0f, -9.9999995f},
+        {0.0078125f, -0.0234375f, -1e-9f, 0.0000005f, 99.99999f, -10.0f},
+        {99.9999999f, 0.5f, -0.5f},
+        {1.5f, -2.25f, 3.0f, 4.0f, 123456.789f, -6.0f},
+        {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, -inf},
+        {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, -0.8f},
+        {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 3.0e38f},
+    };
+    const rigbridge::PaddedText head("7"), tail("\n");
+    rigbridge::SmdFile file;
+    std::string want;
+    for (const auto& line : lines) {
+        EXPECT_EQ(rigbridge::ValuesText(line), printed(line));
+        EXPECT_EQ(rigbridge::NumberLineText(-3, line),
+                  std::string("-3").append(printed(line)).append("\n"));
+        file.Line(head, line, tail);
+        want.append("7").append(printed(line)).append("\n");
+    }
+    // Random lines, most values below 100 as in the files, some beyond.
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> small(-100.0f, 100.0f), large(-1e6f, 1e6f);
+    for (int i = 0; i < 20000; ++i) {
+        auto value = [&] { return i % 7 == 0 && rng() % 4 == 0 ? large(rng) : small(rng); };
+        const float v[6] = {value(), value(), value(), value(), value(), value()};
+        file.Line(head, {v[0], v[1], v[2], v[3], v[4], v[5]}, tail);
+        file.Line(head, {v[3], v[4], v[5]}, tail);
+        want.append("7").append(printed({v[0], v[1], v[2], v[3], v[4], v[5]})).append("\n");
+        want.append("7").append(printed({v[3], v[4], v[5]})).append("\n");
+    }
+    ASSERT_EQ(file.Memory(), want);
 }
 
 TEST(NumberLine, ValuesAreTheLineWithoutItsStartAndEnd) {

@@ -210,12 +210,12 @@ template <std::size_t N>
 inline char* WriteFew(char* p, const float* v) {
     // The values are read one by one, as they were just stored: a wider read, which the compiler
     // would otherwise make of these, waits for all those stores to complete.
-    const volatile std::uint32_t* words = reinterpret_cast<const volatile std::uint32_t*>(v);
+    const volatile float* each = v;
     std::uint32_t bits[N + N % 2] = {};
     // A magnitude of 100 or more carries into the top bit when the distance to 2^31 is added.
     std::uint32_t outside = 0;
     for (std::size_t i = 0; i < N; ++i) {
-        bits[i] = words[i];
+        bits[i] = std::bit_cast<std::uint32_t>(static_cast<float>(each[i]));
         outside |= (bits[i] & 0x7FFFFFFF) + (0x80000000 - kTwoDigitBound);
     }
     if (outside >> 31) {

@@ -5,7 +5,7 @@
 #   scripts/fuzz.sh --ci                                       10 seconds per target, for CI
 #   scripts/fuzz.sh --build-only                               builds the targets, runs nothing
 #
-# Targets: model_reader, motion_file, converter, model_loader, profile_file, camera_file, dds_texture (those that exist); all
+# Targets: model_reader, motion_file, converter, export, model_loader, profile_file, camera_file, dds_texture (those that exist); all
 # by default. Each keeps a growing corpus in DIR/corpus/<target>, seeded from the OGF writer's
 # models and the real files in tests/data/realdata (the DDS target from hand-made headers and the
 # sample model's textures), and the kept regression inputs. A finding (crash, sanitizer report,

@@ -8,12 +8,7 @@
 #include <cfloat>
 #include <cstdint>
 
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
-#define KESTREL_FIXED_DIGITS_SSE2 1
-#include <emmintrin.h>
-#else
-#define KESTREL_FIXED_DIGITS_SSE2 0
-#endif
+#include "converter/Sse2.h"
 
 namespace rigbridge {
 
@@ -64,7 +59,7 @@ inline void PairDigitsPortable(std::uint32_t a, std::uint32_t b, std::uint64_t d
         EightDigitsSwar(static_cast<std::uint32_t>(ScaledMagnitude(std::bit_cast<float>(b))));
 }
 
-#if KESTREL_FIXED_DIGITS_SSE2
+#if KESTREL_SSE2
 // The same with each step done once for both, one value in each half of a vector.
 inline void PairDigitsSse2(std::uint32_t a, std::uint32_t b, std::uint64_t digits[2]) {
     const __m128i bits = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(a)),
@@ -109,7 +104,7 @@ inline void PairTailsPortable(const std::uint64_t digits[2], std::uint64_t tails
     tails[1] = Tail(digits[1]);
 }
 
-#if KESTREL_FIXED_DIGITS_SSE2
+#if KESTREL_SSE2
 // The same in one vector, where the digits were made: the tails are stored from it as they are.
 inline void PairTailsSse2(const std::uint64_t digits[2], std::uint64_t tails[2]) {
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(digits));
@@ -122,7 +117,7 @@ inline void PairTailsSse2(const std::uint64_t digits[2], std::uint64_t tails[2])
 #endif
 
 inline void PairDigits(std::uint32_t a, std::uint32_t b, std::uint64_t digits[2]) {
-#if KESTREL_FIXED_DIGITS_SSE2
+#if KESTREL_SSE2
     PairDigitsSse2(a, b, digits);
 #else
     PairDigitsPortable(a, b, digits);
@@ -130,7 +125,7 @@ inline void PairDigits(std::uint32_t a, std::uint32_t b, std::uint64_t digits[2]
 }
 
 inline void PairTails(const std::uint64_t digits[2], std::uint64_t tails[2]) {
-#if KESTREL_FIXED_DIGITS_SSE2
+#if KESTREL_SSE2
     PairTailsSse2(digits, tails);
 #else
     PairTailsPortable(digits, tails);

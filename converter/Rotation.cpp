@@ -9,11 +9,8 @@
 #include <limits>
 #include <numbers>
 
+#include "converter/Sse2.h"
 #include "converter/engine/D3dxMath.h"
-
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#endif
 
 namespace rigbridge {
 
@@ -91,7 +88,7 @@ inline float FastArcTangent(float y, float x) {
     return f;
 }
 
-#if defined(__SSE2__) || defined(_M_X64)
+#if KESTREL_SSE2
 // FastArcTangent on two pairs at once in the two lanes of the processor's 128-bit registers: the
 // same operations in the same order, so the same floats; a lane whose arguments are special or
 // whose value lies near a rounding boundary is left to the library.
@@ -140,6 +137,21 @@ void ArcTangentPair(const float* y, const float* x, float* out) {
 }
 #endif
 
+// The arguments (y, x) of the arc tangents of the angles about x, y and z that MatrixToAngles
+// takes. Near the poles (the x axis turned almost onto z) the z angle is not defined; it is taken
+// as 0 and the whole turn about the other axes goes into x.
+struct AngleArguments {
+    std::array<float, 3> y, x;
+    bool pole = false;  // the z angle is 0; its arguments are not used
+};
+
+AngleArguments ArgumentsOf(const Matrix34& m) {
+    const auto sum = static_cast<float>(double{m[0][0]} * m[0][0] + double{m[0][1]} * m[0][1]);
+    const auto d = static_cast<float>(std::sqrt(double{sum}));
+    if (double{d} > 0.016) return {{m[1][2], -m[0][2], m[0][1]}, {m[2][2], d, m[0][0]}, false};
+    return {{-m[2][1], -m[0][2], m[0][1]}, {m[1][1], d, m[0][0]}, true};
+}
+
 }  // namespace
 
 float ArcTangent(float y, float x) {
@@ -148,7 +160,7 @@ float ArcTangent(float y, float x) {
 
 void ArcTangents(const float* y, const float* x, float* out, std::size_t n) {
     std::size_t i = 0;
-#if defined(__SSE2__) || defined(_M_X64)
+#if KESTREL_SSE2
     for (; i + 2 <= n; i += 2) ArcTangentPair(y + i, x + i, out + i);
 #endif
     for (; i < n; ++i) out[i] = FastArcTangent(y[i], x[i]);
@@ -163,17 +175,12 @@ void KeysToAngles(std::span<const Quaternion> keys, std::span<Angles> out) {
     for (std::size_t first = 0; first < keys.size(); first += kRun) {
         const std::size_t n = std::min(kRun, keys.size() - first);
         for (std::size_t i = 0; i < n; ++i) {
-            const Matrix34 m = QuaternionToMatrix(keys[first + i]);
-            const auto sum =
-                static_cast<float>(double{m[0][0]} * m[0][0] + double{m[0][1]} * m[0][1]);
-            const auto d = static_cast<float>(std::sqrt(double{sum}));
-            pole[i] = !(double{d} > 0.016);
-            y[i] = pole[i] ? -m[2][1] : m[1][2];
-            x[i] = pole[i] ? m[1][1] : m[2][2];
-            y[n + i] = -m[0][2];
-            x[n + i] = d;
-            y[2 * n + i] = m[0][1];
-            x[2 * n + i] = m[0][0];
+            const AngleArguments args = ArgumentsOf(QuaternionToMatrix(keys[first + i]));
+            pole[i] = args.pole;
+            for (std::size_t j = 0; j < 3; ++j) {
+                y[j * n + i] = args.y[j];
+                x[j * n + i] = args.x[j];
+            }
         }
         ArcTangents(y.data(), x.data(), a.data(), 3 * n);
         for (std::size_t i = 0; i < n; ++i) {
@@ -183,15 +190,9 @@ void KeysToAngles(std::span<const Quaternion> keys, std::span<Angles> out) {
 }
 
 Angles MatrixToAngles(const Matrix34& m) {
-    const auto sum = static_cast<float>(double{m[0][0]} * m[0][0] + double{m[0][1]} * m[0][1]);
-    const auto d = static_cast<float>(std::sqrt(double{sum}));
-    auto angle = [](float a, float b) { return FastArcTangent(a, b); };
-    // Near the poles (the x axis turned almost onto z) the z angle is not defined; it is taken as 0
-    // and the whole turn about the other axes goes into x.
-    if (double{d} > 0.016) {
-        return {angle(m[1][2], m[2][2]), angle(-m[0][2], d), angle(m[0][1], m[0][0])};
-    }
-    return {angle(-m[2][1], m[1][1]), angle(-m[0][2], d), 0.0f};
+    const AngleArguments a = ArgumentsOf(m);
+    return {FastArcTangent(a.y[0], a.x[0]), FastArcTangent(a.y[1], a.x[1]),
+            a.pole ? 0.0f : FastArcTangent(a.y[2], a.x[2])};
 }
 
 namespace {
@@ -240,13 +241,9 @@ Quaternion AnglesToQuaternion(const Angles& a) {
 
 Quaternion MatrixAnglesQuaternion(const Matrix34& m) {
     // The same decisions as MatrixToAngles, on the same float values.
-    const auto sum = static_cast<float>(double{m[0][0]} * m[0][0] + double{m[0][1]} * m[0][1]);
-    const auto d = static_cast<float>(std::sqrt(double{sum}));
-    if (double{d} > 0.016) {
-        return FromHalves(HalfOfAtan2(m[1][2], m[2][2]), HalfOfAtan2(-m[0][2], d),
-                          HalfOfAtan2(m[0][1], m[0][0]));
-    }
-    return FromHalves(HalfOfAtan2(-m[2][1], m[1][1]), HalfOfAtan2(-m[0][2], d), Half{});
+    const AngleArguments a = ArgumentsOf(m);
+    return FromHalves(HalfOfAtan2(a.y[0], a.x[0]), HalfOfAtan2(a.y[1], a.x[1]),
+                      a.pole ? Half{} : HalfOfAtan2(a.y[2], a.x[2]));
 }
 
 Angles BindAngles(const Bone& bone) {

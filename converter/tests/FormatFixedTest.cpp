@@ -119,7 +119,7 @@ TEST(FormatFixed, PairDigitsAgreeWithPrintf) {
     using Tails = void (*)(const std::uint64_t*, std::uint64_t*);
     const std::pair<Pair, Tails> ways[] = {
         {rigbridge::PairDigitsPortable, rigbridge::PairTailsPortable},
-#if KESTREL_FIXED_DIGITS_SSE2
+#if KESTREL_SSE2
         {rigbridge::PairDigitsSse2, rigbridge::PairTailsSse2},
 #endif
     };

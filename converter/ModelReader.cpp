@@ -107,6 +107,12 @@ ConverterModel ToConverterModel(const ogf::Model& source, std::string_view fileS
     return model;
 }
 
+ConverterModel ToConverterModel(const ogf::Model& source, std::string_view fileStem,
+                                std::string_view fileName) {
+    std::vector<ogf::Warning> ignored;
+    return ToConverterModel(source, fileStem, fileName, ogf::Use::kSmd, ignored);
+}
+
 ConverterModel ReadModel(engine::IReader& file, std::vector<ogf::Warning>* warnings) {
     const ogf::Model source = ogf::ReadModel(file.data(), file.name());
     std::vector<ogf::Warning> found;

@@ -26,6 +26,10 @@ ConverterModel ToConverterModel(const ogf::Model& source, std::string_view fileS
                                 std::string_view fileName, ogf::Use use,
                                 std::vector<ogf::Warning>& warnings);
 
+// The same for SMD, the warnings left out.
+ConverterModel ToConverterModel(const ogf::Model& source, std::string_view fileStem,
+                                std::string_view fileName);
+
 // The whole file of the reader for SMD: the model, its one bone named after the file when it has
 // none; the warnings go to `warnings` when given.
 ConverterModel ReadModel(engine::IReader& file, std::vector<ogf::Warning>* warnings = nullptr);

@@ -253,25 +253,26 @@ class Reader {
     // The chunk identifiers of a visual's geometry in its format version.
     struct GeometryIds {
         std::uint32_t texture, vertices, indices, children;
-        std::initializer_list<std::uint32_t> levelGeometry;
-        std::initializer_list<std::uint32_t> childrenByReference;
+        std::vector<std::uint32_t> levelGeometry;
+        std::vector<std::uint32_t> childrenByReference;
     };
-    static GeometryIds IdsOf(std::uint8_t formatVersion) {
-        if (formatVersion == kFormatVersion3) {
-            return {chunk3::kTexture,
-                    chunk3::kVertices,
-                    chunk3::kIndices,
-                    chunk3::kChildren,
-                    {chunk3::kVertexContainer, chunk3::kTextureByReference},
-                    {chunk3::kChildrenByReference, chunk3::kChildReferences}};
-        }
-        return {chunk::kTexture,
-                chunk::kVertices,
-                chunk::kIndices,
-                chunk::kChildren,
-                {chunk::kVertexContainer, chunk::kIndexContainer, chunk::kSwiContainer,
-                 chunk::kGeometryContainer, chunk::kFastPath},
-                {chunk::kChildrenByReference}};
+    static const GeometryIds& IdsOf(std::uint8_t formatVersion) {
+        static const GeometryIds kVersion3{
+            chunk3::kTexture,
+            chunk3::kVertices,
+            chunk3::kIndices,
+            chunk3::kChildren,
+            {chunk3::kVertexContainer, chunk3::kTextureByReference},
+            {chunk3::kChildrenByReference, chunk3::kChildReferences}};
+        static const GeometryIds kVersion4{
+            chunk::kTexture,
+            chunk::kVertices,
+            chunk::kIndices,
+            chunk::kChildren,
+            {chunk::kVertexContainer, chunk::kIndexContainer, chunk::kSwiContainer,
+             chunk::kGeometryContainer, chunk::kFastPath},
+            {chunk::kChildrenByReference}};
+        return formatVersion == kFormatVersion3 ? kVersion3 : kVersion4;
     }
 
     // Version 3 keeps its geometry in the chunks of version 4 under other identifiers, with the
@@ -279,7 +280,7 @@ class Reader {
     void ReadGeometry(const ByteReader& block, const ChunkTable& chunks, Visual& v,
                       std::size_t depth) {
         const bool v3 = v.header.formatVersion == kFormatVersion3;
-        const GeometryIds ids = IdsOf(v.header.formatVersion);
+        const GeometryIds& ids = IdsOf(v.header.formatVersion);
         if (const auto& c = chunks[ids.texture]) ReadTexture(block.sub(*c), v);
         for (std::uint32_t id : ids.levelGeometry) {
             if (chunks[id]) AddLack(v.lacks, Lack::kLevelGeometry);

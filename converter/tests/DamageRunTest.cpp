@@ -72,7 +72,9 @@ TEST(DamageRun, EachDamagedPartForEachOutput) {
 // A progressive static mesh of four vertices and three triangles (0 1 2, 0 2 3, 1 2 3) with the
 // detail-level chunk given.
 Buffer Progressive(const std::optional<Buffer>& window) {
-    MeshSpec mesh{.format = ogf::kVertexFormatStatic, .headerWord = HeaderWord(2)};
+    MeshSpec mesh{.format = ogf::kVertexFormatStatic,
+                  .texture = "kinds\\progressive",
+                  .headerWord = HeaderWord(2)};
     for (int i = 0; i < 4; ++i) {
         mesh.vertices.push_back({{static_cast<float>(i), 0, 0}, {0, 1, 0}, 0.25f, 0.5f});
     }

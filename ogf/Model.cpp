@@ -458,16 +458,19 @@ class Reader {
     Description ReadDescription(ByteReader r) {
         Description d;
         Tolerate(Part::kDescription, [&] {
+            // Older files hold fewer fields: the chunk may end after any of them.
             d.source = r.stringZ("source");
+            if (r.eof()) return;
             d.converter = r.stringZ("converter");
-            // Older files hold fewer fields.
             if (r.eof()) return;
             d.exportTime = r.u32("export time");
             if (r.eof()) return;
             d.creator = r.stringZ("creator");
+            if (r.eof()) return;
             d.createTime = r.u32("creation time");
             if (r.eof()) return;
             d.editor = r.stringZ("editor");
+            if (r.eof()) return;
             d.editTime = r.u32("edit time");
         });
         return d;

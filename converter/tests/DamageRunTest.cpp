@@ -64,7 +64,9 @@ TEST(DamageRun, EachDamagedPartForEachOutput) {
         EXPECT_EQ(o, c.obj) << Name(o) << ": " << obj.err;
         // A refusal names the file and where the damage is.
         for (const Result* r : {&smd, &gltf, &obj}) {
-            if (r->code != 0) EXPECT_NE(r->err.find("model.ogf"), std::string::npos) << r->err;
+            if (r->code != 0) {
+                EXPECT_NE(r->err.find("model.ogf"), std::string::npos) << r->err;
+            }
         }
     }
 }
@@ -80,7 +82,8 @@ Buffer Progressive(const std::optional<Buffer>& window) {
     }
     mesh.indices = {0, 1, 2, 0, 2, 3, 1, 2, 3};
     std::vector<RawChunk> chunks;
-    for (const ogf::Chunk& c : ogf::ByteReader(EncodeMesh(mesh)).chunks()) {
+    const Buffer encoded = EncodeMesh(mesh);
+    for (const ogf::Chunk& c : ogf::ByteReader(encoded).chunks()) {
         chunks.push_back({c.id, Buffer(c.content.begin(), c.content.end())});
     }
     if (window) chunks.push_back({ogf::chunk::kIndexWindow, *window});

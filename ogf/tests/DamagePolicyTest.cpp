@@ -30,8 +30,8 @@ const char* Name(Outcome o) {
     return o == Outcome::kClean ? "clean" : o == Outcome::kWarned ? "warned" : "refused";
 }
 
-// Everything a use reads of the geometry: meshes, their records and indices, the triangles drawn
-// and the triangles SMD writes, and the bones.
+// Everything a drawing reads of the geometry: meshes, their records and indices, the triangles
+// drawn, and the bones. (SMD's reading of chunk 6 is checked in FirstIndexOfTheDetailLevelChunk.)
 std::string Geometry(const ogf::Model& m) {
     std::string out;
     for (const ogf::Visual* v : ogf::DrawableMeshes(m)) {
@@ -40,8 +40,7 @@ std::string Geometry(const ogf::Model& m) {
                    v->vertices.records.size());
         out.append(reinterpret_cast<const char*>(v->indices.bytes.data()), v->indices.bytes.size());
         out += " draw " + std::to_string(v->FirstDrawIndex()) + "+" +
-               std::to_string(v->DrawIndexCount()) + " smd " + std::to_string(v->windowFirstIndex) +
-               ";";
+               std::to_string(v->DrawIndexCount()) + ";";
     }
     for (const ogf::BoneInfo& b : m.bones) {
         out += b.name + "<" + b.parent + (b.bindPosition ? " posed;" : ";");
@@ -79,7 +78,9 @@ TEST(DamagePolicy, EachDamagedPartForEachUse) {
             EXPECT_EQ(got, u.want)
                 << "use " << static_cast<int>(u.use) << ": " << Name(got) << ", " << reason;
             // A warning or refusal names the file and a chunk.
-            if (got != Outcome::kClean) EXPECT_NE(reason.find("model.ogf"), std::string::npos);
+            if (got != Outcome::kClean) {
+                EXPECT_NE(reason.find("model.ogf"), std::string::npos);
+            }
         }
         // Damage in a part some use does without reads the geometry as if it were absent.
         if (c.absent) {
@@ -173,7 +174,8 @@ TEST(DamagePolicy, FirstIndexOfTheDetailLevelChunk) {
         for (int i = 0; i < 4; ++i) mesh.vertices.push_back({{float(i), 0, 0}});
         mesh.indices = {0, 1, 2, 0, 2, 3, 1, 2, 3};
         std::vector<RawChunk> chunks;
-        for (const ogf::Chunk& ch : ogf::ByteReader(EncodeMesh(mesh)).chunks()) {
+        const Buffer encoded = EncodeMesh(mesh);
+        for (const ogf::Chunk& ch : ogf::ByteReader(encoded).chunks()) {
             chunks.push_back({ch.id, Buffer(ch.content.begin(), ch.content.end())});
         }
         if (c.window) chunks.push_back({ogf::chunk::kIndexWindow, *c.window});
@@ -181,7 +183,9 @@ TEST(DamagePolicy, FirstIndexOfTheDetailLevelChunk) {
         const ogf::Model m = ogf::ReadModel(bytes, "p.ogf");
         EXPECT_EQ(m.root.windowFirstIndex, c.first);
         EXPECT_EQ(m.root.detail.has_value(), c.drawsTable);
-        if (!c.drawsTable) EXPECT_EQ(m.root.DrawIndexCount(), 9u);
+        if (!c.drawsTable) {
+            EXPECT_EQ(m.root.DrawIndexCount(), 9u);
+        }
     }
 }
 

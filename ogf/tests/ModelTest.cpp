@@ -288,8 +288,15 @@ TEST(ReadModel, Refusals) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         try {
-            ogf::ReadModel(c.file, "bad.ogf");
-            ADD_FAILURE() << "accepted";
+            const ogf::Model m = ogf::ReadModel(c.file, "bad.ogf");
+            // Detail levels and bone data are parts some use does without: read as absent, the
+            // damage kept with the same words.
+            const bool dropped = c.what == "full detail past the indices" ||
+                                 c.what == "bone data shorter than the bones";
+            ASSERT_TRUE(dropped) << "accepted";
+            ASSERT_EQ(m.damage.size(), 1u);
+            EXPECT_EQ(m.damage[0].detail.rfind("bad.ogf", 0), 0u) << m.damage[0].detail;
+            EXPECT_NE(m.damage[0].detail.find(c.message), std::string::npos) << m.damage[0].detail;
         } catch (const ogf::FormatError& e) {
             const std::string message = e.what();
             EXPECT_EQ(message.rfind("bad.ogf", 0), 0u) << message;

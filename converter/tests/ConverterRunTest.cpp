@@ -343,7 +343,9 @@ TEST(ConverterRun, EveryKindOfFile) {
         {Kind::kHierarchy, 10, "  0 \"model\" -1",
          "part0.dds,part1.dds,part2.dds,part3.dds,part4.dds", ""},
         {Kind::kProgressive, 2, "  0 \"model\" -1", "progressive.dds", ""},
-        {Kind::kProgressiveOld, 2, "  0 \"model\" -1", "progressive.dds", ""},
+        // Detail levels without the reserved words hold no first index at offset 20: SMD writes
+        // every triangle, with a warning.
+        {Kind::kProgressiveOld, 3, "  0 \"model\" -1", "progressive.dds", ""},
         {Kind::kSkeleton, 14, "  4 \"bone4\" 3",
          "skin0.dds,skin1.dds,skin2.dds,skin3.dds,skin4.dds,skin5.dds,skin6.dds", ""},
         {Kind::kReordered, 14, "  4 \"bone4\" 3",
@@ -366,7 +368,13 @@ TEST(ConverterRun, EveryKindOfFile) {
             EXPECT_FALSE(fs::exists(dir.work() / "smd"));
             continue;
         }
-        ExpectSuccess(r);
+        if (c.kind == Kind::kProgressiveOld) {
+            EXPECT_EQ(r.code, 0);
+            EXPECT_TRUE(r.err.starts_with("warning: ")) << r.err;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        } else {
+            ExpectSuccess(r);
+        }
         const std::string reference = ReadText(dir.work() / "smd" / "reference.smd");
         const std::vector<std::string> nodes = Section(reference, "nodes");
         EXPECT_NE(std::find(nodes.begin(), nodes.end(), c.nodes), nodes.end()) << reference;

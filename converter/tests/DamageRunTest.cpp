@@ -180,7 +180,10 @@ TEST(DamageRun, Version3Models) {
         smd[v] = ReadText(dir.work() / "smd" / "reference.smd");
     }
     EXPECT_EQ(smd[0], smd[1]);
-    EXPECT_NE(smd[1].find("b.dds\n0 3.000000 1.000000 2.000000"), std::string::npos) << smd[1];
+    EXPECT_NE(smd[1].find("b.dds\n0 2.000000 1.000000 2.000000 0.000000 0.000000 1.000000 0.500000 "
+                          "-0.750000\n0 3.000000 1.000000 2.000000"),
+              std::string::npos)
+        << smd[1];
 
     TempDir dir;
     SaveFile(dir.work() / "early.ogf", MakeKind(Kind::kVersion3));

@@ -212,14 +212,18 @@ class ExportCorpus : public ::testing::Test {
             {Kind::kReordered, {.meshes = 7, .skinnedMeshes = 7, .bones = 5, .triangles = 14}},
             {Kind::kShortOneLink, {.meshes = 1, .skinnedMeshes = 1, .bones = 2, .triangles = 2}},
             {Kind::kRigid, {.meshes = 2, .bones = 3, .triangles = 4}},
+            // Version 3, bones without a bind pose: the meshes without a skin.
+            {Kind::kVersion3, {.meshes = 1, .triangles = 2}},
         };
         for (const auto& k : kinds) {
             Expected e = k.e;
             e.name = "kind_" + std::string(KindName(k.kind));
             // As many animations as the SMD run writes motion files.
             const Buffer file = MakeKind(k.kind);
+            std::vector<ogf::Warning> warnings;
             for (const Motion& motion :
-                 ToConverterModel(ogf::ReadModel(file), "model", "model").Motions) {
+                 ToConverterModel(ogf::ReadModel(file), "model", "model", ogf::Use::kGltf, warnings)
+                     .Motions) {
                 e.animations += motion.frameCount > 0 ? 1 : 0;
             }
             add(file, e);
@@ -265,6 +269,11 @@ std::map<std::string, Result> ExportCorpus::results_;
 void ExportCorpus::EveryExportSucceedsQuietly() {
     for (const auto& [file, r] : results_) {
         EXPECT_EQ(r.code, 0) << file << ": " << r.err;
+        // The early build's model has bones without a bind pose: its glTF says it has no skin.
+        if (file == "kind_version3.glb") {
+            EXPECT_TRUE(r.err.starts_with("warning: ")) << r.err;
+            continue;
+        }
         EXPECT_EQ(r.out + r.err, "") << file;
     }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "converter/ModelReader.h"
@@ -72,11 +73,13 @@ TEST(ReadBones, NamesAndBindPoseAreReadWhole) {
 
 TEST(ReadMeshes, IndexWindowSetsTheFirstTriangle) {
     // The writer's full detail draws every whole triangle from the first index on.
+    // SMD writes from triangle F / 3 to the last, whatever the table says.
     const struct {
         std::optional<std::uint32_t> first;
-        std::uint32_t firstIndex, count;
+        std::uint32_t firstIndex, count, smdFirst, smdCount;
     } cases[] = {
-        {std::nullopt, 0, 4}, {0, 0, 4}, {6, 6, 2}, {7, 7, 1}, {11, 11, 0}, {12, 12, 0},
+        {std::nullopt, 0, 4, 0, 4}, {0, 0, 4, 0, 4},    {6, 6, 2, 6, 2}, {7, 7, 1, 6, 2},
+        {11, 11, 0, 9, 1},          {12, 12, 0, 12, 0},
     };
     for (const auto& c : cases) {
         ModelSpec spec = SmallModel();
@@ -87,12 +90,18 @@ TEST(ReadMeshes, IndexWindowSetsTheFirstTriangle) {
         ASSERT_EQ(m.Meshes.size(), 1u);
         EXPECT_EQ(m.Meshes[0].FirstIndex, c.firstIndex) << c.first.value_or(-1);
         EXPECT_EQ(m.Meshes[0].TriangleCount, c.count) << c.first.value_or(-1);
+        EXPECT_EQ(m.Meshes[0].SmdFirstIndex, c.smdFirst) << c.first.value_or(-1);
+        EXPECT_EQ(m.Meshes[0].SmdTriangleCount, c.smdCount) << c.first.value_or(-1);
     }
-    // A full detail that starts past the indices is a malformed file.
+    // A full detail that starts past the indices is no table to draw by: every triangle is drawn;
+    // SMD, from F / 3 on, writes none.
     ModelSpec spec = SmallModel();
     spec.meshes = {Strip(4)};
     spec.meshes[0].indexWindowFirst = 500;
-    EXPECT_THROW(Read(spec), ogf::FormatError);
+    const Loaded past = Read(spec);
+    EXPECT_EQ(past.model.Meshes[0].FirstIndex, 0u);
+    EXPECT_EQ(past.model.Meshes[0].TriangleCount, 4u);
+    EXPECT_EQ(past.model.Meshes[0].SmdTriangleCount, 0u);
 }
 
 TEST(ReadModel, AModelWithoutBonesHasOneNamedAfterTheFile) {
@@ -250,11 +259,10 @@ TEST(ReadModel, MalformedModelsAreRefused) {
          "7 vertices of 64 bytes do not fit 384 bytes"},
         {"unknown vertex format of 70-byte records",
          vertices(3, [](Buffer& v) { v[0] = std::byte{7}; }), "unknown vertex format 7"},
+        // The children chunk last, and the file cut inside it.
         {"truncated file",
-         [](auto& c, auto&) {
-             c.push_back({99, Buffer(10)});
-         },
-         ""},
+         [](auto& c, auto&) { std::rotate(c.begin() + 2, c.begin() + 3, c.end()); },
+         "chunk 9 at offset"},
         {"key flags 8", keys([](MotionSpec& m) { m.bones[2].flags = 8; }), "key flags 8"},
         {"key flags 255", keys([](MotionSpec& m) { m.bones[0].flags = 255; }), "key flags 255"},
         {"too few rotation keys",

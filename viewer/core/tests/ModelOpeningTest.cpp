@@ -376,7 +376,10 @@ TEST_F(ModelOpeningTest, ARefusedFileLeavesTheViewerEmptyButSteppable) {
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].caption, "Error!");
     EXPECT_EQ(ui.messages[0].icon, MessageIcon::Error);
-    EXPECT_EQ(ui.messages[0].text, FillMessage(msg::kModelRefused.russian, {bad}));
+    // The refusal, then where and what the damage is: child 0's indices hold a bad value.
+    EXPECT_EQ(ui.messages[0].text,
+              FillMessage(msg::kModelRefused.russian, {bad}) + "\r" +
+                  FillMessage(msg::kFaultAt.russian, {"9 > 0 > 4", msg::kFaultBadValue.russian}));
     EXPECT_FALSE(state.ModelLoaded);
     EXPECT_EQ(state.CurrentModel->MaterialCount(), 0);
     EXPECT_TRUE(state.BoneNameList.empty());

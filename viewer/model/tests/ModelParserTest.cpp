@@ -244,10 +244,11 @@ TEST(ParseModel, RefusesWhatItCannotReadSafely) {
     };
     ot::MeshSpec badIndex = Triangle("a");
     badIndex.indices = {0, 1, 3};
-    ot::Buffer truncated(good.begin(), good.begin() + 400);
     ot::Buffer longChildren = good;
     // The children chunk's size (third chunk, after 52 + 8 + description bytes) made too large.
     const std::size_t childrenSizeAt = 52 + 8 + ot::ModelChunks(spec)[1].content.size() + 4;
+    // The file cut 100 bytes into the children chunk's content.
+    ot::Buffer truncated(good.begin(), good.begin() + childrenSizeAt + 4 + 100);
     longChildren[childrenSizeAt + 3] = std::byte{0x40};
 
     const Case cases[] = {

@@ -88,9 +88,14 @@ TEST_F(OutputCommand, EveryKindWithGeometryMatchesItsStoredPicture) {
     struct Case {
         std::string name;
         std::string model;
-        std::string size;  // empty: the default size
+        std::string size;      // empty: the default size
+        std::string baseline;  // empty: the picture stored under `name`
     };
     std::vector<Case> cases = {{"sample", KESTREL_DIST_DIR "/samples/sample.ogf", ""}};
+    // The early build's version-3 model holds the same quad as the one-link kind in 36-byte
+    // records (chunks 7 and 8 for 3 and 4, no bind pose): it draws the same picture.
+    cases.push_back({"version3", Model("version3", ot::MakeKind(Kind::kVersion3)), "320x240",
+                     "short_one_link"});
     for (const Kind kind : {Kind::kStatic, Kind::kHierarchy, Kind::kProgressive, Kind::kSkeleton,
                             Kind::kReordered, Kind::kShortOneLink, Kind::kRigid}) {
         const std::string name(ot::KindName(kind));
@@ -112,7 +117,8 @@ TEST_F(OutputCommand, EveryKindWithGeometryMatchesItsStoredPicture) {
         const QImage picture(QString::fromStdString(out.string()));
         ASSERT_FALSE(picture.isNull());
         EXPECT_EQ(picture.size(), c.size.empty() ? QSize(800, 600) : QSize(320, 240));
-        test::ExpectMatchesBaseline(picture, kPictures + c.name + ".png");
+        test::ExpectMatchesBaseline(
+            picture, kPictures + (c.baseline.empty() ? c.name : c.baseline) + ".png");
     }
 }
 
@@ -162,7 +168,8 @@ TEST_F(OutputCommand, FramesOfAMotionMatchTheirStoredPictures) {
         EXPECT_EQ(run.err, "");
         const QImage picture(QString::fromStdString(out.string()));
         ASSERT_FALSE(picture.isNull());
-        test::ExpectMatchesBaseline(picture, kPictures + c.name + ".png");
+        test::ExpectMatchesBaseline(
+            picture, kPictures + (c.baseline.empty() ? c.name : c.baseline) + ".png");
         if (c.name == "arm_bind") bind = picture;
         last = picture;
     }

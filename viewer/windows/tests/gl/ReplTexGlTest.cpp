@@ -10,15 +10,15 @@
 #include <fstream>
 #include <memory>
 
+#include "textures/testing/DdsBuilder.h"
 #include "viewer/core/ModelOpening.h"
 #include "viewer/core/ViewerState.h"
 #include "viewer/core/testing/RecordingUiPort.h"
-#include "viewer/dds/testing/DdsBuilder.h"
 #include "viewer/model/TOGFModel.h"
 #include "viewer/model/tests/ModelTestSupport.h"
 #include "viewer/model/tests/gl/DdsTestFile.h"
 #include "viewer/model/tests/gl/OffscreenGl.h"
-#include "viewer/viewport/DevilTextureBackend.h"
+#include "viewer/viewport/GlTextureBackend.h"
 #include "viewer/viewport/ModelDrawing.h"
 #include "viewer/windows/fReplTextures.h"
 
@@ -42,7 +42,7 @@ class ModelOpener {
     int opens = 0;
 
   private:
-    DevilTextureBackend textures_;
+    GlTextureBackend textures_;
     ModelOpening opening_;
 };
 
@@ -51,7 +51,6 @@ class ReplTexGl : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(gl_.ok()) << "no GL context";
         ASSERT_TRUE(fs::exists(kSample)) << kSample;
-        InitImageLibrary();
         state_.ViewerSettings.textures = kTextures;
         state_.ViewerSettings.lng_file = "Russian.lng";
         // A plain magenta picture to put in place of a texture.

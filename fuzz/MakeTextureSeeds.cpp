@@ -1,6 +1,6 @@
 // fuzz_texture_seeds OUT: writes the seeds of the DDS texture target into OUT/textures: every
-// format the gate lets through, with and without mip levels and as cube maps, and the headers it
-// exists to refuse (other formats, cube maps with faces missing, volumes, huge and wrapping sizes,
+// format the decoder reads, with and without mip levels, as cube maps and as volumes, and the
+// headers the gate refuses (other formats, cube maps with faces missing, huge and wrapping sizes,
 // lying mip counts and sizes, cut data), so that mutation starts on both sides of each of its
 // lines.
 
@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "viewer/dds/DdsGate.h"
-#include "viewer/dds/testing/DdsBuilder.h"
+#include "textures/DdsHeader.h"
+#include "textures/testing/DdsBuilder.h"
 
 namespace {
 
@@ -44,8 +44,15 @@ std::vector<std::pair<std::string, std::string>> TextureSeeds() {
         return s;
     };
     std::vector<std::pair<std::string, std::string>> out;
+    auto dx10 = [](std::uint32_t dxgi, std::uint32_t width, std::uint32_t height) {
+        DdsSpec s = Compressed(dds::kDx10, width, height);
+        s.dxgiFormat = dxgi;
+        return s;
+    };
     const std::pair<const char*, std::uint32_t> compressed[] = {
-        {"dxt1", dds::kDxt1}, {"dxt3", dds::kDxt3}, {"dxt5", dds::kDxt5}};
+        {"dxt1", dds::kDxt1}, {"dxt2", dds::kDxt2}, {"dxt3", dds::kDxt3},
+        {"dxt4", dds::kDxt4}, {"dxt5", dds::kDxt5}, {"ati1", dds::kAti1},
+        {"ati2", dds::kAti2}, {"bc4u", dds::kBc4U}, {"bc5u", dds::kBc5U}};
     for (const auto& [name, code] : compressed) {
         const std::string n = name;
         out.emplace_back(n + "_4x4.dds", full(Compressed(code, 4, 4)));
@@ -55,8 +62,27 @@ std::vector<std::pair<std::string, std::string>> TextureSeeds() {
         out.emplace_back(n + "_cube_8x8_mips.dds", full(cube(mips(Compressed(code, 8, 8), 4))));
         DdsSpec linear = Compressed(code, 8, 8);
         linear.flags |= dds::flag::kLinearSize;
-        linear.pitchOrLinearSize = code == dds::kDxt1 ? 32 : 64;
+        linear.pitchOrLinearSize = code == dds::kDxt1 || code == dds::kAti1 ? 32 : 64;
         out.emplace_back(n + "_linear_size.dds", full(linear));
+    }
+    // The DX10 extension's formats: BC1 to BC5 (typeless, unorm, srgb), BC7, 8-bit RGBA and BGRA.
+    for (const std::uint32_t dxgi :
+         {70u, 71u, 72u, 73u, 74u, 75u, 76u, 77u, 78u, 79u, 80u, 82u, 83u,
+          97u, 98u, 99u, 27u, 28u, 29u, 87u, 88u, 90u, 91u, 92u, 93u}) {
+        const std::string n = "dx10_" + std::to_string(dxgi);
+        out.emplace_back(n + "_5x3.dds", full(dx10(dxgi, 5, 3)));
+        out.emplace_back(n + "_16x8_mips.dds", full(mips(dx10(dxgi, 16, 8), 5)));
+    }
+    {
+        DdsSpec s = mips(dx10(98, 8, 8), 4);
+        s.miscFlag = 0x4;
+        out.emplace_back("dx10_bc7_cube_mips.dds", full(s));
+        s = dx10(71, 8, 8);
+        s.arraySize = 3;
+        out.emplace_back("dx10_bc1_array_of_3.dds", full(s));
+        s = dx10(87, 4, 4);
+        s.depth = 4;
+        out.emplace_back("dx10_bgra_volume.dds", full(s));
     }
     const struct {
         const char* name;
@@ -79,13 +105,51 @@ std::vector<std::pair<std::string, std::string>> TextureSeeds() {
         s = Uncompressed(32, 4, 4);
         s.masks = {0xFF, 0xFF00, 0xFF0000, 0xFF000000};
         out.emplace_back("abgr8888_4x4.dds", full(s));
+        s = Uncompressed(16, 4, 4);
+        s.pfFlags |= dds::pf::kAlphaPixels;
+        s.masks = {0x0F00, 0x00F0, 0x000F, 0xF000};
+        out.emplace_back("argb4444_4x4.dds", full(s));
+        s = Uncompressed(8, 4, 4);
+        s.pfFlags = dds::pf::kAlphaOnly;
+        s.masks = {0, 0, 0, 0xFF};
+        out.emplace_back("a8_4x4.dds", full(s));
+        s = Uncompressed(8, 4, 4, true);
+        s.pfFlags |= dds::pf::kAlphaPixels;
+        s.masks = {0x0F, 0, 0, 0xF0};
+        out.emplace_back("a4l4_4x4.dds", full(s));
+        s = Uncompressed(16, 4, 4, true);
+        s.pfFlags = dds::pf::kLuminance;
+        s.masks = {0xFFFF, 0, 0, 0};
+        out.emplace_back("l16_4x4.dds", full(s));
+        s = Uncompressed(32, 4, 4);
+        s.masks = {0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000};
+        out.emplace_back("a2r10g10b10_4x4.dds", full(s));
+        s = Uncompressed(24, 4, 4);
+        s.pfFlags |= dds::pf::kAlphaPixels;
+        s.masks = {0xF800, 0x07E0, 0x001F, 0xFF0000};
+        out.emplace_back("rgb565a8_4x4.dds", full(s));
+        s = Uncompressed(32, 5, 3);
+        s.masks = {0xF0F0, 0x0F0F0000, 0x3, 0x80000000};  // masks with gaps
+        out.emplace_back("gapped_masks_5x3.dds", full(s));
+        s = mips(Compressed(dds::kDxt5, 8, 8), 4);
+        s.depth = 4;
+        s.caps2 = dds::caps2::kVolume;
+        out.emplace_back("dxt5_volume_mips.dds", full(s));
     }
 
-    // Refused by the gate: the classes DevIL's decoder is known to mishandle.
+    // Refused by the gate: formats the decoder does not read.
+    for (const std::uint32_t dxgi : {81u, 84u, 94u, 95u, 96u, 2u, 10u, 0u}) {
+        out.emplace_back("dx10_refused_" + std::to_string(dxgi) + ".dds", full(dx10(dxgi, 8, 8)));
+    }
+    {
+        DdsSpec s = dx10(71, 4, 4);
+        s.arraySize = 0;
+        s.dataBytes = 8;
+        out.emplace_back("dx10_array_of_none.dds", DdsFile(s));
+    }
     for (const std::uint32_t code :
-         {dds::FourCC('R', 'X', 'G', 'B'), dds::FourCC('A', 'T', 'I', '1'),
-          dds::FourCC('A', 'T', 'I', '2'), dds::FourCC('D', 'X', 'T', '2'),
-          dds::FourCC('D', 'X', 'T', '4'), 36u, 111u, 112u, 113u, 114u, 115u, 116u, dds::kDx10}) {
+         {dds::FourCC('R', 'X', 'G', 'B'), dds::FourCC('B', 'C', '4', 'S'), 36u, 111u, 112u, 113u,
+          114u, 115u, 116u}) {
         out.emplace_back("format_" + std::to_string(code) + ".dds", full(Compressed(code, 8, 8)));
         DdsSpec volume = Compressed(code, 8, 8);
         volume.depth = 0x10000;

@@ -15,6 +15,8 @@ packages=(
     # glTF and OBJ export: the glTF library with the JSON and image writer it builds on; the
     # export tests' independent importer and the validator's runtime.
     libtinygltf-dev nlohmann-json3-dev libstb-dev assimp-utils nodejs
+    # The DDS decoder's test holds it against Pillow's DDS reader, run with Debian's python3.
+    python3-pil
 )
 if [ "${KESTREL_WITH_FUZZ:-0}" = 1 ]; then
     packages+=(clang libclang-rt-14-dev)

@@ -3,14 +3,14 @@
 #include <cstdint>
 #include <optional>
 
-#include "viewer/dds/DdsRefusal.h"
+#include "textures/DdsRefusal.h"
 
 namespace kestrel {
 
-// How loading one texture ended: loaded when neither the image library failed nor the texture was
-// refused (by the DDS gate before decoding, or by the check of what was decoded).
+// How loading one texture ended: loaded when the file could be read and the DDS gate did not refuse
+// it.
 struct TextureLoadResult {
-    std::int32_t error = 0;  // the image library's error code; 0 when it did not fail
+    std::int32_t error = 0;  // 0x050A when the file could not be read; else 0
     std::optional<DdsRefusal> refusal;
     bool loaded() const { return error == 0 && !refusal; }
 };

@@ -1,8 +1,8 @@
 #pragma once
 
 // A model's texture as a PNG image for the exported files: the DDS file read once, passed through
-// the viewer's DDS gate and decoded through DevIL as the viewer decodes it, then encoded as PNG
-// with its rows top first.
+// the DDS gate and decoded by the shared texture library as the viewer decodes it, then encoded as
+// PNG with its rows top first.
 
 #include <cstdint>
 #include <filesystem>

@@ -18,7 +18,7 @@
 #include "converter/tests/RunConverter.h"
 #include "ogf_writer/Kinds.h"
 #include "ogf_writer/Models.h"
-#include "viewer/dds/testing/DdsBuilder.h"
+#include "textures/testing/DdsBuilder.h"
 
 namespace {
 

@@ -23,11 +23,7 @@ using namespace ogf::test;
 
 class NoTextures final : public kestrel::TextureBackend {
   public:
-    kestrel::TextureLoadResult LoadImage(const std::string&, std::span<const std::byte>,
-                                         const kestrel::DdsImageInfo&) override {
-        return {0x050A, {}};  // could not open
-    }
-    std::uint32_t MakeTexture() override { return 0; }
+    std::uint32_t MakeTexture(const std::string&, const kestrel::RgbaImage&) override { return 0; }
 };
 
 TEST(ViewerRefusal, OneMessageThenTheViewerStaysUsable) {

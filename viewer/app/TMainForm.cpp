@@ -1,8 +1,5 @@
 #include "viewer/app/TMainForm.h"
 
-#include <IL/il.h>
-#include <IL/ilu.h>
-
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -150,9 +147,6 @@ void TMainForm::FormCreate() {
 
     // The GL context comes with the panel when it is first shown; InitializeGL then sets the
     // initial state and applies what the settings below put into the controls.
-    ilInit();
-    iluInit();
-
     TControlSettings controls;
     ReadSettings(ProfileFile::Load(state_.ConfigPath()), decimalSeparator_, state_.ViewerSettings,
                  controls);

@@ -7,8 +7,8 @@
 
 #include "ogf/FileBytes.h"
 #include "ogf/Model.h"
+#include "textures/DdsHeader.h"
 #include "viewer/anim/ModelAnimation.h"
-#include "viewer/dds/DdsGate.h"
 #include "viewer/model/DrawMesh.h"
 #include "viewer/model/ModelInfo.h"
 #include "viewer/model/TextureLoading.h"

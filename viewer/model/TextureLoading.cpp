@@ -1,12 +1,13 @@
 #include "viewer/model/TextureLoading.h"
 
-#include "viewer/dds/DdsFile.h"
+#include "textures/DdsDecode.h"
 
 namespace kestrel {
 
 namespace {
 
-// The image library's code for a file it cannot open, given for a texture file that cannot be read.
+// The code given for a texture file that cannot be read (the one the program's messages have
+// always shown for a file that cannot be opened).
 constexpr std::int32_t kCouldNotOpenFile = 0x050A;
 
 }  // namespace
@@ -42,9 +43,9 @@ TextureLoadResult UploadTexture(const TextureFinding& found, TextureBackend& bac
     } else if (!found.Dds.check.accepted()) {
         result.refusal = found.Dds.check.refusal;
     } else {
-        result = backend.LoadImage(found.File, found.Dds.bytes, found.Dds.check.image);
+        const RgbaImage image = DecodeDdsLevel(found.Dds.bytes, found.Dds.check.image, 0, 0);
+        if (!image.empty()) texture = backend.MakeTexture(found.File, image);
     }
-    if (result.loaded()) texture = backend.MakeTexture();
     return result;
 }
 

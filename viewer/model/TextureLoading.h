@@ -6,15 +6,16 @@
 #include <unordered_map>
 #include <vector>
 
+#include "textures/DdsFile.h"
 #include "textures/TextureFiles.h"
-#include "viewer/dds/DdsFile.h"
+#include "textures/TextureLoadResult.h"
 #include "viewer/model/PathParts.h"
 #include "viewer/model/TextureBackend.h"
 
 namespace kestrel {
 
 // What the loader found for one texture path: the file it names, read once and passed through the
-// DDS gate, so that the image library later sees exactly the bytes the gate checked.
+// DDS gate, so that the decoder later sees exactly the bytes the gate checked.
 struct TextureFinding {
     std::string File;     // the file found, else the path as given in native form
     bool Exists = false;  // a file was found (whether or not the gate accepts it)
@@ -31,9 +32,9 @@ TextureFinding FindTexture(const std::string& path, std::uint32_t maxSide, Textu
 // for a refused texture the refusal message in its place, followed by a space.
 std::string TextureStatusText(const std::string& file, const TextureLoadResult& result);
 
-// Decodes a texture that the gate accepted and makes its GL texture through the backend. Sets
-// `texture` only when the result is loaded(); a file that cannot be read gives
-// IL_COULD_NOT_OPEN_FILE, a refused one its refusal, and neither reaches the backend.
+// Decodes the top level of a texture that the gate accepted and makes its GL texture through the
+// backend. Sets `texture` only when the result is loaded(); a file that cannot be read gives the
+// error code 0x050A (could not open), a refused one its refusal, and neither reaches the backend.
 TextureLoadResult UploadTexture(const TextureFinding& found, TextureBackend& backend,
                                 std::uint32_t& texture);
 

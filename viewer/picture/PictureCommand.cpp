@@ -18,7 +18,7 @@
 #include "viewer/core/UiPort.h"
 #include "viewer/core/ViewerState.h"
 #include "viewer/model/TOGFModel.h"
-#include "viewer/viewport/DevilTextureBackend.h"
+#include "viewer/viewport/GlTextureBackend.h"
 #include "viewer/viewport/ModelDrawing.h"
 #include "viewer/viewport/OffscreenContext.h"
 #include "viewer/viewport/RenderFrame.h"
@@ -215,8 +215,7 @@ int DrawPicture(const PictureRequest& request, const FileLocations& locations,
         if (controls.Smoothing) EnableSmoothing();
         SetClearColor(state.ViewerSettings.bk_rgb);
 
-        InitImageLibrary();
-        DevilTextureBackend textures(CurrentGlMaxTextureSide());
+        GlTextureBackend textures(CurrentGlMaxTextureSide());
         ConsoleUi ui;
         ModelOpeningHooks picture;
         picture.ForWindow = false;
@@ -240,8 +239,11 @@ int DrawPicture(const PictureRequest& request, const FileLocations& locations,
         view.blendChecked = controls.blend_Checked;
         FrameHooks hooks;
         hooks.DrawModel = [&] {
-            DrawModel(*state.CurrentModel, state.Animation ? state.Animation->Posed(false)
-                                                           : std::span<const PosedMesh>{});
+            // A mesh without its texture is shaded, so that its shape reads in the picture.
+            DrawModel(
+                *state.CurrentModel,
+                state.Animation ? state.Animation->Posed(false) : std::span<const PosedMesh>{},
+                UntexturedLook::kShaded);
         };
         RenderFrame(state, view, fps, hooks);
 

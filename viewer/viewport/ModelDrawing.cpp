@@ -33,6 +33,43 @@ class FlippedV {
     GLint mode_ = GL_MODELVIEW;
 };
 
+// A mesh without its texture in a neutral light grey, lit by a light from over the viewer's left
+// shoulder and a soft ambient one, both sides of every triangle alike (whatever the winding), with
+// the file's normals (or the pose's) brought to unit length. Everything it sets is put back.
+class ShadedUntextured {
+  public:
+    ShadedUntextured() {
+        glPushAttrib(GL_ENABLE_BIT | GL_LIGHTING_BIT | GL_CURRENT_BIT | GL_TRANSFORM_BIT);
+        glDisable(GL_TEXTURE_2D);
+        for (int k = 1; k < 8; ++k) glDisable(static_cast<GLenum>(GL_LIGHT0 + k));
+        glEnable(GL_LIGHTING);
+        glEnable(GL_LIGHT0);
+        glEnable(GL_NORMALIZE);
+        glEnable(GL_COLOR_MATERIAL);
+        glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+        glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+        static constexpr GLfloat kNoAmbient[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        static constexpr GLfloat kAmbient[4] = {0.4f, 0.4f, 0.4f, 1.0f};
+        static constexpr GLfloat kDiffuse[4] = {0.7f, 0.7f, 0.7f, 1.0f};
+        static constexpr GLfloat kNoSpecular[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        static constexpr GLfloat kFromTheViewer[4] = {-0.4f, 0.5f, 1.0f, 0.0f};
+        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, kNoAmbient);
+        glLightfv(GL_LIGHT0, GL_AMBIENT, kAmbient);
+        glLightfv(GL_LIGHT0, GL_DIFFUSE, kDiffuse);
+        glLightfv(GL_LIGHT0, GL_SPECULAR, kNoSpecular);
+        // The light's direction in eye space: it stays with the viewer however the model turns.
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glLoadIdentity();
+        glLightfv(GL_LIGHT0, GL_POSITION, kFromTheViewer);
+        glPopMatrix();
+        glColor3f(0.8f, 0.8f, 0.8f);
+    }
+    ~ShadedUntextured() { glPopAttrib(); }
+    ShadedUntextured(const ShadedUntextured&) = delete;
+    ShadedUntextured& operator=(const ShadedUntextured&) = delete;
+};
+
 }  // namespace
 
 void DrawMesh(const MeshArrays& mesh, std::uint32_t texture) {
@@ -54,7 +91,8 @@ void DrawMesh(const MeshArrays& mesh, std::uint32_t texture) {
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-void DrawModel(const TOGFModel& model, std::span<const PosedMesh> posed) {
+void DrawModel(const TOGFModel& model, std::span<const PosedMesh> posed,
+               UntexturedLook untextured) {
     for (std::size_t k = 0; k < model.Materials.size(); ++k) {
         const TMaterial& m = model.Materials[k];
         if (m.VertexCount <= 0) {
@@ -62,7 +100,24 @@ void DrawModel(const TOGFModel& model, std::span<const PosedMesh> posed) {
             continue;
         }
         const std::size_t floats = std::size_t(m.VertexCount) * 3;
-        if (k >= posed.size() || posed[k].positions.size() != floats) {
+        const bool isPosed = k < posed.size() && posed[k].positions.size() == floats;
+        if (m.Texture == 0 && untextured == UntexturedLook::kShaded) {
+            MeshArrays arrays = m.Arrays();
+            arrays.normals = m.Records == nullptr ? nullptr : m.Records + m.NormalOffset;
+            arrays.normalStride = static_cast<int>(m.RecordSize);
+            if (isPosed) {
+                arrays.positions = posed[k].positions.data();
+                arrays.positionStride = 0;
+                if (posed[k].normals.size() == floats) {
+                    arrays.normals = posed[k].normals.data();
+                    arrays.normalStride = 0;
+                }
+            }
+            const ShadedUntextured look;
+            DrawMesh(arrays, 0);
+            continue;
+        }
+        if (!isPosed) {
             DrawMesh(m.Arrays(), m.Texture);
             continue;
         }

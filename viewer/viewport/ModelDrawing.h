@@ -17,7 +17,12 @@ struct MeshArrays;
 // `posed` (one entry per mesh, or empty for the bind pose) replaces the positions of each mesh
 // whose entry holds them, keeping the file's texture coordinates and triangles; its normals go to
 // GL when it holds them (lighting), normalised by GL since blended normals are not of unit length.
-void DrawModel(const TOGFModel& model, std::span<const PosedMesh> posed = {});
+//
+// `untextured` says how a mesh whose texture did not load (texture 0) is drawn: as the window
+// draws it, or shaded (in pictures, where a flat silhouette would not show the shape).
+enum class UntexturedLook { kAsTheWindow, kShaded };
+void DrawModel(const TOGFModel& model, std::span<const PosedMesh> posed = {},
+               UntexturedLook untextured = UntexturedLook::kAsTheWindow);
 
 // Draws one mesh from its arrays with `texture` bound: the one way a mesh is drawn, whether its
 // positions are the file's or come from elsewhere (a skinned pose) with the file's texture

@@ -5,11 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "textures/RgbaImage.h"
 #include "viewer/core/MessageTexts.h"
 
 namespace kestrel {
 
-// DevIL image types by name, as the converter maps file extensions to them.
+// Image file types by name, as the converter maps file extensions to them (DevIL's numbers, which
+// WriteImageFile passes on).
 enum class ImageType : unsigned {
     Bmp = 0x0420,
     Jpg = 0x0425,
@@ -29,29 +31,22 @@ enum class ImageType : unsigned {
 // a name without extension has no type.
 std::optional<ImageType> ImageTypeForFileName(std::string_view fileName);
 
-// One image decoded by DevIL, in a DevIL image of its own so that the model loader's current image
-// is left alone. Needs DevIL started (ilInit).
-class DevilImage {
-  public:
-    DevilImage();
-    ~DevilImage();
-    DevilImage(const DevilImage&) = delete;
-    DevilImage& operator=(const DevilImage&) = delete;
-
-    // Loads a DDS file through the DDS gate, decoding exactly the bytes it checked (as DDS,
-    // whatever the file is called). On failure the returned text names the file and the reason:
-    // the gate's refusal, or DevIL's; its lead comes from `texts`.
-    std::optional<std::string> LoadDds(const std::string& path, const MessageSource& texts = {});
-    // The picture, top row first, without its alpha channel (as a bitmap copy would show it).
-    QImage ToQImage() const;
-    // Saves in the given type. An existing file at `path` is replaced only when the new one has
-    // been written completely (written beside it, then renamed over it).
-    std::optional<std::string> Save(ImageType type, const std::string& path,
-                                    const MessageSource& texts = {}) const;
-
-  private:
-    unsigned name_ = 0;
+// A texture file's picture as the texture viewer shows it: the top level of its first face,
+// decoded by the program's own DDS decoder; or the reason it is not shown, naming the file (the
+// gate's refusal, or that it cannot be read, with a lead from `texts`).
+struct TexturePicture {
+    RgbaImage image;
+    std::optional<std::string> error;
 };
+TexturePicture LoadTexturePicture(const std::string& path, const MessageSource& texts = {});
+
+// The picture without its alpha channel (as a bitmap copy would show it).
+QImage OpaqueQImage(const RgbaImage& image);
+
+// Saves the picture in the given type (WriteImageFile). An existing file at `path` is replaced
+// only when the new one has been written completely (written beside it, then renamed over it).
+std::optional<std::string> SaveImage(const RgbaImage& image, ImageType type,
+                                     const std::string& path, const MessageSource& texts = {});
 
 // The file a texture path names on this system (native separators, letter case looked up on
 // case-sensitive file systems), or the path in native form when no such file is found.

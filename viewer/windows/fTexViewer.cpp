@@ -154,11 +154,11 @@ void TfTexView::FormCreate() {
         const std::string& path = files[std::size_t(slot)];
         if (path.empty()) continue;
         Texture texture{slot, {}, {}};
-        DevilImage decoded;
-        if (auto error = decoded.LoadDds(TextureFileOnDisk(path), MessagesOf(state_))) {
-            texture.error = std::move(*error);
+        TexturePicture decoded = LoadTexturePicture(TextureFileOnDisk(path), MessagesOf(state_));
+        if (decoded.error) {
+            texture.error = std::move(*decoded.error);
         } else {
-            texture.image = decoded.ToQImage();
+            texture.image = OpaqueQImage(decoded.image);
         }
         textures_.push_back(std::move(texture));
         const QSignalBlocker quiet(TabControl);
@@ -178,7 +178,7 @@ void TfTexView::ShowImage(int tab) {
     }
     const QImage& image = textures_[std::size_t(tab)].image;
     if (image.isNull()) {
-        // The reason, as the gate or the image library gave it, names the file and what is wrong.
+        // The reason, as the gate or the reader gave it, names the file and what is wrong.
         const std::string& error = textures_[std::size_t(tab)].error;
         Image->setPixmap({});
         Image->setText(QString::fromStdString(
@@ -242,12 +242,15 @@ void TfTexView::N2Click() {
             return;
         }
     }
-    DevilImage image;
-    if (auto error = image.LoadDds(TextureFileOnDisk(source), MessagesOf(state_))) {
-        ShowStandardError(ui_, *error);
+    const TexturePicture picture =
+        LoadTexturePicture(TextureFileOnDisk(source), MessagesOf(state_));
+    if (picture.error) {
+        ShowStandardError(ui_, *picture.error);
         return;
     }
-    if (auto error = image.Save(*type, target, MessagesOf(state_))) ShowStandardError(ui_, *error);
+    if (auto error = SaveImage(picture.image, *type, target, MessagesOf(state_))) {
+        ShowStandardError(ui_, *error);
+    }
 }
 
 void TfTexView::N4Click() {

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "ogf_writer/Models.h"
+#include "textures/testing/DdsBuilder.h"
 #include "viewer/core/FileExport.h"
 #include "viewer/core/ViewerState.h"
 #include "viewer/core/testing/FakeExportProgress.h"
 #include "viewer/core/testing/RecordingUiPort.h"
 #include "viewer/core/testing/TempFolder.h"
-#include "viewer/dds/testing/DdsBuilder.h"
 
 namespace kestrel {
 namespace {

@@ -7,11 +7,11 @@
 #include "ogf_writer/Kinds.h"
 #include "ogf_writer/Models.h"
 #include "ogf_writer/OgfWriter.h"
+#include "textures/testing/DdsBuilder.h"
 #include "viewer/core/MessageTexts.h"
 #include "viewer/core/ModelOpening.h"
 #include "viewer/core/ViewerState.h"
 #include "viewer/core/testing/RecordingUiPort.h"
-#include "viewer/dds/testing/DdsBuilder.h"
 #include "viewer/model/TOGFModel.h"
 #include "viewer/model/tests/ModelTestSupport.h"
 
@@ -206,7 +206,7 @@ TEST_F(ModelOpeningTest, TextureCommandsFollowWhetherATextureFileExists) {
     EXPECT_TRUE(textures.loaded.empty());
 
     const std::string file = files.Write("textures/t/skin.dds", test::TinyDds());
-    textures.errors[file] = 0x0508;
+    textures.failing.insert(file);
     opening.Reload();
     EXPECT_TRUE(ui.IsCommandEnabled("N12"));
     EXPECT_EQ(state.CurrentModel->Materials[0].Texture, 0u);

@@ -4,7 +4,7 @@
 #include <random>
 #include <stdexcept>
 
-#include "viewer/dds/testing/DdsBuilder.h"
+#include "textures/testing/DdsBuilder.h"
 #include "viewer/model/ModelLoader.h"
 #include "viewer/model/TextureLoading.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <filesystem>
-#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,23 +10,20 @@
 
 namespace kestrel::test {
 
-// Stands in for DevIL and GL: every texture the gate lets through "loads" (unless the test says
-// otherwise), and each texture made gets the next name from 100 on.
+// Stands in for GL: every decoded texture is "made" (unless the test says otherwise), and each
+// texture made gets the next name from 100 on.
 class FakeTextureBackend final : public TextureBackend {
   public:
     std::uint32_t MaxTextureSide() override { return maxSide; }
-    TextureLoadResult LoadImage(const std::string& path, std::span<const std::byte>,
-                                const DdsImageInfo& gated) override {
-        loaded.push_back(path);
-        widths.push_back(gated.width);
-        if (auto forced = errors.find(path); forced != errors.end()) return {forced->second, {}};
-        return {};
+    std::uint32_t MakeTexture(const std::string& file, const RgbaImage& image) override {
+        loaded.push_back(file);
+        widths.push_back(image.width);
+        return failing.contains(file) ? 0 : nextTexture++;
     }
-    std::uint32_t MakeTexture() override { return nextTexture++; }
 
-    std::vector<std::string> loaded;             // paths handed to the decoder, in order
-    std::vector<std::uint32_t> widths;           // the gate's width for each
-    std::map<std::string, std::int32_t> errors;  // path -> error code to report
+    std::vector<std::string> loaded;    // files whose decoded images reached the backend, in order
+    std::vector<std::uint32_t> widths;  // the decoded width of each
+    std::set<std::string> failing;      // files whose texture cannot be made
     std::uint32_t nextTexture = 100;
     std::uint32_t maxSide = kDdsMaxSide;
 };

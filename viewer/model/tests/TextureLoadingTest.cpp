@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ModelTestSupport.h"
-#include "viewer/dds/testing/DdsBuilder.h"
+#include "textures/testing/DdsBuilder.h"
 #include "viewer/model/TextureLoading.h"
 #include "viewer/model/TextureTables.h"
 
@@ -155,15 +155,15 @@ TEST(LoadTexture, AMissingFileKeepsItsPathButLeavesTheTextureAlone) {
     EXPECT_FALSE(t.found.Exists);
 }
 
-TEST(LoadTexture, AFileThatExistsButDoesNotDecodeIsStillFound) {
+TEST(LoadTexture, AFileWhoseTextureCannotBeMadeIsStillFound) {
     TempFolder tmp;
     const std::string file = tmp.Write("bad.dds", test::TinyDds());
     test::FakeTextureBackend backend;
-    backend.errors[file] = 0x0508;  // invalid file header
+    backend.failing.insert(file);
     std::uint32_t texture = 0;
 
     const TextureLoad t = LoadOne(file, backend, texture);
-    EXPECT_EQ(t.result.error, 0x0508);
+    EXPECT_EQ(backend.widths, (std::vector<std::uint32_t>{4}));
     EXPECT_EQ(texture, 0u);
     EXPECT_TRUE(t.found.Exists);
 }

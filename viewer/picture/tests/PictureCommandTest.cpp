@@ -84,6 +84,39 @@ TEST_F(PictureTest, TheSampleIsDrawnFramedWithItsTextures) {
     test::ExpectMatchesBaseline(picture, KESTREL_PICTURE_DATA "/sample_200x150.png");
 }
 
+// Without its textures (no textures folder set, as for a thumbnailer on first use) the sample is
+// shaded in light grey: many grey levels show its shape where a flat silhouette would have one.
+TEST_F(PictureTest, TheSampleWithoutItsTexturesIsShadedGrey) {
+    std::ofstream(temp_.path() / "config.cfg") << "[settings]\n";
+    PictureRequest request;
+    request.model = KESTREL_DIST_DIR "/samples/sample.ogf";
+    request.output = temp_.path() / "untextured.png";
+    request.width = 200;
+    request.height = 150;
+    ASSERT_EQ(Draw(request), 0) << errors_.str();
+    const QImage picture(QString::fromStdString(request.output.string()));
+    ASSERT_EQ(picture.size(), QSize(200, 150));
+    // Grey pixels other than the background's (a plain grey, as the corner shows) and the grid's
+    // white lines.
+    const QRgb background = picture.pixel(0, 0);
+    std::set<int> greys;
+    int greyPixels = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb p = picture.pixel(x, y);
+            const int r = qRed(p), g = qGreen(p), b = qBlue(p);
+            if (p != background && std::abs(r - g) <= 2 && std::abs(g - b) <= 2 && r > 60 &&
+                r < 240) {
+                ++greyPixels;
+                greys.insert(r);
+            }
+        }
+    }
+    EXPECT_GT(greyPixels, 1500) << "the model covers part of the picture in grey";
+    EXPECT_GT(greys.size(), 30u) << "shaded, not flat";
+    test::ExpectMatchesBaseline(picture, KESTREL_PICTURE_DATA "/sample_untextured_200x150.png");
+}
+
 TEST_F(PictureTest, FailuresGiveOneLineAndLeaveNoPicture) {
     std::ofstream(temp_.path() / "broken.ogf") << "not a model";
     fs::create_directories(temp_.path() / "folder.ogf");

@@ -10,7 +10,6 @@
 #include "WindowTestSupport.h"
 #include "viewer/core/TexViewBounds.h"
 #include "viewer/model/tests/gl/DdsTestFile.h"
-#include "viewer/viewport/DevilTextureBackend.h"
 #include "viewer/windows/TextureImage.h"
 #include "viewer/windows/fTexViewer.h"
 
@@ -51,7 +50,8 @@ QImage ReadBack(const fs::path& path, ImageType type) {
 
 class TexViewTest : public testing::ProgramFolderTest {
   protected:
-    static void SetUpTestSuite() { InitImageLibrary(); }
+    // The read-back decodes the written files with the image library.
+    static void SetUpTestSuite() { ilInit(); }
 
     void SetUp() override {
         ProgramFolderTest::SetUp();

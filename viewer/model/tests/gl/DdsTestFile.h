@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "viewer/dds/testing/DdsBuilder.h"
+#include "textures/testing/DdsBuilder.h"
 
 namespace kestrel::test {
 

@@ -16,7 +16,7 @@
 #include "ImageCompare.h"
 #include "OffscreenGl.h"
 #include "viewer/model/TOGFModel.h"
-#include "viewer/viewport/DevilTextureBackend.h"
+#include "viewer/viewport/GlTextureBackend.h"
 #include "viewer/viewport/ModelDrawing.h"
 
 namespace kestrel {
@@ -33,7 +33,7 @@ const std::string kBaseline = KESTREL_MODEL_TEST_DATA "/sample_render.png";
 
 // The model as the viewer shows it, with the real texture backend.
 struct GlLoad {
-    DevilTextureBackend textures;
+    GlTextureBackend textures;
     TOGFModel model;
 
     explicit GlLoad(const std::string& texturesFolder, const std::string& file = kSample)
@@ -65,7 +65,6 @@ class SampleRender : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(gl.ok()) << "no GL context";
         ASSERT_TRUE(std::filesystem::exists(kSample)) << kSample;
-        InitImageLibrary();
     }
     test::OffscreenGl gl{kSize, kSize};
 };

@@ -7,27 +7,28 @@
 #include "../ModelTestSupport.h"
 #include "DdsTestFile.h"
 #include "OffscreenGl.h"
-#include "viewer/dds/DdsFile.h"
-#include "viewer/viewport/DevilTextureBackend.h"
+#include "textures/DdsDecode.h"
+#include "textures/DdsFile.h"
+#include "viewer/viewport/GlTextureBackend.h"
 
 namespace kestrel {
 namespace {
 
 using Texel = std::array<std::uint8_t, 4>;
 
-// A file through the gate and into the backend, as the loader hands it over.
-TextureLoadResult GateAndLoad(DevilTextureBackend& backend, const std::string& path) {
+// A file through the gate and the decoder into the backend, as the loader hands it over: the
+// texture's name, 0 when the file is refused.
+GLuint GateAndMake(GlTextureBackend& backend, const std::string& path,
+                   std::optional<DdsRefusal>* refusal = nullptr) {
     const GatedDds dds = ReadGatedDds(path, backend.MaxTextureSide());
-    if (!dds.accepted()) return {0x050A, dds.check.refusal};
-    return backend.LoadImage(path, dds.bytes, dds.check.image);
+    if (refusal) *refusal = dds.check.refusal;
+    if (!dds.accepted()) return 0;
+    return backend.MakeTexture(path, DecodeDdsLevel(dds.bytes, dds.check.image, 0, 0));
 }
 
 class TextureUpload : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(gl.ok()) << "no GL context";
-        InitImageLibrary();
-    }
+    void SetUp() override { ASSERT_TRUE(gl.ok()) << "no GL context"; }
 
     // Loads a 2 x 2 DDS image of the given bytes per pixel and returns the texture's four texels,
     // the bottom row first as GL keeps them.
@@ -35,9 +36,8 @@ class TextureUpload : public ::testing::Test {
                                 GLint& internalFormat) {
         const std::string path = (tmp.path() / "t.dds").string();
         test::WriteUncompressedDds(path, 2, 2, bytesPerPixel, pixels);
-        DevilTextureBackend backend;
-        EXPECT_TRUE(GateAndLoad(backend, path).loaded());
-        const GLuint texture = backend.MakeTexture();
+        GlTextureBackend backend;
+        const GLuint texture = GateAndMake(backend, path);
         EXPECT_NE(texture, 0u);
         GLint bound = 0;
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
@@ -53,37 +53,32 @@ class TextureUpload : public ::testing::Test {
     test::TempFolder tmp;
 };
 
-TEST_F(TextureUpload, EachByteCountGetsAFormatThatShowsItFlippedUpsideDown) {
+TEST_F(TextureUpload, EveryLayoutIsUploadedAsRgbaFlippedUpsideDown) {
     struct Case {
         std::uint32_t bytesPerPixel;
         std::vector<std::uint8_t> pixels;  // top row first, as stored in the file
-        GLint format;
-        // Bottom row first, as read back in RGBA: a luminance texel reads as (L, 0, 0, A).
+        // Bottom row first, as read back in RGBA: a luminance texel is grey.
         std::array<Texel, 4> texels;
     };
     const Case cases[] = {
         {1,
          {10, 20, 30, 40},
-         GL_LUMINANCE,
-         {{{30, 0, 0, 255}, {40, 0, 0, 255}, {10, 0, 0, 255}, {20, 0, 0, 255}}}},
+         {{{30, 30, 30, 255}, {40, 40, 40, 255}, {10, 10, 10, 255}, {20, 20, 20, 255}}}},
         {2,
          {10, 100, 20, 110, 30, 120, 40, 130},
-         GL_LUMINANCE_ALPHA,
-         {{{30, 0, 0, 120}, {40, 0, 0, 130}, {10, 0, 0, 100}, {20, 0, 0, 110}}}},
+         {{{30, 30, 30, 120}, {40, 40, 40, 130}, {10, 10, 10, 100}, {20, 20, 20, 110}}}},
         {3,
          {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
-         GL_RGB,
          {{{9, 8, 7, 255}, {12, 11, 10, 255}, {3, 2, 1, 255}, {6, 5, 4, 255}}}},
         {4,
          {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16},
-         GL_RGBA,
          {{{11, 10, 9, 12}, {15, 14, 13, 16}, {3, 2, 1, 4}, {7, 6, 5, 8}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytesPerPixel);
         GLint internalFormat = 0;
         const auto texels = Upload(c.bytesPerPixel, c.pixels, internalFormat);
-        EXPECT_EQ(internalFormat, c.format);
+        EXPECT_EQ(internalFormat, GL_RGBA);
         for (int i = 0; i < 4; ++i) {
             EXPECT_EQ(texels[i], c.texels[i]) << "texel " << i;
         }
@@ -112,16 +107,12 @@ TEST_F(TextureUpload, LinearFiltersRepeatWrappingAndMipmaps) {
     EXPECT_EQ(alignment, 4) << "the unpack alignment is put back";
 }
 
-TEST_F(TextureUpload, AGoodFileLoadsAfterRefusedOnes) {
-    DevilTextureBackend backend;
-    EXPECT_FALSE(GateAndLoad(backend, (tmp.path() / "missing.dds").string()).loaded());
-    EXPECT_FALSE(GateAndLoad(backend, tmp.Write("junk.dds", "not an image")).loaded());
-    EXPECT_FALSE(GateAndLoad(backend, "").loaded());
-    // No stale error or image is left behind.
-    const std::string good = (tmp.path() / "good.dds").string();
-    test::WriteUncompressedDds(good, 2, 2, 1, {1, 2, 3, 4});
-    EXPECT_TRUE(GateAndLoad(backend, good).loaded());
-    EXPECT_NE(backend.MakeTexture(), 0u);
+TEST_F(TextureUpload, ImagesThatDoNotFitMakeNoTexture) {
+    GlTextureBackend backend(4);
+    EXPECT_EQ(backend.MakeTexture("empty", RgbaImage{}), 0u);
+    EXPECT_EQ(backend.MakeTexture("short", RgbaImage{2, 2, std::vector<std::uint8_t>(15)}), 0u);
+    EXPECT_EQ(backend.MakeTexture("wide", RgbaImage{5, 1, std::vector<std::uint8_t>(20)}), 0u);
+    EXPECT_NE(backend.MakeTexture("fits", RgbaImage{4, 1, std::vector<std::uint8_t>(16)}), 0u);
 }
 
 TEST_F(TextureUpload, TheGatesCapIsGlsLargestTextureUpTo16384) {
@@ -132,12 +123,13 @@ TEST_F(TextureUpload, TheGatesCapIsGlsLargestTextureUpTo16384) {
     EXPECT_EQ(side, std::min<std::uint32_t>(static_cast<std::uint32_t>(glMax), kDdsMaxSide));
 
     // One pixel wider than the cap is refused before decoding, whatever the data.
-    DevilTextureBackend backend(side);
+    GlTextureBackend backend(side);
     const std::string wide = (tmp.path() / "wide.dds").string();
     test::WriteUncompressedDds(wide, side + 1, 1, 1, std::vector<std::uint8_t>(side + 1, 7));
-    const TextureLoadResult result = GateAndLoad(backend, wide);
-    ASSERT_TRUE(result.refusal.has_value());
-    EXPECT_EQ(result.refusal->kind, DdsRefusalKind::kTooLarge);
+    std::optional<DdsRefusal> refusal;
+    EXPECT_EQ(GateAndMake(backend, wide, &refusal), 0u);
+    ASSERT_TRUE(refusal.has_value());
+    EXPECT_EQ(refusal->kind, DdsRefusalKind::kTooLarge);
 }
 
 }  // namespace

@@ -10,15 +10,15 @@
 #include <fstream>
 #include <memory>
 
+#include "textures/testing/DdsBuilder.h"
 #include "viewer/core/ModelOpening.h"
 #include "viewer/core/ViewerState.h"
 #include "viewer/core/testing/RecordingUiPort.h"
-#include "viewer/dds/testing/DdsBuilder.h"
 #include "viewer/model/TOGFModel.h"
 #include "viewer/model/tests/ModelTestSupport.h"
 #include "viewer/model/tests/gl/DdsTestFile.h"
 #include "viewer/model/tests/gl/OffscreenGl.h"
-#include "viewer/viewport/DevilTextureBackend.h"
+#include "viewer/viewport/GlTextureBackend.h"
 #include "viewer/viewport/ModelDrawing.h"
 #include "viewer/windows/fReplTextures.h"
 
@@ -42,7 +42,7 @@ class ModelOpener {
     int opens = 0;
 
   private:
-    DevilTextureBackend textures_;
+    GlTextureBackend textures_;
     ModelOpening opening_;
 };
 
@@ -51,7 +51,6 @@ class ReplTexGl : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(gl_.ok()) << "no GL context";
         ASSERT_TRUE(fs::exists(kSample)) << kSample;
-        InitImageLibrary();
         state_.ViewerSettings.textures = kTextures;
         state_.ViewerSettings.lng_file = "Russian.lng";
         // A plain magenta picture to put in place of a texture.
@@ -139,11 +138,13 @@ TEST_F(ReplTexGl, ApplyReloadsTheModelWithTheReplacedTexture) {
 }
 
 TEST_F(ReplTexGl, AHostileReplacementLeavesTheModelOpenWithThatMeshUntextured) {
-    // 8-bit RGB: DevIL would read past its buffer expanding it, so the gate refuses it.
+    // 12 bits a pixel: no layout the decoder reads, so the gate refuses it.
     namespace dt = dds::testing;
-    const fs::path hostile = folder_.path() / "rgb332.dds";
+    const fs::path hostile = folder_.path() / "rgb12.dds";
     {
-        const std::string bytes = dt::DdsFile(dt::WithData(dt::Uncompressed(8, 16, 16), 256));
+        dt::DdsSpec spec = dt::Uncompressed(24, 16, 16);
+        spec.bitCount = 12;
+        const std::string bytes = dt::DdsFile(dt::WithData(spec, 384));
         std::ofstream(hostile, std::ios::binary) << bytes;
     }
     TfReplTex w(state_, ui_, std::ref(open_));
@@ -154,8 +155,8 @@ TEST_F(ReplTexGl, AHostileReplacementLeavesTheModelOpenWithThatMeshUntextured) {
     EXPECT_NE(state_.CurrentModel->Materials[0].Texture, 0u);
     EXPECT_EQ(state_.CurrentModel->Materials[1].Texture, 0u);
     EXPECT_EQ(ui_.StatusText(1),
-              "body.dds Текстура rgb332.dds отклонена: неподдерживаемый формат без сжатия (флаги "
-              "0x00000040, 8 бит на пиксель) ");
+              "body.dds Текстура rgb12.dds отклонена: неподдерживаемый формат без сжатия (флаги "
+              "0x00000040, 12 бит на пиксель) ");
     EXPECT_TRUE(ui_.messages.empty());
     EXPECT_EQ(MagentaPixels(Render()), 0);
 }

@@ -1,4 +1,4 @@
-#include "viewer/dds/DdsRefusal.h"
+#include "textures/DdsRefusal.h"
 
 namespace kestrel {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "viewer/dds/DdsGate.h"
+#include "textures/DdsHeader.h"
 
 namespace kestrel {
 

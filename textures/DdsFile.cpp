@@ -1,10 +1,10 @@
-#include "viewer/dds/DdsFile.h"
+#include "textures/DdsFile.h"
 
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
-#include "viewer/dds/DdsLayout.h"
+#include "textures/DdsLayout.h"
 
 namespace kestrel {
 namespace {

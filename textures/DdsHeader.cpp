@@ -1,10 +1,11 @@
-#include "viewer/dds/DdsGate.h"
+#include "textures/DdsHeader.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <string>
 
-#include "viewer/dds/DdsLayout.h"
+#include "textures/DdsLayout.h"
 
 namespace kestrel {
 namespace {
@@ -45,21 +46,84 @@ std::string FourCCText(std::uint32_t code) {
 
 // Masks must lie within the pixel's bits: the decoder shifts each channel out of a word read at
 // the pixel, and bits past the pixel belong to the next one.
-bool MasksFit(std::span<const std::byte> head, std::uint32_t bits) {
+bool MasksFit(const std::array<std::uint32_t, 4>& masks, std::uint32_t bits) {
     if (bits >= 32) return true;
     const std::uint32_t outside = ~((std::uint32_t{1} << bits) - 1);
-    for (std::uint32_t at : {dds::offset::kPfRedMask, dds::offset::kPfGreenMask,
-                             dds::offset::kPfBlueMask, dds::offset::kPfAlphaMask}) {
-        if ((U32(head, at) & outside) != 0) return false;
-    }
-    return true;
+    return std::none_of(masks.begin(), masks.end(),
+                        [outside](std::uint32_t mask) { return (mask & outside) != 0; });
 }
 
-// The pixel format, or why it is refused. Only block-compressed DXT1/3/5, luminance of 8 bits
-// (16 with alpha, in the usual byte order) and RGB masks of 16 or 24 bits without alpha or 32 bits
-// are let through: the decoder's other paths (3Dc, RXGB, float formats) are where its buffer faults
-// were found, and it expands RGB pixels by reading 4 bytes at each, past the end of its buffer of
-// 8-bit pixels and of 16 and 24-bit pixels with alpha.
+void SetMasked(DdsImageInfo& image, std::uint32_t bits, DdsMaskedKind kind,
+               std::array<std::uint32_t, 4> masks) {
+    image.format = DdsPixelFormat::kMasked;
+    image.bitsPerPixel = bits;
+    image.maskedKind = kind;
+    image.masks = masks;
+}
+
+DdsRefusal Unsupported(std::string what) {
+    return DdsRefusal{DdsRefusalKind::kUnsupportedFormat, "неподдерживаемый формат " + what};
+}
+
+// The format a DX10 extension names: the BC kinds, BC7 and the 8-bit RGBA and BGRA layouts.
+std::optional<DdsRefusal> ReadDxgiFormat(std::span<const std::byte> head, DdsImageInfo& image) {
+    namespace dxgi = dds::dxgi;
+    const std::uint32_t code = U32(head, dds::offset::kDxgiFormat);
+    const std::uint32_t array = U32(head, dds::offset::kArraySize);
+    auto unsupported = [&](std::string what) {
+        return Unsupported("DX10 (" + what + "DXGI " + to_string(code) + ", массив из " +
+                           to_string(array) + ")");
+    };
+    if (array == 0) return unsupported("");
+    if (code >= dxgi::kBc1Typeless && code <= dxgi::kBc3Srgb) {
+        constexpr DdsPixelFormat kKinds[] = {DdsPixelFormat::kBc1, DdsPixelFormat::kBc2,
+                                             DdsPixelFormat::kBc3};
+        image.format = kKinds[(code - dxgi::kBc1Typeless) / 3];
+        return std::nullopt;
+    }
+    switch (code) {
+        case dxgi::kBc4Typeless:
+        case dxgi::kBc4Unorm:
+            image.format = DdsPixelFormat::kBc4;
+            return std::nullopt;
+        case dxgi::kBc5Typeless:
+        case dxgi::kBc5Unorm:
+            image.format = DdsPixelFormat::kBc5;
+            return std::nullopt;
+        case dxgi::kBc7Typeless:
+        case dxgi::kBc7Typeless + 1:
+        case dxgi::kBc7Srgb:
+            image.format = DdsPixelFormat::kBc7;
+            return std::nullopt;
+        case dxgi::kR8G8B8A8Typeless:
+        case dxgi::kR8G8B8A8Unorm:
+        case dxgi::kR8G8B8A8Srgb:
+            SetMasked(image, 32, DdsMaskedKind::kRgb, {0xFF, 0xFF00, 0xFF0000, 0xFF000000});
+            return std::nullopt;
+        case dxgi::kB8G8R8A8Unorm:
+        case dxgi::kB8G8R8A8Typeless:
+        case dxgi::kB8G8R8A8Srgb:
+            SetMasked(image, 32, DdsMaskedKind::kRgb, {0xFF0000, 0xFF00, 0xFF, 0xFF000000});
+            return std::nullopt;
+        case dxgi::kB8G8R8X8Unorm:
+        case dxgi::kB8G8R8X8Typeless:
+        case dxgi::kB8G8R8X8Srgb:
+            SetMasked(image, 32, DdsMaskedKind::kRgb, {0xFF0000, 0xFF00, 0xFF, 0});
+            return std::nullopt;
+        case dxgi::kBc4Snorm:
+        case dxgi::kBc5Snorm:
+            return unsupported("знаковые каналы, ");
+        default:
+            if (code >= dxgi::kBc6hTypeless && code <= dxgi::kBc6hSf16) {
+                return unsupported("BC6H с плавающей точкой, ");
+            }
+            return unsupported("");
+    }
+}
+
+// The pixel format, or why it is refused: the BC FourCCs, the DX10 extension's formats, and every
+// uncompressed layout of 8, 16, 24 or 32 bits whose masks lie within the pixel. Other FourCCs
+// (RXGB, float and signed formats by number) are refused.
 std::optional<DdsRefusal> ReadFormat(std::span<const std::byte> head, DdsImageInfo& image) {
     const std::uint32_t flags = U32(head, dds::offset::kPfFlags);
     const std::uint32_t bits = U32(head, dds::offset::kPfBitCount);
@@ -67,65 +131,85 @@ std::optional<DdsRefusal> ReadFormat(std::span<const std::byte> head, DdsImageIn
         const std::uint32_t code = U32(head, dds::offset::kPfFourCC);
         switch (code) {
             case dds::kDxt1:
-                image.format = DdsPixelFormat::kDxt1;
+                image.format = DdsPixelFormat::kBc1;
                 return std::nullopt;
+            case dds::kDxt2:
             case dds::kDxt3:
-                image.format = DdsPixelFormat::kDxt3;
+                image.format = DdsPixelFormat::kBc2;
+                image.premultiplied = code == dds::kDxt2;
                 return std::nullopt;
+            case dds::kDxt4:
             case dds::kDxt5:
-                image.format = DdsPixelFormat::kDxt5;
+                image.format = DdsPixelFormat::kBc3;
+                image.premultiplied = code == dds::kDxt4;
+                return std::nullopt;
+            case dds::kAti1:
+            case dds::kBc4U:
+                image.format = DdsPixelFormat::kBc4;
+                return std::nullopt;
+            case dds::kAti2:
+            case dds::kBc5U:
+                image.format = DdsPixelFormat::kBc5;
                 return std::nullopt;
             case dds::kDx10:
-                return DdsRefusal{DdsRefusalKind::kUnsupportedFormat,
-                                  "неподдерживаемый формат DX10 (DXGI " +
-                                      to_string(U32(head, dds::offset::kDxgiFormat)) +
-                                      ", массив из " +
-                                      to_string(U32(head, dds::offset::kArraySize)) + ")"};
+                return ReadDxgiFormat(head, image);
             default:
-                return DdsRefusal{DdsRefusalKind::kUnsupportedFormat,
-                                  "неподдерживаемый формат " + FourCCText(code)};
+                return Unsupported(FourCCText(code));
         }
     }
-    const bool alpha = (flags & dds::pf::kAlphaPixels) != 0;
+    const std::array<std::uint32_t, 4> stated = {
+        U32(head, dds::offset::kPfRedMask), U32(head, dds::offset::kPfGreenMask),
+        U32(head, dds::offset::kPfBlueMask), U32(head, dds::offset::kPfAlphaMask)};
+    const bool alpha = (flags & (dds::pf::kAlphaPixels | dds::pf::kAlphaOnly)) != 0;
+    const std::uint32_t alphaMask = alpha ? stated[3] : 0;
+    const bool sized = bits == 8 || bits == 16 || bits == 24 || bits == 32;
+    std::optional<DdsMaskedKind> kind;
+    std::array<std::uint32_t, 4> masks{};
     if (flags & dds::pf::kLuminance) {
-        // Only the plain layouts: with other masks the decoder reads past its buffer.
-        const bool plain = U32(head, dds::offset::kPfRedMask) == 0xFF &&
-                           U32(head, dds::offset::kPfGreenMask) == 0 &&
-                           U32(head, dds::offset::kPfBlueMask) == 0 &&
-                           U32(head, dds::offset::kPfAlphaMask) == (alpha ? 0xFF00u : 0u);
-        if (plain && ((bits == 8 && !alpha) || (bits == 16 && alpha))) {
-            image.format = DdsPixelFormat::kLuminance;
-            image.bitsPerPixel = bits;
-            return std::nullopt;
-        }
+        kind = DdsMaskedKind::kLuminance;
+        masks = {stated[0], 0, 0, alphaMask};
     } else if (flags & dds::pf::kRgb) {
-        if ((bits == 32 || (!alpha && (bits == 16 || bits == 24))) && MasksFit(head, bits)) {
-            image.format = DdsPixelFormat::kRgb;
-            image.bitsPerPixel = bits;
-            return std::nullopt;
-        }
+        kind = DdsMaskedKind::kRgb;
+        masks = {stated[0], stated[1], stated[2], alphaMask};
+    } else if (flags & dds::pf::kAlphaOnly) {
+        kind = DdsMaskedKind::kAlpha;
+        masks = {0, 0, 0, stated[3]};
     }
-    return DdsRefusal{DdsRefusalKind::kUnsupportedFormat,
-                      "неподдерживаемый формат без сжатия (флаги " + Hex(flags) + ", " +
-                          to_string(bits) + " бит на пиксель)"};
+    const bool anyMask = std::any_of(masks.begin(), masks.end(), [](auto m) { return m != 0; });
+    if (kind && sized && anyMask && MasksFit(masks, bits)) {
+        SetMasked(image, bits, *kind, masks);
+        return std::nullopt;
+    }
+    return Unsupported("без сжатия (флаги " + Hex(flags) + ", " + to_string(bits) +
+                       " бит на пиксель)");
 }
 
 }  // namespace
 
-std::uint64_t DdsLevelBytes(const DdsImageInfo& image, std::uint32_t level) {
-    const std::uint64_t w = std::max<std::uint64_t>(1, image.width >> std::min(level, 31u));
-    const std::uint64_t h = std::max<std::uint64_t>(1, image.height >> std::min(level, 31u));
+std::uint32_t DdsLevelSide(std::uint32_t side, std::uint32_t level) {
+    return std::max<std::uint32_t>(1, side >> std::min(level, 31u));
+}
+
+std::uint64_t DdsSliceBytes(const DdsImageInfo& image, std::uint32_t level) {
+    const std::uint64_t w = DdsLevelSide(image.width, level);
+    const std::uint64_t h = DdsLevelSide(image.height, level);
     switch (image.format) {
-        case DdsPixelFormat::kDxt1:
+        case DdsPixelFormat::kBc1:
+        case DdsPixelFormat::kBc4:
             return (w + 3) / 4 * ((h + 3) / 4) * 8;
-        case DdsPixelFormat::kDxt3:
-        case DdsPixelFormat::kDxt5:
+        case DdsPixelFormat::kBc2:
+        case DdsPixelFormat::kBc3:
+        case DdsPixelFormat::kBc5:
+        case DdsPixelFormat::kBc7:
             return (w + 3) / 4 * ((h + 3) / 4) * 16;
-        case DdsPixelFormat::kLuminance:
-        case DdsPixelFormat::kRgb:
+        case DdsPixelFormat::kMasked:
             return w * h * (image.bitsPerPixel / 8);
     }
     return 0;
+}
+
+std::uint64_t DdsLevelBytes(const DdsImageInfo& image, std::uint32_t level) {
+    return DdsSliceBytes(image, level) * DdsLevelSide(image.depth, level);
 }
 
 DdsCheck CheckDdsHeader(std::span<const std::byte> head, std::uint64_t fileSize,
@@ -169,25 +253,30 @@ DdsCheck CheckDdsHeader(std::span<const std::byte> head, std::uint64_t fileSize,
 
     const std::uint32_t caps2 = U32(head, offset::kCaps2);
     const std::uint32_t depth = U32(head, offset::kDepth);
-    if ((caps2 & caps2::kVolume) || depth > 1) {
-        return Refuse(DdsRefusalKind::kVolume,
-                      "объёмная текстура (глубина " + to_string(depth) + ")");
+    const bool volume = (caps2 & caps2::kVolume) || depth > 1 ||
+                        (extended && U32(head, offset::kResourceDimension) == kDimensionTexture3D);
+    if (volume) {
+        if (depth > cap) {
+            return Refuse(DdsRefusalKind::kTooLarge,
+                          "глубина " + to_string(depth) + " больше допустимой " + to_string(cap));
+        }
+        image.depth = std::max<std::uint32_t>(depth, 1);
     }
-    if (caps2 & (caps2::kCubeMap | caps2::kAllFaces)) {
-        if ((caps2 & (caps2::kCubeMap | caps2::kAllFaces)) !=
-            (caps2::kCubeMap | caps2::kAllFaces)) {
+    const bool extendedCube = extended && (U32(head, offset::kMiscFlag) & kMiscTextureCube);
+    if ((caps2 & (caps2::kCubeMap | caps2::kAllFaces)) || extendedCube) {
+        if (!extendedCube && (caps2 & (caps2::kCubeMap | caps2::kAllFaces)) !=
+                                 (caps2::kCubeMap | caps2::kAllFaces)) {
             const int faces = std::popcount(caps2 & caps2::kAllFaces);
             return Refuse(DdsRefusalKind::kIncompleteCubeMap,
                           "кубическая карта с " + to_string(faces) + " гранями из шести");
         }
+        if (volume) {
+            return Refuse(DdsRefusalKind::kVolume,
+                          "объёмная текстура (глубина " + to_string(depth) + ") с гранями куба");
+        }
         image.faces = 6;
     }
     const std::uint32_t stated = U32(head, offset::kMipMapCount);
-    if (image.faces == 6 && stated > 1) {
-        // The decoder loses the mip levels of a cube map's faces on every load.
-        return Refuse(DdsRefusalKind::kCubeMapMipLevels,
-                      "кубическая карта с уровнями детализации (" + to_string(stated) + ")");
-    }
 
     if (auto refusal = ReadFormat(head, image)) return DdsCheck{std::move(refusal), {}};
 
@@ -201,12 +290,11 @@ DdsCheck CheckDdsHeader(std::span<const std::byte> head, std::uint64_t fileSize,
                           to_string(allowed));
     }
 
-    // The decoder reads the top level by the header's linear size when the flag says so and
-    // decodes it by the dimensions: the two must agree. Block-compressed data with only a pitch
-    // is read by a pitch the decoder works out from a bit count those formats do not have.
+    // The data is read by the dimensions alone; a header whose own size of the top level says
+    // otherwise contradicts itself, and block-compressed data has no rows to give a pitch of.
     const std::uint32_t flags = U32(head, offset::kFlags);
     const std::uint32_t linearSize = U32(head, offset::kPitchOrLinearSize);
-    const std::uint64_t topLevel = DdsLevelBytes(image, 0);
+    const std::uint64_t topLevel = DdsSliceBytes(image, 0);
     const bool compressed = image.bitsPerPixel == 0;
     if (linearSize != 0 && (flags & flag::kLinearSize) && linearSize != topLevel) {
         return Refuse(DdsRefusalKind::kStatedSizeMismatch,
@@ -224,7 +312,7 @@ DdsCheck CheckDdsHeader(std::span<const std::byte> head, std::uint64_t fileSize,
     for (std::uint32_t level = 0; level < image.mipLevels; ++level)
         data += DdsLevelBytes(image, level);
     image.bytesNeeded = image.dataOffset + data * image.faces;
-    // The decoder takes the file's length as 32 bits, and a length of 0 as no bound at all.
+    // Nothing that large is a texture: refused before anything of that size is read.
     if (image.bytesNeeded > kDdsMaxFileBytes) {
         return Refuse(DdsRefusalKind::kTooLarge,
                       "текстура занимает " + to_string(image.bytesNeeded) +

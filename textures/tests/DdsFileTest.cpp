@@ -4,8 +4,8 @@
 #include <fstream>
 #include <random>
 
-#include "viewer/dds/DdsFile.h"
-#include "viewer/dds/testing/DdsBuilder.h"
+#include "textures/DdsFile.h"
+#include "textures/testing/DdsBuilder.h"
 
 namespace kestrel {
 namespace {

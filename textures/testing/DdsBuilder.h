@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "viewer/dds/DdsLayout.h"
+#include "textures/DdsLayout.h"
 
 namespace kestrel::dds::testing {
 
@@ -27,6 +27,7 @@ struct DdsSpec {
     std::uint32_t caps = 0x1000;                                       // texture
     std::uint32_t caps2 = 0;
     std::uint32_t dxgiFormat = 71;  // written only after a "DX10" FourCC
+    std::uint32_t miscFlag = 0;     // 0x4: a cube map
     std::uint32_t arraySize = 1;
     std::uint64_t dataBytes = 0;  // bytes after the header, filled with a pattern
 };
@@ -100,7 +101,7 @@ inline std::string DdsFile(const DdsSpec& s) {
     if ((s.pfFlags & pf::kFourCC) && s.fourCC == kDx10) {
         PutU32(out, s.dxgiFormat);
         PutU32(out, 3);  // 2D texture
-        PutU32(out, 0);
+        PutU32(out, s.miscFlag);
         PutU32(out, s.arraySize);
         PutU32(out, 0);
     }

@@ -3,7 +3,7 @@
 #include "ogf/FileBytes.h"
 #include "viewer/anim/ModelAnimation.h"
 #include "viewer/core/MessageTexts.h"
-#include "viewer/core/MotionFiles.h"
+#include "textures/MotionFiles.h"
 #include "viewer/core/TextUtil.h"
 #include "viewer/core/UiPort.h"
 #include "viewer/core/ViewerState.h"

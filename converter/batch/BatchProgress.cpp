@@ -11,8 +11,6 @@ namespace rigbridge {
 
 namespace {
 
-constexpr auto kPlainInterval = std::chrono::seconds(5);
-
 std::size_t TerminalWidth() {
     winsize size{};
     if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
@@ -46,14 +44,8 @@ BatchProgress::BatchProgress(std::ostream& err, bool terminal, std::size_t total
     : err_(err), terminal_(terminal), total_(total) {}
 
 void BatchProgress::Update(std::size_t done, std::string_view current) {
-    const Clock::time_point now = Clock::now();
-    const double seconds = std::chrono::duration<double>(now - start_).count();
-    if (!terminal_) {
-        if (now - lastLine_ < kPlainInterval) return;
-        lastLine_ = now;
-        err_ << "rigbridge: " << ProgressText(done, total_, seconds, {}) << '\n' << std::flush;
-        return;
-    }
+    if (!terminal_) return;
+    const double seconds = std::chrono::duration<double>(Clock::now() - start_).count();
     std::string line = ProgressText(done, total_, seconds, current);
     const std::size_t width = std::max<std::size_t>(TerminalWidth(), 20) - 1;
     // The end of a long path says more than its start.
@@ -68,14 +60,15 @@ void BatchProgress::Note(std::string_view line) {
     shown_ = false;
 }
 
-void BatchProgress::Finish(std::size_t done) {
-    const double seconds = std::chrono::duration<double>(Clock::now() - start_).count();
-    if (terminal_) {
-        if (shown_) err_ << "\r\033[K" << std::flush;
-        shown_ = false;
-        return;
-    }
-    err_ << "rigbridge: " << ProgressText(done, total_, seconds, {}) << '\n' << std::flush;
+void BatchProgress::ModelDone(std::size_t done, std::string_view model, std::string_view outcome) {
+    if (terminal_) return;
+    err_ << "rigbridge: " << done << '/' << total_ << ' ' << model << ": " << outcome << '\n';
+}
+
+void BatchProgress::Finish() {
+    if (terminal_ && shown_) err_ << "\r\033[K";
+    shown_ = false;
+    err_ << std::flush;
 }
 
 }  // namespace rigbridge

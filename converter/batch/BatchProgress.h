@@ -1,7 +1,8 @@
 #pragma once
 
 // The progress of a folder run on standard error: on a terminal one line rewritten in place,
-// else a plain line every few seconds (for logs).
+// else a plain line for each model done (for logs, and for the viewer's progress window):
+// "rigbridge: 12/2000 tree/actors/a.ogf: converted".
 
 #include <chrono>
 #include <ostream>
@@ -21,20 +22,21 @@ class BatchProgress {
 
     BatchProgress(std::ostream& err, bool terminal, std::size_t total);
 
-    // Shows the progress: on a terminal each time, cut to its width; else when the last plain
-    // line is a few seconds old.
+    // Shows the progress on a terminal, cut to its width; nothing otherwise.
     void Update(std::size_t done, std::string_view current);
+    // The model that made `done` models done, and what became of it: a plain line; nothing on a
+    // terminal.
+    void ModelDone(std::size_t done, std::string_view model, std::string_view outcome);
     // A line of its own (on a terminal above the progress line).
     void Note(std::string_view line);
-    // The last progress: a terminal's line is cleared, a plain line printed.
-    void Finish(std::size_t done);
+    // The terminal's line is cleared.
+    void Finish();
 
   private:
     std::ostream& err_;
     bool terminal_;
     std::size_t total_;
     Clock::time_point start_ = Clock::now();
-    Clock::time_point lastLine_ = start_;
     bool shown_ = false;
 };
 

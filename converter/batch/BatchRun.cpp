@@ -69,20 +69,35 @@ void RemoveTemporaries(const BatchSettings& settings, const std::vector<ListedMo
     }
 }
 
+std::string_view Word(const ModelOutcome& outcome) {
+    switch (outcome.kind) {
+        case ModelOutcome::Kind::kConverted:
+            return outcome.warnings.empty() ? "converted" : "converted with warnings";
+        case ModelOutcome::Kind::kUpToDate:
+            return "up to date";
+        case ModelOutcome::Kind::kRefused:
+            return "refused";
+        case ModelOutcome::Kind::kNotStarted:
+            break;
+    }
+    return "not started";
+}
+
 }  // namespace
 
 int ConvertAll(const BatchSettings& settings, const std::vector<ListedModel>& models,
                std::vector<ModelOutcome>& outcomes, unsigned jobs, BatchProgress& progress) {
     SignalWatch signals;
     const pthread_t waiter = pthread_self();
-    std::atomic<std::size_t> next{0}, done{0};
+    std::atomic<std::size_t> next{0};
     std::atomic<bool> stop{false};
     std::mutex lock;
-    std::set<std::size_t> running;  // guarded by lock
+    std::set<std::size_t> running;      // guarded by lock
+    std::vector<std::size_t> finished;  // guarded by lock: done, not yet shown
     std::size_t latest = models.size();
     const unsigned workers =
         static_cast<unsigned>(std::max<std::size_t>(1, std::min<std::size_t>(jobs, models.size())));
-    std::atomic<unsigned> finished{0};
+    std::atomic<unsigned> idle{0};
 
     auto work = [&] {
         for (std::size_t i = next++; i < models.size() && !stop; i = next++) {
@@ -97,16 +112,30 @@ int ConvertAll(const BatchSettings& settings, const std::vector<ListedModel>& mo
                 outcomes[i] = std::move(outcome);
                 running.erase(i);
             }
-            ++done;
+            const std::lock_guard guard(lock);
+            finished.push_back(i);
         }
-        if (++finished == workers) pthread_kill(waiter, SIGUSR1);
+        if (++idle == workers) pthread_kill(waiter, SIGUSR1);
+    };
+    std::size_t shown = 0;
+    auto show = [&] {
+        std::vector<std::size_t> now;
+        std::string current;
+        {
+            const std::lock_guard guard(lock);
+            now.swap(finished);
+            if (latest < models.size()) current = models[latest].file.string();
+        }
+        for (std::size_t i : now)
+            progress.ModelDone(++shown, models[i].file.string(), Word(outcomes[i]));
+        progress.Update(shown, current);
     };
 
     int stoppedBy = 0;
     {
         std::vector<std::jthread> threads;
         for (unsigned t = 0; t < workers; ++t) threads.emplace_back(work);
-        while (finished < workers) {
+        while (idle < workers) {
             const int signal = signals.Wait(100);
             if (signal == SIGINT || signal == SIGTERM) {
                 if (stoppedBy == 0) {
@@ -122,15 +151,11 @@ int ConvertAll(const BatchSettings& settings, const std::vector<ListedModel>& mo
                     std::_Exit(128 + signal);
                 }
             }
-            std::string current;
-            {
-                const std::lock_guard guard(lock);
-                if (latest < models.size()) current = models[latest].file.string();
-            }
-            progress.Update(done, current);
+            show();
         }
     }  // joins the workers
-    progress.Finish(done);
+    show();
+    progress.Finish();
     return stoppedBy;
 }
 

@@ -138,13 +138,15 @@ int RunBatch(std::span<const std::string_view> args, std::ostream& out, std::ost
         return 1;
     }
 
+    // From here on a signal stops the run through its end; the report is still written.
+    SignalWatch signals;
     const ModelListing listing = ListModels(request->inputs);
     std::vector<ModelOutcome> outcomes(listing.models.size());
     RefuseSharedOutputs(settings, listing.models, outcomes);
     const unsigned jobs =
         request->jobs != 0 ? request->jobs : std::max(1u, std::thread::hardware_concurrency());
     BatchProgress progress(err, errIsTerminal, listing.models.size());
-    const int stoppedBy = ConvertAll(settings, listing.models, outcomes, jobs, progress);
+    const int stoppedBy = ConvertAll(settings, listing.models, outcomes, jobs, progress, signals);
 
     const std::string summary = SummaryText(listing.models, outcomes, listing.missing, stoppedBy);
     out << summary << std::flush;

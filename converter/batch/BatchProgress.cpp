@@ -55,6 +55,7 @@ void BatchProgress::Update(std::size_t done, std::string_view current) {
 }
 
 void BatchProgress::Note(std::string_view line) {
+    Flush();
     if (terminal_ && shown_) err_ << "\r\033[K";
     err_ << line << '\n' << std::flush;
     shown_ = false;
@@ -62,10 +63,21 @@ void BatchProgress::Note(std::string_view line) {
 
 void BatchProgress::ModelDone(std::size_t done, std::string_view model, std::string_view outcome) {
     if (terminal_) return;
-    err_ << "rigbridge: " << done << '/' << total_ << ' ' << model << ": " << outcome << '\n';
+    plain_ += "rigbridge: " + std::to_string(done) + '/' + std::to_string(total_) + ' ';
+    plain_.append(model);
+    plain_ += ": ";
+    plain_.append(outcome);
+    plain_ += '\n';
+}
+
+void BatchProgress::Flush() {
+    if (plain_.empty()) return;
+    err_.write(plain_.data(), static_cast<std::streamsize>(plain_.size())).flush();
+    plain_.clear();
 }
 
 void BatchProgress::Finish() {
+    Flush();
     if (terminal_ && shown_) err_ << "\r\033[K";
     shown_ = false;
     err_ << std::flush;

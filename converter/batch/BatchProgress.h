@@ -27,6 +27,8 @@ class BatchProgress {
     // The model that made `done` models done, and what became of it: a plain line; nothing on a
     // terminal.
     void ModelDone(std::size_t done, std::string_view model, std::string_view outcome);
+    // Writes the plain lines gathered since the last time, in one piece.
+    void Flush();
     // A line of its own (on a terminal above the progress line).
     void Note(std::string_view line);
     // The terminal's line is cleared.
@@ -38,6 +40,7 @@ class BatchProgress {
     std::size_t total_;
     Clock::time_point start_ = Clock::now();
     bool shown_ = false;
+    std::string plain_;  // plain lines not yet written
 };
 
 }  // namespace rigbridge

@@ -21,38 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// While it lives, SIGINT and SIGTERM (and SIGUSR1, the workers' "all done") are blocked in this
-// thread and in every thread started meanwhile, and are taken by Wait instead of ending the
-// process.
-class SignalWatch {
-  public:
-    SignalWatch() {
-        sigemptyset(&set_);
-        for (int s : {SIGINT, SIGTERM, SIGUSR1}) sigaddset(&set_, s);
-        pthread_sigmask(SIG_BLOCK, &set_, &previous_);
-    }
-    ~SignalWatch() {
-        // What came after the end must not end the process once unblocked.
-        const timespec none{};
-        while (sigtimedwait(&set_, nullptr, &none) > 0) {
-        }
-        pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
-    }
-    SignalWatch(const SignalWatch&) = delete;
-    SignalWatch& operator=(const SignalWatch&) = delete;
-
-    // The signal taken within `milliseconds`, or 0.
-    int Wait(long milliseconds) {
-        const timespec timeout{milliseconds / 1000, (milliseconds % 1000) * 1000000};
-        const int signal = sigtimedwait(&set_, nullptr, &timeout);
-        return signal > 0 ? signal : 0;
-    }
-
-  private:
-    sigset_t set_{};
-    sigset_t previous_{};
-};
-
 // Removes this process's temporary files and folders beside the outputs of the given models.
 void RemoveTemporaries(const BatchSettings& settings, const std::vector<ListedModel>& models,
                        const std::set<std::size_t>& indices) {
@@ -85,9 +53,29 @@ std::string_view Word(const ModelOutcome& outcome) {
 
 }  // namespace
 
+SignalWatch::SignalWatch() {
+    sigemptyset(&set_);
+    for (int s : {SIGINT, SIGTERM, SIGUSR1}) sigaddset(&set_, s);
+    pthread_sigmask(SIG_BLOCK, &set_, &previous_);
+}
+
+SignalWatch::~SignalWatch() {
+    // What came after the end must not end the process once unblocked.
+    const timespec none{};
+    while (sigtimedwait(&set_, nullptr, &none) > 0) {
+    }
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+}
+
+int SignalWatch::Wait(long milliseconds) {
+    const timespec timeout{milliseconds / 1000, (milliseconds % 1000) * 1000000};
+    const int signal = sigtimedwait(&set_, nullptr, &timeout);
+    return signal > 0 ? signal : 0;
+}
+
 int ConvertAll(const BatchSettings& settings, const std::vector<ListedModel>& models,
-               std::vector<ModelOutcome>& outcomes, unsigned jobs, BatchProgress& progress) {
-    SignalWatch signals;
+               std::vector<ModelOutcome>& outcomes, unsigned jobs, BatchProgress& progress,
+               SignalWatch& signals) {
     const pthread_t waiter = pthread_self();
     std::atomic<std::size_t> next{0};
     std::atomic<bool> stop{false};
@@ -128,6 +116,7 @@ int ConvertAll(const BatchSettings& settings, const std::vector<ListedModel>& mo
         }
         for (std::size_t i : now)
             progress.ModelDone(++shown, models[i].file.string(), Word(outcomes[i]));
+        progress.Flush();
         progress.Update(shown, current);
     };
 

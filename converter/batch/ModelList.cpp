@@ -1,8 +1,12 @@
 #include "converter/batch/ModelList.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <set>
 #include <system_error>
+#include <utility>
 
 namespace rigbridge {
 
@@ -18,11 +22,12 @@ bool HasModelExtension(const fs::path& name) {
 
 namespace {
 
-// The same file whatever the path that reached it.
-std::string Identity(const fs::path& file) {
-    std::error_code ec;
-    const fs::path canonical = fs::weakly_canonical(file, ec);
-    return (ec ? fs::absolute(file, ec) : canonical).string();
+// The same file whatever the path that reached it: its device and node (one system call, where
+// resolving the path would take one per folder in it).
+std::pair<std::uint64_t, std::uint64_t> Identity(const fs::path& file) {
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0) return {0, 0};
+    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
 }
 
 std::vector<ListedModel> ModelsBelow(const fs::path& folder, std::vector<std::string>& missing) {
@@ -50,7 +55,7 @@ std::vector<ListedModel> ModelsBelow(const fs::path& folder, std::vector<std::st
 
 ModelListing ListModels(std::span<const fs::path> inputs) {
     ModelListing listing;
-    std::set<std::string> seen;
+    std::set<std::pair<std::uint64_t, std::uint64_t>> seen;
     for (const fs::path& input : inputs) {
         std::error_code ec;
         const fs::file_status status = fs::status(input, ec);
@@ -64,7 +69,12 @@ ModelListing ListModels(std::span<const fs::path> inputs) {
             continue;
         }
         for (ListedModel& m : models) {
-            if (seen.insert(Identity(m.file)).second) listing.models.push_back(std::move(m));
+            const auto identity = Identity(m.file);
+            // A file that vanished meanwhile is listed; its conversion says what became of it.
+            if (identity == std::pair<std::uint64_t, std::uint64_t>{0, 0} ||
+                seen.insert(identity).second) {
+                listing.models.push_back(std::move(m));
+            }
         }
     }
     return listing;

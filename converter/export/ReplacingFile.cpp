@@ -24,8 +24,12 @@ std::string OwnMark() {
 std::filesystem::path TemporaryBeside(const std::filesystem::path& target) {
     static std::atomic<unsigned> counter{0};
     std::random_device random;
-    const std::string name = "." + target.filename().string() + OwnMark() +
-                             std::to_string(counter++) + "-" + std::to_string(random() % 1000000);
+    std::string name = ".";
+    name += target.filename().string();
+    name += OwnMark();
+    name += std::to_string(counter++);
+    name += '-';
+    name += std::to_string(random() % 1000000);
     return target.parent_path() / name;
 }
 

@@ -32,7 +32,7 @@ class FolderExport {
     FolderExport(ViewerState& state, UiPort& ui, ExportProgress& progress,
                  FolderExportFormat format);
 
-    // The commands "Папку модели > в *.SMD / *.OBJ / *.glTF": asks for the destination folder
+    // The commands "Всю папку модели > в *.SMD / *.OBJ / *.glTF": asks for the destination folder
     // and runs the converter on the open model's folder with the progress shown (the models done
     // of all). At the end the converter's report is shown in one message, as information when
     // every model was converted or skipped, as a warning when some were refused; a converter that

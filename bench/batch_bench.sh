@@ -2,7 +2,7 @@
 # Folder-run benchmark: a tree of 2,000 small models (the sample copied into 40 folders, and the
 # writer's every kind of model spread over them) converted to glTF by one `rigbridge --gltf-dir`
 # and by a shell loop that runs `rigbridge --gltf` once per file, RUNS times each in turn (default
-# 3); then the folder run once more over its own, now up-to-date, output.
+# 3); then the folder run RUNS times more over its own, now up-to-date, output.
 #
 #   [RUNS=N] [JOBS=N] bash bench/batch_bench.sh [build-dir]
 #
@@ -63,7 +63,9 @@ for ((i = 1; i <= runs; i++)); do
     timed loop bash "$work/loop.sh"
     timed batch "$rigbridge" --gltf-dir "$work/batch_out" "${jobs[@]}" "$work/tree" >/dev/null 2>&1
 done
-timed again "$rigbridge" --gltf-dir "$work/batch_out" "${jobs[@]}" "$work/tree" >"$work/again.txt" 2>/dev/null
+for ((i = 1; i <= runs; i++)); do
+    timed again "$rigbridge" --gltf-dir "$work/batch_out" "${jobs[@]}" "$work/tree" >"$work/again.txt" 2>/dev/null
+done
 loop_s=$(median <"$work/loop_s")
 batch_s=$(median <"$work/batch_s")
 again_s=$(median <"$work/again_s")

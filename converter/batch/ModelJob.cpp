@@ -85,7 +85,8 @@ struct ReferencedMotions {
 ReferencedMotions ReadReferencedMotions(const BatchSettings& settings, const ogf::Model& source,
                                         std::vector<std::string>& warnings) {
     ReferencedMotions motions;
-    if (!CarriesMotions(settings)) return motions;
+    // A model whose skeleton is left out has no bones to move.
+    if (!CarriesMotions(settings) || source.bones.empty()) return motions;
     std::vector<std::string> boneNames;
     for (const ogf::BoneInfo& b : source.bones) boneNames.push_back(b.name);
     for (const fs::path& path : ReferencedMotionFiles(source, *settings.meshes, &warnings)) {
@@ -120,22 +121,52 @@ void CreateFolderOf(const fs::path& path) {
 
 // The export writers' warning lines ("rigbridge: warning: ...") without their prefix.
 void TakeWarningLines(const std::string& text, std::vector<std::string>& warnings) {
-    constexpr std::string_view kPrefix = "rigbridge: warning: ";
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
         if (line.empty()) continue;
-        warnings.push_back(line.starts_with(kPrefix) ? line.substr(kPrefix.size()) : line);
+        for (std::string_view prefix : {"rigbridge: warning: ", "warning: "}) {
+            if (line.starts_with(prefix)) {
+                line.erase(0, prefix.size());
+                break;
+            }
+        }
+        warnings.push_back(line);
     }
+}
+
+ogf::Use UseOf(BatchFormat format) {
+    switch (format) {
+        case BatchFormat::kGltf:
+            return ogf::Use::kGltf;
+        case BatchFormat::kObj:
+            return ogf::Use::kObj;
+        case BatchFormat::kSmd:
+            break;
+    }
+    return ogf::Use::kSmd;
 }
 
 void Convert(const BatchSettings& settings, const ListedModel& model, ModelOutcome& outcome) {
     const fs::path output = OutputOf(settings, model.relative);
     const std::unique_ptr<engine::FileReader> file = engine::r_open(model.file);
     engine::IReader& in = file->reader();
-    // Everything is read and checked before a byte is written.
-    const ogf::Model source = ogf::ReadModel(in.data(), in.name());
+    // Everything is read and checked before a byte is written; what the output can do without
+    // is a warning of the damage policy, as in the single-model run.
+    const ogf::Use use = UseOf(settings.format);
+    ogf::Model source = ogf::ReadModel(in.data(), in.name());
+    std::vector<ogf::Warning> damage;
     ConverterModel converted =
-        ToConverterModel(source, fs::path(in.name()).stem().string(), in.name());
+        ToConverterModel(source, fs::path(in.name()).stem().string(), in.name(), use, damage);
+    for (const ogf::Warning& w : damage) outcome.warnings.push_back(w.Text());
+    if (LeavesSkeletonOut(source, use)) {
+        // Without bind poses the bones cannot be placed: the meshes are written without a skin.
+        if (use == ogf::Use::kGltf) {
+            outcome.warnings.push_back(
+                "the meshes are written without a skin (the bones have no bind pose)");
+        }
+        source.bones.clear();
+        source.motions.reset();
+    }
     ReferencedMotions motions = ReadReferencedMotions(settings, source, outcome.warnings);
 
     if (settings.format == BatchFormat::kSmd) {
@@ -185,7 +216,12 @@ fs::path OutputMark(const BatchSettings& settings, const fs::path& relative) {
 
 std::string ReasonLine(std::string_view message, const std::string& modelPath) {
     std::string line(message);
-    if (line.starts_with(modelPath + ": ")) line.erase(0, modelPath.size() + 2);
+    for (const std::string& lead : {modelPath + ": ", modelPath + " > "}) {
+        if (line.starts_with(lead)) {
+            line.erase(0, lead.size());
+            break;
+        }
+    }
     for (char& c : line) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
     }

@@ -43,7 +43,7 @@ std::filesystem::path OutputMark(const BatchSettings& settings,
 ModelOutcome ConvertModel(const BatchSettings& settings, const ListedModel& model);
 
 // A reason or warning as one line, without the model's own path in front when the message starts
-// with it.
+// with it ("model.ogf: why" or "model.ogf > chunk 24: why").
 std::string ReasonLine(std::string_view message, const std::string& modelPath);
 
 }  // namespace rigbridge

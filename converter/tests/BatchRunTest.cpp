@@ -16,6 +16,7 @@
 #include "converter/export/TinyGltf.h"
 #include "converter/tests/Fixtures.h"
 #include "converter/tests/RunConverter.h"
+#include "ogf_writer/Damaged.h"
 #include "ogf_writer/Kinds.h"
 #include "ogf_writer/Models.h"
 
@@ -176,6 +177,38 @@ TEST_F(BatchRunTest, WarningsAreCountedAndListed) {
     // One line per texture left out, each naming the model.
     EXPECT_TRUE(lines[2].starts_with("tree/a.ogf: texture \"sample\\body\" left out: ")) << r.out;
     EXPECT_TRUE(lines[3].starts_with("tree/a.ogf: texture \"sample\\head\" left out: ")) << r.out;
+}
+
+// The damage policy's every case in one tree: each model is refused, converted with warnings or
+// converted cleanly in a folder run as in its single-model run.
+TEST_F(BatchRunTest, DamagedModelsFareAsInTheirSingleRuns) {
+    const std::vector<DamagedCase> cases = DamagedCases();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        Save(tree() / ("c" + std::to_string(i) + ".ogf"), cases[i].file);
+    }
+    for (const char* option : {"--gltf-dir", "--obj-dir", "--smd-dir"}) {
+        SCOPED_TRACE(option);
+        const Result r = Run({option, std::string("out") + option, "tree"});
+        std::map<std::string, Outcome> outcomes;
+        Outcome section = Outcome::kClean;
+        for (const std::string& line : Lines(r.out)) {
+            if (line == "-- refused --") section = Outcome::kRefused;
+            if (line == "-- warnings --") section = Outcome::kWarned;
+            const std::size_t colon = line.find(".ogf: ");
+            if (line.starts_with("tree/") && colon != std::string::npos) {
+                outcomes.emplace(line.substr(5, colon - 5), section);
+            }
+        }
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            const DamagedCase& c = cases[i];
+            const Outcome expected = std::string(option) == "--gltf-dir"  ? c.gltf
+                                     : std::string(option) == "--obj-dir" ? c.obj
+                                                                          : c.smd;
+            const auto found = outcomes.find("c" + std::to_string(i));
+            const Outcome got = found == outcomes.end() ? Outcome::kClean : found->second;
+            EXPECT_EQ(got, expected) << c.name << "\n" << r.out;
+        }
+    }
 }
 
 TEST_F(BatchRunTest, ASecondRunSkipsWhatIsUpToDateAndRedoesWhatIsStale) {

@@ -15,16 +15,27 @@ namespace rigbridge {
 
 namespace {
 
-std::filesystem::path TemporaryBeside(const std::filesystem::path& target) {
-    static std::atomic<unsigned> counter{0};
-    std::random_device random;
-    const std::string name = "." + target.filename().string() + ".part-" +
-                             std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
-                             std::to_string(random() % 1000000);
-    return target.parent_path() / name;
+std::string OwnMark() {
+    return ".part-" + std::to_string(::getpid()) + "-";
 }
 
 }  // namespace
+
+std::filesystem::path TemporaryBeside(const std::filesystem::path& target) {
+    static std::atomic<unsigned> counter{0};
+    std::random_device random;
+    std::string name = ".";
+    name += target.filename().string();
+    name += OwnMark();
+    name += std::to_string(counter++);
+    name += '-';
+    name += std::to_string(random() % 1000000);
+    return target.parent_path() / name;
+}
+
+bool IsOwnTemporary(const std::string& fileName) {
+    return fileName.starts_with('.') && fileName.find(OwnMark()) != std::string::npos;
+}
 
 ReplacingFile::ReplacingFile(std::filesystem::path target) : target_(std::move(target)) {
     std::error_code ec;

@@ -6,8 +6,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 namespace rigbridge {
+
+// A hidden name beside `target` for a temporary file or folder that is to take its place:
+// ".<name>.part-<process id>-<count>-<random>", never the name of another temporary.
+std::filesystem::path TemporaryBeside(const std::filesystem::path& target);
+
+// Whether `fileName` is that of a temporary made by TemporaryBeside in this process.
+bool IsOwnTemporary(const std::string& fileName);
 
 class ReplacingFile {
   public:

@@ -28,6 +28,8 @@ class QtExportProgress : public ExportProgress {
 
     void Show(std::string_view modelName, std::function<void()> cancel) override;
     void Hide() override;
+    // A bar of `total` steps with `done` filled, the current model under the text.
+    void Advance(std::size_t done, std::size_t total, std::string_view current) override;
 
     // The dialog while it is shown, else nullptr.
     QProgressDialog* Dialog() const;
@@ -38,6 +40,7 @@ class QtExportProgress : public ExportProgress {
     MessageText title_;
     MessageText text_;
     QPointer<QProgressDialog> dialog_;
+    QString label_;  // the text naming the export, above the current model
 };
 
 }  // namespace kestrel

@@ -28,6 +28,7 @@
 #include "viewer/core/CameraControl.h"
 #include "viewer/core/CommandLine.h"
 #include "viewer/core/FileExport.h"
+#include "viewer/core/FolderExport.h"
 #include "viewer/core/MessageTexts.h"
 #include "viewer/core/MotionOpening.h"
 #include "viewer/core/ProfileValues.h"
@@ -88,6 +89,15 @@ TMainForm::TMainForm(ViewerState& state, TMainFormOptions options, QWidget* pare
     gltfExport_ =
         std::make_unique<FileExport>(state_, *this, *gltfProgress_, ExportFileFormat::Gltf);
     objExport_ = std::make_unique<FileExport>(state_, *this, *objProgress_, ExportFileFormat::Obj);
+    folderProgress_ = std::make_unique<QtExportProgress>(
+        this, [this] { return MessagesOf(state_); }, msg::kExportFolderProgressTitle,
+        msg::kExportFolderProgressText);
+    folderSmdExport_ =
+        std::make_unique<FolderExport>(state_, *this, *folderProgress_, FolderExportFormat::Smd);
+    folderObjExport_ =
+        std::make_unique<FolderExport>(state_, *this, *folderProgress_, FolderExportFormat::Obj);
+    folderGltfExport_ =
+        std::make_unique<FolderExport>(state_, *this, *folderProgress_, FolderExportFormat::Gltf);
 
     connect(renderPanel_, &RenderPanel::MouseDown, this, &TMainForm::RenderPanelMouseDown);
     connect(renderPanel_, &RenderPanel::MouseMove, this, &TMainForm::RenderPanelMouseMove);
@@ -552,6 +562,18 @@ void TMainForm::GLTF1Click() {
 
 void TMainForm::OBJ1Click() {
     objExport_->Click();
+}
+
+void TMainForm::FolderSMD1Click() {
+    folderSmdExport_->Click();
+}
+
+void TMainForm::FolderOBJ1Click() {
+    folderObjExport_->Click();
+}
+
+void TMainForm::FolderGLTF1Click() {
+    folderGltfExport_->Click();
 }
 
 void TMainForm::OpenModelButtonClick() {

@@ -36,6 +36,7 @@ class ToolWindows;
 class RenderPanel;
 class SmdExport;
 class FileExport;
+class FolderExport;
 class TTray;
 class ViewerState;
 
@@ -107,6 +108,10 @@ class TMainForm : public QMainWindow, public UiPort {
     void SMD1Click();
     void GLTF1Click();
     void OBJ1Click();
+    // The export of the open model's whole folder.
+    void FolderSMD1Click();
+    void FolderOBJ1Click();
+    void FolderGLTF1Click();
     void model_make_screen();
     void CopyModelToClipboardClick();
     // Window and program.
@@ -222,6 +227,11 @@ class TMainForm : public QMainWindow, public UiPort {
     std::unique_ptr<QtExportProgress> objProgress_;
     std::unique_ptr<FileExport> gltfExport_;
     std::unique_ptr<FileExport> objExport_;
+    // The folder export, one progress window for its three formats.
+    std::unique_ptr<QtExportProgress> folderProgress_;
+    std::unique_ptr<FolderExport> folderSmdExport_;
+    std::unique_ptr<FolderExport> folderObjExport_;
+    std::unique_ptr<FolderExport> folderGltfExport_;
     KeyboardState keyboard_;
     bool startFailed_ = false;
     bool keyboardLost_ = false;

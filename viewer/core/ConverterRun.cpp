@@ -4,13 +4,14 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
+#include <QTimer>
 
 namespace kestrel {
 
 ConverterResult RunConverter(const std::filesystem::path& program,
                              const std::vector<std::string>& arguments,
                              const std::filesystem::path& workingFolder, std::string_view modelName,
-                             ExportProgress& progress) {
+                             ExportProgress& progress, const ConverterRunOptions& options) {
     ConverterResult result;
     QProcess process;
     process.setProgram(QFileInfo(program).filePath());
@@ -29,9 +30,32 @@ ConverterResult RunConverter(const std::filesystem::path& program,
 
     QEventLoop loop;
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    progress.Show(modelName, [&result, &process] {
+    std::string pending;  // standard error not yet passed on: the start of a line
+    auto passLines = [&] {
+        const QByteArray bytes = process.readAllStandardError();
+        result.standardError.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        if (!options.errorLine) return;
+        pending.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        // The lines are taken out first: what the callback shows may process events, and with
+        // them this again.
+        std::vector<std::string> lines;
+        std::size_t start = 0;
+        for (std::size_t end; (end = pending.find('\n', start)) != std::string::npos;
+             start = end + 1) {
+            lines.push_back(pending.substr(start, end - start));
+        }
+        pending.erase(0, start);
+        for (const std::string& line : lines) options.errorLine(line);
+    };
+    QObject::connect(&process, &QProcess::readyReadStandardError, &loop, passLines);
+    progress.Show(modelName, [&result, &process, gently = options.stopGently] {
+        if (gently && !result.cancelled) {
+            process.terminate();
+            QTimer::singleShot(kGentleStopMs, &process, &QProcess::kill);
+        } else {
+            process.kill();
+        }
         result.cancelled = true;
-        process.kill();
     });
     // The end is only reported from the event loop, so it cannot slip by between this test and
     // exec(); the test covers an end that Show's own event processing already reported.
@@ -46,7 +70,8 @@ ConverterResult RunConverter(const std::filesystem::path& program,
     }
     result.crashed = process.exitStatus() == QProcess::CrashExit;
     result.exitCode = process.exitCode();
-    result.standardError = process.readAllStandardError().toStdString();
+    passLines();
+    if (options.errorLine && !pending.empty()) options.errorLine(pending);
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 // Runs the converter as a child process while the application keeps handling its events.
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -20,7 +21,23 @@ class ExportProgress {
     virtual void Show(std::string_view modelName, std::function<void()> cancel) = 0;
     // The converter has ended or was stopped.
     virtual void Hide() = 0;
+    // `done` of `total` models are done, `current` the last (a folder export); a single model's
+    // export says nothing between Show and Hide.
+    virtual void Advance(std::size_t done, std::size_t total, std::string_view current) {
+        static_cast<void>(done), static_cast<void>(total), static_cast<void>(current);
+    }
 };
+
+struct ConverterRunOptions {
+    // Called with each line the converter writes on standard error, as it comes (without the
+    // line break); the lines are also in the result's standardError.
+    std::function<void(std::string_view line)> errorLine;
+    // Cancel asks the converter to stop (SIGTERM) and waits for it to put away what it was writing;
+    // otherwise, or when it has not ended after kGentleStopMs, it is killed.
+    bool stopGently = false;
+};
+
+inline constexpr int kGentleStopMs = 10000;
 
 struct ConverterResult {
     bool started = false;
@@ -39,6 +56,6 @@ struct ConverterResult {
 ConverterResult RunConverter(const std::filesystem::path& program,
                              const std::vector<std::string>& arguments,
                              const std::filesystem::path& workingFolder, std::string_view modelName,
-                             ExportProgress& progress);
+                             ExportProgress& progress, const ConverterRunOptions& options = {});
 
 }  // namespace kestrel

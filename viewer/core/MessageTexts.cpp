@@ -83,6 +83,9 @@ constexpr MessageText kAll[] = {
     msg::kExportObjProgressTitle,
     msg::kExportObjProgressText,
     msg::kExportFileTaken,
+    msg::kExportFolderProgressTitle,
+    msg::kExportFolderProgressText,
+    msg::kExportFolderDone,
 };
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";

@@ -154,6 +154,12 @@ inline constexpr MessageText kExportObjProgressText{"export_obj_progress_text",
                                                     "Модель %s преобразуется в OBJ..."};
 inline constexpr MessageText kExportFileTaken{
     "export_file_taken", "Файл\r%s\rпоявился в папке во время экспорта; он не заменён"};
+// The export of the open model's folder.
+inline constexpr MessageText kExportFolderProgressTitle{"export_folder_progress_title",
+                                                        "Экспорт папки"};
+inline constexpr MessageText kExportFolderProgressText{"export_folder_progress_text",
+                                                       "Модели папки %s преобразуются..."};
+inline constexpr MessageText kExportFolderDone{"export_folder_done", "Экспорт папки окончен:\r%s"};
 }  // namespace msg
 
 // Every text above, in one list (the language-file tests walk it).

@@ -1,9 +1,9 @@
 #include "viewer/core/MotionOpening.h"
 
 #include "ogf/FileBytes.h"
+#include "textures/MotionFiles.h"
 #include "viewer/anim/ModelAnimation.h"
 #include "viewer/core/MessageTexts.h"
-#include "viewer/core/MotionFiles.h"
 #include "viewer/core/TextUtil.h"
 #include "viewer/core/UiPort.h"
 #include "viewer/core/ViewerState.h"

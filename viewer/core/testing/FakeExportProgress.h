@@ -16,6 +16,13 @@ class FakeProgress : public ExportProgress {
     std::vector<std::string> shown;
     int hidden = 0;
     int cancelAfterMs = -1;  // < 0: never
+    // Advance's calls: models done, of all, and the current model.
+    struct Step {
+        std::size_t done, total;
+        std::string current;
+    };
+    std::vector<Step> steps;
+    bool cancelAtFirstStep = false;  // presses cancel when the first model is done
 
     void Show(std::string_view modelName, std::function<void()> cancel) override {
         shown.emplace_back(modelName);
@@ -25,6 +32,10 @@ class FakeProgress : public ExportProgress {
                 if (cancel_) cancel_();
             });
         }
+    }
+    void Advance(std::size_t done, std::size_t total, std::string_view current) override {
+        steps.push_back({done, total, std::string(current)});
+        if (cancelAtFirstStep && steps.size() == 1 && cancel_) cancel_();
     }
     void Hide() override {
         ++hidden;

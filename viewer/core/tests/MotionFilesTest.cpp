@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "viewer/core/MotionFiles.h"
+#include "textures/MotionFiles.h"
 #include "viewer/core/testing/TempFolder.h"
 
 namespace kestrel {

@@ -1,5 +1,7 @@
 #pragma once
 
+// Where a motion file that a model names lies on disk: one lookup for the viewer and the converter.
+
 #include <string>
 #include <string_view>
 

@@ -1,0 +1,167 @@
+#include "converter/BatchCommand.h"
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <system_error>
+#include <thread>
+
+#include "converter/batch/BatchProgress.h"
+#include "converter/batch/BatchRun.h"
+#include "converter/batch/BatchSummary.h"
+#include "converter/batch/ModelJob.h"
+#include "converter/batch/ModelList.h"
+#include "converter/export/ReplacingFile.h"
+
+namespace rigbridge {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kBatchUsage =
+    "usage: rigbridge --gltf-dir OUT | --obj-dir OUT | --smd-dir OUT  [--textures DIR] "
+    "[--meshes DIR] [-j N] PATH...\n";
+constexpr unsigned kMostJobs = 1024;
+
+std::optional<BatchFormat> FormatOption(std::string_view a) {
+    if (a == "--gltf-dir") return BatchFormat::kGltf;
+    if (a == "--obj-dir") return BatchFormat::kObj;
+    if (a == "--smd-dir") return BatchFormat::kSmd;
+    return std::nullopt;
+}
+
+std::string OneLine(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
+    return out;
+}
+
+// Two models whose outputs would be one file: the later one is refused.
+void RefuseSharedOutputs(const BatchSettings& settings, const std::vector<ListedModel>& models,
+                         std::vector<ModelOutcome>& outcomes) {
+    std::map<std::string, std::size_t> owners;
+    for (std::size_t i = 0; i < models.size(); ++i) {
+        const std::string output = OutputOf(settings, models[i].relative).lexically_normal();
+        const auto [at, added] = owners.try_emplace(output, i);
+        if (added) continue;
+        outcomes[i].kind = ModelOutcome::Kind::kRefused;
+        outcomes[i].reason =
+            "its output " + output + " is that of " + models[at->second].file.string() + " already";
+    }
+}
+
+}  // namespace
+
+bool IsBatchCommand(std::span<const std::string_view> args) {
+    return std::any_of(args.begin(), args.end(),
+                       [](std::string_view a) { return FormatOption(a).has_value(); });
+}
+
+std::optional<BatchRequest> ParseBatch(std::span<const std::string_view> args,
+                                       std::string& usageError) {
+    BatchRequest request;
+    bool haveFormat = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view a = args[i];
+        const std::optional<BatchFormat> format = FormatOption(a);
+        const bool takesValue = format || a == "--textures" || a == "--meshes" || a == "-j";
+        if (!takesValue) {
+            if (a.starts_with("-") && a.size() > 1) {
+                usageError = "unknown option " + std::string(a);
+                return std::nullopt;
+            }
+            if (a.empty()) {
+                usageError = "an empty PATH";
+                return std::nullopt;
+            }
+            request.inputs.emplace_back(a);
+            continue;
+        }
+        if (i + 1 >= args.size() || args[i + 1].empty()) {
+            usageError = std::string(a) + " needs a value";
+            return std::nullopt;
+        }
+        const std::string_view value = args[++i];
+        if (format) {
+            if (haveFormat) {
+                usageError = "one output folder only (--gltf-dir, --obj-dir or --smd-dir, once)";
+                return std::nullopt;
+            }
+            haveFormat = true;
+            request.format = *format;
+            request.output = fs::path(value);
+        } else if (a == "-j") {
+            const char* end = value.data() + value.size();
+            const auto [p, ec] = std::from_chars(value.data(), end, request.jobs);
+            if (ec != std::errc() || p != end || request.jobs < 1 || request.jobs > kMostJobs) {
+                usageError = "-j takes a number from 1 to " + std::to_string(kMostJobs);
+                return std::nullopt;
+            }
+        } else {
+            std::optional<fs::path>& folder = a == "--textures" ? request.textures : request.meshes;
+            if (folder) {
+                usageError = std::string(a) + " given twice";
+                return std::nullopt;
+            }
+            folder = fs::path(value);
+        }
+    }
+    if (!haveFormat) {
+        usageError = "no output folder (--gltf-dir, --obj-dir or --smd-dir)";
+    } else if (request.inputs.empty()) {
+        usageError = "no model file or folder given";
+    } else if (request.format == BatchFormat::kSmd && request.textures) {
+        usageError = "--textures goes with --gltf-dir or --obj-dir (SMD holds no images)";
+    }
+    if (!usageError.empty()) return std::nullopt;
+    return request;
+}
+
+int RunBatch(std::span<const std::string_view> args, std::ostream& out, std::ostream& err,
+             bool errIsTerminal) {
+    std::string usageError;
+    const std::optional<BatchRequest> request = ParseBatch(args, usageError);
+    if (!request) {
+        err << "rigbridge: " << OneLine(usageError) << "; " << kBatchUsage;
+        return 2;
+    }
+    const BatchSettings settings{request->format, request->output, request->textures,
+                                 request->meshes};
+    std::error_code ec;
+    fs::create_directories(settings.output, ec);
+    if (!fs::is_directory(settings.output)) {
+        err << "rigbridge: " << OneLine(settings.output.string()) << ": cannot create the folder: "
+            << (ec ? ec.message() : "a file of that name is in the way") << '\n';
+        return 1;
+    }
+
+    // From here on a signal stops the run through its end; the report is still written.
+    SignalWatch signals;
+    const ModelListing listing = ListModels(request->inputs);
+    std::vector<ModelOutcome> outcomes(listing.models.size());
+    RefuseSharedOutputs(settings, listing.models, outcomes);
+    const unsigned jobs =
+        request->jobs != 0 ? request->jobs : std::max(1u, std::thread::hardware_concurrency());
+    BatchProgress progress(err, errIsTerminal, listing.models.size());
+    const int stoppedBy = ConvertAll(settings, listing.models, outcomes, jobs, progress, signals);
+
+    const std::string summary = SummaryText(listing.models, outcomes, listing.missing, stoppedBy);
+    out << summary << std::flush;
+    int code = stoppedBy != 0 ? 128 + stoppedBy : 0;
+    try {
+        ReplacingFile report(settings.output / kReportName);
+        report.stream() << summary;
+        report.Commit();
+    } catch (const std::exception& e) {
+        err << "rigbridge: " << OneLine(e.what()) << '\n';
+        if (code == 0) code = 1;
+    }
+    const BatchCounts counts = CountOutcomes(outcomes);
+    if (code == 0 && (counts.refused > 0 || !listing.missing.empty())) code = 1;
+    return code;
+}
+
+}  // namespace rigbridge

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "converter/BrokenValues.h"
 #include "converter/ExportCommand.h"
 #include "converter/ModelReader.h"
 #include "converter/SmdText.h"
@@ -37,6 +38,7 @@ void Convert(const std::filesystem::path& modelPath) {
     const std::unique_ptr<engine::FileReader> file = engine::r_open(modelPath);
     // Everything is read and checked first, so a malformed model leaves no files behind.
     const ConverterModel model = ReadModel(file->reader());
+    RefuseBrokenValues(model, WrittenParts::kGeometryAndSkeleton, file->reader().name());
 
     const std::filesystem::path folder = "smd";
     std::error_code ec;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "converter/BrokenValues.h"
 #include "converter/ModelReader.h"
 #include "converter/engine/IReader.h"
 #include "converter/export/ExportScene.h"
@@ -78,8 +79,12 @@ void Export(const ExportRequest& request, std::ostream& warnings) {
     const ogf::Model source = ogf::ReadModel(in.data(), in.name());
     const ConverterModel model =
         ToConverterModel(source, std::filesystem::path(in.name()).stem().string(), in.name());
+    const bool obj = request.format == ExportFormat::kObj;
+    // OBJ carries no skeleton: only its geometry has to be whole.
+    RefuseBrokenValues(model, obj ? WrittenParts::kGeometry : WrittenParts::kGeometryAndSkeleton,
+                       in.name());
     const ExportScene scene = MakeExportScene(source, model, request.textures, warnings);
-    if (request.format == ExportFormat::kObj) {
+    if (obj) {
         WriteObj(scene, request.output);
         return;
     }
@@ -97,6 +102,7 @@ void Export(const ExportRequest& request, std::ostream& warnings) {
         if (const std::optional<std::string> why = ogf::MotionFileMismatch(set, boneNames)) {
             throw ogf::FormatError(omf.name() + ": does not fit the model: " + *why);
         }
+        RefuseBrokenMotions(set.motions, model.Bones, omf.name());
         motionSets.push_back(std::move(set));
     }
     std::vector<const Motion*> motions;

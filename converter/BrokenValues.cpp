@@ -11,7 +11,7 @@ namespace rigbridge {
 
 namespace {
 
-// The SMD text of a float that is not a finite number, as other programs print it.
+// A float that is not a finite number, named as C's printf names it.
 std::string NumberText(float v) {
     return std::isnan(v) ? "nan" : v > 0 ? "inf" : "-inf";
 }

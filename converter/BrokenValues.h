@@ -10,6 +10,7 @@
 // bind pose that is not finite or that lies more than half the float range from the root, a bone
 // whose parents never reach the root bone, and a motion translation that is not finite.
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>

@@ -70,7 +70,9 @@ std::string FirstBrokenMesh(const ConverterModel& model, WrittenParts parts) {
     for (std::size_t m = 0; m < model.Meshes.size(); ++m) {
         const Mesh& mesh = model.Meshes[m];
         // A mesh without triangles is written by none of the writers.
-        if (mesh.TriangleCount == 0 || mesh.Layout == nullptr) continue;
+        if ((mesh.TriangleCount == 0 && mesh.SmdTriangleCount == 0) || mesh.Layout == nullptr) {
+            continue;
+        }
         const std::string what = FirstBrokenVertex(mesh, model.Bones.size(), parts);
         if (!what.empty()) {
             return "mesh " + std::to_string(m) + " (" + mesh.MaterialName + "), " + what;

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "converter/BrokenValues.h"
+#include "converter/Converter.h"
 #include "converter/ModelReader.h"
 #include "converter/engine/IReader.h"
 #include "converter/export/ExportScene.h"
@@ -76,13 +77,27 @@ void Export(const ExportRequest& request, std::ostream& warnings) {
     const std::unique_ptr<engine::FileReader> file = engine::r_open(request.model);
     engine::IReader& in = file->reader();
     // Everything is read and checked before a byte is written.
-    const ogf::Model source = ogf::ReadModel(in.data(), in.name());
-    const ConverterModel model =
-        ToConverterModel(source, std::filesystem::path(in.name()).stem().string(), in.name());
+    const ogf::Use use = request.format == ExportFormat::kObj ? ogf::Use::kObj : ogf::Use::kGltf;
+    ogf::Model source = ogf::ReadModel(in.data(), in.name());
+    std::vector<ogf::Warning> found;
+    const ConverterModel model = ToConverterModel(
+        source, std::filesystem::path(in.name()).stem().string(), in.name(), use, found);
+    if (LeavesSkeletonOut(source, use)) {
+        // Without bind poses the bones cannot be placed: the meshes are written without a skin.
+        if (use == ogf::Use::kGltf) {
+            warnings << "warning: " << in.name()
+                     << ": the meshes are written without a skin (the bones have no bind pose)\n";
+        }
+        source.bones.clear();
+        source.motions.reset();
+    }
     const bool obj = request.format == ExportFormat::kObj;
-    // OBJ carries no skeleton: only its geometry has to be whole.
-    RefuseBrokenValues(model, obj ? WrittenParts::kGeometry : WrittenParts::kGeometryAndSkeleton,
+    // OBJ carries no skeleton, nor does a glTF file of a model without bones and motions or whose
+    // skeleton is left out: only their geometry has to be whole.
+    const bool skin = !obj && (!source.bones.empty() || !model.Motions.empty());
+    RefuseBrokenValues(model, skin ? WrittenParts::kGeometryAndSkeleton : WrittenParts::kGeometry,
                        in.name());
+    PrintWarnings(found, warnings);
     const ExportScene scene = MakeExportScene(source, model, request.textures, warnings);
     if (obj) {
         WriteObj(scene, request.output);

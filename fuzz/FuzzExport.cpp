@@ -192,7 +192,8 @@ void ExportOnce(std::string_view option, const fs::path& output) {
         if (option == "--obj")
             FUZZ_CHECK(fs::is_regular_file(fs::path(output).replace_extension(".mtl")));
         for (const std::string& line : Lines(message)) {
-            FUZZ_CHECK(line.rfind("rigbridge: warning: ", 0) == 0);
+            FUZZ_CHECK(line.rfind("warning: ", 0) == 0 ||
+                       line.rfind("rigbridge: warning: ", 0) == 0);
         }
     } else {
         FUZZ_CHECK(code == rigbridge::kExitFailed);

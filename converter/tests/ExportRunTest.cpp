@@ -466,12 +466,19 @@ void ExportCorpus::TrianglesEqualTheSmdTrianglesMirrored() {
 // in the file's order, has its geometric normal on the side of each corner's normal. A triangle
 // of no area (the head's at its poles) has no side and is left out.
 void ExportCorpus::TrianglesFaceTheirVertexNormals() {
+    // The version-3 kind is exported with a warning (its bones have no bind pose), so it is not
+    // in the corpus of quiet exports.
+    SaveFile(dir_->work() / "kind_version3.ogf", MakeKind(Kind::kVersion3));
+    const Result v3 = RunIn(*dir_, {"--gltf", "kind_version3.glb", "kind_version3.ogf"});
+    ASSERT_EQ(v3.code, 0) << v3.err;
+    std::vector<std::string> names = {"kind_version3"};
+    for (const Expected& e : *expected_) names.push_back(e.name);
     std::size_t faced = 0;
-    for (const Expected& e : *expected_) {
-        if (e.name != "sample" && !e.name.starts_with("kind_")) continue;
-        const tinygltf::Model m = LoadGlb(dir_->work() / (e.name + ".glb"));
+    for (const std::string& name : names) {
+        if (name != "sample" && !name.starts_with("kind_")) continue;
+        const tinygltf::Model m = LoadGlb(dir_->work() / (name + ".glb"));
         for (const tinygltf::Mesh& mesh : m.meshes) {
-            SCOPED_TRACE(e.name + ", mesh " + mesh.name);
+            SCOPED_TRACE(name + ", mesh " + mesh.name);
             const tinygltf::Primitive& p = mesh.primitives.at(0);
             const std::vector<float> pos = Values(m, p.attributes.at("POSITION"));
             const std::vector<float> nor = Values(m, p.attributes.at("NORMAL"));
@@ -499,8 +506,8 @@ void ExportCorpus::TrianglesFaceTheirVertexNormals() {
             }
         }
     }
-    // The sample's body (60) and head (168 of its 192), the kinds' 50.
-    EXPECT_EQ(faced, 60u + 168u + 50u);
+    // The sample's body (60) and head (168 of its 192), the kinds' 52.
+    EXPECT_EQ(faced, 60u + 168u + 52u);
 }
 
 TEST_F(ExportCorpus, ValidatorImporterAndSmdRunAgree) {

@@ -16,6 +16,8 @@ struct TMInf {
     std::int32_t VertCount = 0;  // vertices of all meshes loaded
     std::int32_t MeshCount = 0;  // meshes loaded, every one of the tree
     std::string TypeText;        // the model type in words; empty before a model opens
+    // What of the file was damaged and read as absent, one line each in the user's language.
+    std::vector<std::string> Warnings;
 };
 
 // The model type in the words the information window shows.

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "converter/BrokenValues.h"
 #include "converter/ExportCommand.h"
 #include "converter/ModelReader.h"
 #include "converter/SmdText.h"
@@ -38,6 +39,7 @@ void Convert(const std::filesystem::path& modelPath, std::ostream& err) {
     // Everything is read and checked first, so a malformed model leaves no files behind.
     std::vector<ogf::Warning> warnings;
     const ConverterModel model = ReadModel(file->reader(), &warnings);
+    RefuseBrokenValues(model, WrittenParts::kGeometryAndSkeleton, file->reader().name());
     PrintWarnings(warnings, err);
 
     const std::filesystem::path folder = "smd";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "converter/BrokenValues.h"
 #include "converter/Converter.h"
 #include "converter/ModelReader.h"
 #include "converter/engine/IReader.h"
@@ -90,9 +91,15 @@ void Export(const ExportRequest& request, std::ostream& warnings) {
         source.bones.clear();
         source.motions.reset();
     }
+    const bool obj = request.format == ExportFormat::kObj;
+    // OBJ carries no skeleton, nor does a glTF file of a model without bones and motions or whose
+    // skeleton is left out: only their geometry has to be whole.
+    const bool skin = !obj && (!source.bones.empty() || !model.Motions.empty());
+    RefuseBrokenValues(model, skin ? WrittenParts::kGeometryAndSkeleton : WrittenParts::kGeometry,
+                       in.name());
     PrintWarnings(found, warnings);
     const ExportScene scene = MakeExportScene(source, model, request.textures, warnings);
-    if (request.format == ExportFormat::kObj) {
+    if (obj) {
         WriteObj(scene, request.output);
         return;
     }
@@ -110,6 +117,7 @@ void Export(const ExportRequest& request, std::ostream& warnings) {
         if (const std::optional<std::string> why = ogf::MotionFileMismatch(set, boneNames)) {
             throw ogf::FormatError(omf.name() + ": does not fit the model: " + *why);
         }
+        RefuseBrokenMotions(set.motions, model.Bones, omf.name());
         motionSets.push_back(std::move(set));
     }
     std::vector<const Motion*> motions;

@@ -56,7 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(out.str().empty());
     const std::string message = err.str();
     if (code == rigbridge::kExitOk) {
-        FUZZ_CHECK(message.empty());
+        // A success prints only the damage policy's warnings, one line each.
+        std::istringstream lines(message);
+        for (std::string line; std::getline(lines, line);) {
+            FUZZ_CHECK(line.rfind("warning: ", 0) == 0);
+        }
         FUZZ_CHECK(fs::is_regular_file("smd/reference.smd"));
         for (const fs::directory_entry& e : fs::directory_iterator("smd")) {
             FUZZ_CHECK(EndsWhole(e.path()));

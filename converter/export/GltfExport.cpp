@@ -223,6 +223,14 @@ void WriteGlb(tinygltf::Model& out, const BinaryChunk& held, std::size_t streame
     if (container.size() < 20) throw OutputError("the glTF document cannot be made");
     Json json = Json::parse(container.begin() + 20, container.end());
     if (length > 0) json["buffers"][0]["byteLength"] = length;
+    // The library writes an object without members (the scene of a model with nothing to show) as
+    // null, which glTF does not allow in its lists.
+    for (auto& [key, list] : json.items()) {
+        if (!list.is_array()) continue;
+        for (Json& item : list) {
+            if (item.is_null()) item = Json::object();
+        }
+    }
     extend(json);
     // The text comes from the library's serializer (as from dump()) into room taken at once: a
     // string grown step by step touches and copies twice as much fresh memory, which costs more

@@ -92,7 +92,7 @@ TEST(ConverterRun, WritesTheReferenceFile) {
     EXPECT_EQ(triangles[16], "plain.dds");
     EXPECT_EQ(triangles[20], "plain.dds");
     EXPECT_EQ(triangles[23],
-              "1 5.000000 10.000000 15.000000 0.000000 0.000000 1.000000 1.250000 -0.625000");
+              "2 5.000000 10.000000 15.000000 0.000000 0.000000 1.000000 1.250000 -0.625000");
 }
 
 // Vertices used by several triangles, in any order, each time with their own line.
@@ -107,12 +107,12 @@ TEST(ConverterRun, SharedVerticesKeepTheirLines) {
     ASSERT_EQ(triangles.size(), 20u);
     for (std::size_t t = 0; t < 5; ++t) {
         for (std::size_t k = 0; k < 3; ++k) {
-            // Strip's vertex i: at (i, 2i, 3i) on bone i % 4, normal (0, 0, 1), u = i / 4, v = i
+            // Strip's vertex i: at (i, 2i, 3i) on bone i % 3, normal (0, 0, 1), u = i / 4, v = i
             // / 8.
             const int i = spec.meshes[0].indices[3 * t + k];
             const auto f = static_cast<float>(i);
             EXPECT_EQ(triangles[4 * t + 1 + k] + '\n',
-                      rigbridge::NumberLineText(i % 4, {f, 2 * f, 3 * f, 0, 0, 1, f / 4, -f / 8}))
+                      rigbridge::NumberLineText(i % 3, {f, 2 * f, 3 * f, 0, 0, 1, f / 4, -f / 8}))
                 << "triangle " << t << ", corner " << k;
         }
     }
@@ -121,6 +121,7 @@ TEST(ConverterRun, SharedVerticesKeepTheirLines) {
 TEST(ConverterRun, VertexLineOfA60ByteRecord) {
     TempDir dir;
     ModelSpec spec = SmallModel();
+    spec.bones.push_back({"arm", "spine", {}, {1, 1, 0}});
     spec.meshes = {{.format = 0x12071980, .texture = "t"}};
     spec.meshes[0].vertices = {{{1, 2, 3}, {0, 0, 1}, 0.5f, 0.25f, {3}}, {}, {}};
     spec.meshes[0].indices = {0, 1, 2};
@@ -142,7 +143,7 @@ TEST(ConverterRun, IndexWindowLeavesOutTheFirstTriangles) {
     const std::vector<std::string> triangles =
         Section(ReadText(dir.work() / "smd" / "reference.smd"), "triangles");
     ASSERT_EQ(triangles.size(), 8u);
-    EXPECT_EQ(triangles[1].substr(0, 11), "2 6.000000 ") << "starts at vertex 6";
+    EXPECT_EQ(triangles[1].substr(0, 11), "0 6.000000 ") << "starts at vertex 6";
 }
 
 TEST(ConverterRun, WritesOneFilePerMotion) {

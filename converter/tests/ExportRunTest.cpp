@@ -256,6 +256,7 @@ class ExportCorpus : public ::testing::Test {
     static void AssimpReadsTheSameMeshesBonesAnimationsAndTriangles();
     static void BonesInEveryFrameEqualTheSmdFrames();
     static void TrianglesEqualTheSmdTrianglesMirrored();
+    static void TrianglesFaceTheirVertexNormals();
 
     static TempDir* dir_;
     static std::vector<Expected>* expected_;
@@ -470,6 +471,54 @@ void ExportCorpus::TrianglesEqualTheSmdTrianglesMirrored() {
     }
 }
 
+// The sample and the writer's kinds as a glTF viewer sees them: each triangle, counter-clockwise
+// in the file's order, has its geometric normal on the side of each corner's normal. A triangle
+// of no area (the head's at its poles) has no side and is left out.
+void ExportCorpus::TrianglesFaceTheirVertexNormals() {
+    // The version-3 kind is exported with a warning (its bones have no bind pose), so it is not
+    // in the corpus of quiet exports.
+    SaveFile(dir_->work() / "kind_version3.ogf", MakeKind(Kind::kVersion3));
+    const Result v3 = RunIn(*dir_, {"--gltf", "kind_version3.glb", "kind_version3.ogf"});
+    ASSERT_EQ(v3.code, 0) << v3.err;
+    std::vector<std::string> names = {"kind_version3"};
+    for (const Expected& e : *expected_) names.push_back(e.name);
+    std::size_t faced = 0;
+    for (const std::string& name : names) {
+        if (name != "sample" && !name.starts_with("kind_")) continue;
+        const tinygltf::Model m = LoadGlb(dir_->work() / (name + ".glb"));
+        for (const tinygltf::Mesh& mesh : m.meshes) {
+            SCOPED_TRACE(name + ", mesh " + mesh.name);
+            const tinygltf::Primitive& p = mesh.primitives.at(0);
+            const std::vector<float> pos = Values(m, p.attributes.at("POSITION"));
+            const std::vector<float> nor = Values(m, p.attributes.at("NORMAL"));
+            const std::vector<float> idx = Values(m, p.indices);
+            auto at = [](const std::vector<float>& v, float index) {
+                const auto i = 3 * static_cast<std::size_t>(index);
+                return std::array<double, 3>{v[i], v[i + 1], v[i + 2]};
+            };
+            for (std::size_t t = 0; t < idx.size(); t += 3) {
+                const auto a = at(pos, idx[t]), b = at(pos, idx[t + 1]), c = at(pos, idx[t + 2]);
+                const std::array<double, 3> u{b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+                const std::array<double, 3> w{c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+                const std::array<double, 3> g{u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2],
+                                              u[0] * w[1] - u[1] * w[0]};
+                auto length = [](const std::array<double, 3>& v) {
+                    return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+                };
+                if (length(g) <= 1e-4 * length(u) * length(w)) continue;
+                for (std::size_t k = 0; k < 3; ++k) {
+                    const auto n = at(nor, idx[t + k]);
+                    EXPECT_GT(g[0] * n[0] + g[1] * n[1] + g[2] * n[2], 0)
+                        << "triangle " << t / 3 << ", corner " << k;
+                }
+                ++faced;
+            }
+        }
+    }
+    // The sample's body (60) and head (168 of its 192), the kinds' 52.
+    EXPECT_EQ(faced, 60u + 168u + 52u);
+}
+
 TEST_F(ExportCorpus, ValidatorImporterAndSmdRunAgree) {
     for (const auto& [name, check] : std::initializer_list<std::pair<const char*, void (*)()>>{
              {"exports succeed quietly", &EveryExportSucceedsQuietly},
@@ -477,6 +526,7 @@ TEST_F(ExportCorpus, ValidatorImporterAndSmdRunAgree) {
              {"assimp counts", &AssimpReadsTheSameMeshesBonesAnimationsAndTriangles},
              {"bones in every frame", &BonesInEveryFrameEqualTheSmdFrames},
              {"triangles", &TrianglesEqualTheSmdTrianglesMirrored},
+             {"facing", &TrianglesFaceTheirVertexNormals},
          }) {
         SCOPED_TRACE(name);
         check();

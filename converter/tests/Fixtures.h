@@ -12,13 +12,14 @@ namespace rigbridge::testing {
 using namespace ogf::test;
 
 // A mesh of `triangles` triangles over 3 x triangles vertices; vertex i sits at (i, 2i, 3i) with
-// bone i % 4, normal (0, 0, 1), u = i / 4 and v = i / 8.
+// bone i % 3 (its other links on bones 2, 1 and 0: every link within Skeleton()), normal (0, 0, 1),
+// u = i / 4 and v = i / 8.
 inline MeshSpec Strip(int triangles, std::uint32_t format = ogf::kVertexFormat2LinkMagic,
                       std::string texture = "act\\head") {
     MeshSpec m{.format = format, .texture = std::move(texture)};
     for (int i = 0; i < 3 * triangles; ++i) {
         const auto f = static_cast<float>(i);
-        m.vertices.push_back({{f, 2 * f, 3 * f}, {0, 0, 1}, f / 4, f / 8, {i % 4, 9, 9, 9}});
+        m.vertices.push_back({{f, 2 * f, 3 * f}, {0, 0, 1}, f / 4, f / 8, {i % 3, 2, 1, 0}});
         m.indices.push_back(static_cast<std::uint16_t>(i));
     }
     return m;

@@ -7,7 +7,9 @@ namespace ogf::test {
 
 namespace {
 
-// A unit quad at x = `at`, its corners held by bones `bone` and `bone + 1`.
+// A unit quad at x = `at` facing +z, its corners held by bones `bone` and `bone + 1`. Its
+// triangles turn from the first edge to the second about the normal, as every mesh of the writer
+// does (in the model's left-handed space: clockwise as seen from the side the normal points to).
 MeshSpec Quad(std::uint32_t format, float at, std::string texture, std::int32_t bone = 0) {
     MeshSpec m{.format = format, .texture = std::move(texture)};
     const float corners[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
@@ -18,7 +20,7 @@ MeshSpec Quad(std::uint32_t format, float at, std::string texture, std::int32_t 
                               corners[i][1],
                               {bone + i % 2, bone + 1, bone + 2, bone + 3}});
     }
-    m.indices = {0, 1, 2, 0, 2, 3};
+    m.indices = {0, 2, 1, 0, 3, 2};
     return m;
 }
 
@@ -32,7 +34,7 @@ MeshSpec StaticQuad(float at, std::string texture) {
 MeshSpec ProgressiveMesh() {
     MeshSpec m = StaticQuad(0, "kinds\\progressive");
     m.vertices.push_back({{2, 0, 0}, {0, 0, 1}, 1, 1, {}});
-    m.indices.insert(m.indices.end(), {2, 4, 3});
+    m.indices.insert(m.indices.end(), {2, 3, 4});
     m.headerWord = HeaderWord(2);
     return m;
 }

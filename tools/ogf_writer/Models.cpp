@@ -70,7 +70,8 @@ void AddSphere(MeshSpec& mesh, Vec3 centre, float radius, std::int32_t bone) {
     for (int i = 0; i < kStacks; ++i) {
         for (int j = 0; j < kSlices; ++j) {
             const int a = i * (kSlices + 1) + j, b = a + kSlices + 1;
-            for (int k : {a, b, a + 1, a + 1, b, b + 1}) {
+            // Around the outward normal as the boxes' faces: (b - a) x (c - a) points out.
+            for (int k : {a, a + 1, b, a + 1, b + 1, b}) {
                 mesh.indices.push_back(static_cast<std::uint16_t>(base + k));
             }
         }
@@ -83,7 +84,8 @@ void AddGridCells(MeshSpec& mesh, std::uint32_t rows, std::uint32_t cols, std::u
     for (std::uint32_t r = 0; r < rows && left > 0; ++r) {
         for (std::uint32_t c = 0; c < cols && left > 0; ++c, --left) {
             const std::uint32_t a = r * (cols + 1) + c, b = a + cols + 1;
-            for (std::uint32_t i : {a, b, a + 1, a + 1, b, b + 1}) {
+            // The cells face +z, the grids' normal.
+            for (std::uint32_t i : {a, a + 1, b, a + 1, b + 1, b}) {
                 mesh.indices.push_back(static_cast<std::uint16_t>(i));
             }
         }

@@ -119,10 +119,17 @@ void SkinLoop(std::size_t count, const float* pos, const float* nrm, const std::
 
 std::vector<SkinMatrix> SkinMatrices(std::span<const Mat4> bind, std::span<const Mat4> pose) {
     std::vector<SkinMatrix> out(std::min(bind.size(), pose.size()));
+    auto finite = [](const SkinMatrix& s) {
+        return std::all_of(s.m.begin(), s.m.end(), [](float v) { return std::isfinite(v); });
+    };
     for (std::size_t b = 0; b < out.size(); ++b) {
+        // Bone data or keys that are not numbers would take the bone's vertices out of the
+        // picture, or off to the pose's place: they stay where the file puts them.
+        const SkinMatrix bindAffine = Affine(bind[b]);
+        if (!finite(bindAffine)) continue;
         SkinMatrix inverse;
-        out[b] =
-            Invert(Affine(bind[b]), inverse) ? Multiply(Affine(pose[b]), inverse) : Affine(pose[b]);
+        out[b] = Invert(bindAffine, inverse) ? Multiply(Affine(pose[b]), inverse) : Affine(pose[b]);
+        if (!finite(out[b])) out[b] = SkinMatrix{};
     }
     return out;
 }

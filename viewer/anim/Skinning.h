@@ -27,7 +27,8 @@ struct SkinMatrix {
 };
 
 // pose[b] * inverse(bind[b]) for every bone b. The two lists have one entry per bone; a bind
-// transform that cannot be inverted (a zero scale) gives the pose transform itself.
+// transform that cannot be inverted (a zero scale) gives the pose transform itself, and a result
+// that is not finite (bone data or keys that are not numbers) the identity.
 std::vector<SkinMatrix> SkinMatrices(std::span<const Mat4> bind, std::span<const Mat4> pose);
 
 // One skinned mesh's vertices in the form the loops read: positions and normals three floats

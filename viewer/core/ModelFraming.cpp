@@ -29,6 +29,8 @@ ModelBounds BoundsOf(const TOGFModel& model) {
     for (const TMaterial& mesh : model.Materials) {
         for (std::int32_t v = 0; v < mesh.VertexCount; ++v) {
             const std::array<float, 3> p = mesh.Position(v);
+            // A vertex that is not a number anywhere is not drawn; the box is the rest's.
+            if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) continue;
             for (int i = 0; i < 3; ++i) {
                 if (!any || p[i] < bounds.min[i]) bounds.min[i] = p[i];
                 if (!any || p[i] > bounds.max[i]) bounds.max[i] = p[i];

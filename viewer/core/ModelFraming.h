@@ -14,7 +14,8 @@ struct ModelBounds {
     std::array<float, 3> max{};
 };
 
-// The box around every vertex of the model's meshes; all zero for a model without vertices.
+// The box around every vertex of the model's meshes whose position is finite; all zero for a
+// model without such vertices.
 ModelBounds BoundsOf(const TOGFModel& model);
 
 // The camera that shows the whole box: it looks from the default direction (no yaw, pitch or turn)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "ogf/Model.h"
@@ -206,6 +207,26 @@ TEST(Skinning, SkinMatrixUndoesTheBindTransform) {
                           m[std::size_t(r * 4 + 2)] * atBind[2] + m[std::size_t(r * 4 + 3)];
         EXPECT_NEAR(got, want[std::size_t(r)], 1e-5f) << r;
     }
+}
+
+// A bone whose bind or pose is not a number anywhere leaves its vertices where the file puts
+// them instead of taking them out of the picture; the other bones move as before.
+TEST(Skinning, ABoneThatIsNotANumberKeepsItsVerticesInPlace) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    // A bind pose below a bone whose translation is not a number: its rotation part is NaN too
+    // (0 x NaN), so it cannot be inverted; it must not fall back to the pose itself.
+    Mat4 below = Translation(0, 1, 0);
+    below[0] = below[5] = nan;
+    const Mat4 bind[] = {Translation(nan, 0, 0), Translation(0, 0, 0), Translation(1, 0, 0), below};
+    const Mat4 pose[] = {Translation(0, 2, 0), Translation(0, inf, 0), Translation(1, 2, 0),
+                         Translation(0, 3, 0)};
+    const std::vector<SkinMatrix> skin = SkinMatrices(bind, pose);
+    ASSERT_EQ(skin.size(), 4u);
+    EXPECT_EQ(skin[0].m, SkinMatrix{}.m);
+    EXPECT_EQ(skin[1].m, SkinMatrix{}.m);
+    EXPECT_EQ(skin[2].m, (std::array<float, 12>{1, 0, 0, 0, 0, 1, 0, 2, 0, 0, 1, 0}));
+    EXPECT_EQ(skin[3].m, SkinMatrix{}.m);
 }
 
 }  // namespace

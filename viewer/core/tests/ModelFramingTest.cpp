@@ -2,8 +2,12 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
 
 #include "viewer/core/ModelFraming.h"
+#include "viewer/model/TOGFModel.h"
 
 namespace kestrel {
 namespace {
@@ -91,6 +95,30 @@ TEST(ModelFraming, ATinyModelKeepsTheZoomLimitAndStaysCentred) {
     const Vec centre = Project(cam, {5.0005, 5.0005, 5.0005}, 85, 800, 600);
     EXPECT_NEAR(centre[0], 0, 0.01);
     EXPECT_NEAR(centre[1], 0, 0.01);
+}
+
+// A vertex whose position is not a number anywhere is left out of the box, so that the rest of
+// the model is still framed (its box would be all NaN or infinite otherwise, and the camera with
+// it); the first vertex is such a one.
+TEST(ModelFraming, TheBoxLeavesOutPositionsThatAreNotNumbers) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<std::array<float, 3>> positions = {{nan, 0, 0},  {1, 2, 3},    {0, inf, 0},
+                                                         {-1, -2, -3}, {0, 0, -inf}, {0.5f, 0, 0}};
+    std::vector<std::byte> records(positions.size() * 12);
+    std::memcpy(records.data(), positions.data(), records.size());
+    TOGFModel model;
+    TMaterial mesh;
+    mesh.Records = records.data();
+    mesh.RecordSize = 12;
+    mesh.VertexCount = static_cast<std::int32_t>(positions.size());
+    model.Materials.push_back(mesh);
+    const ModelBounds box = BoundsOf(model);
+    EXPECT_EQ(box.min, (std::array<float, 3>{-1, -2, -3}));
+    EXPECT_EQ(box.max, (std::array<float, 3>{1, 2, 3}));
+    const TCameraState cam = FrameWholeModel(box, 85, 800, 600);
+    EXPECT_TRUE(std::isfinite(cam.Zoom) && std::isfinite(cam.PanX) && std::isfinite(cam.PanZ) &&
+                std::isfinite(cam.CameraLift));
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "viewer/anim/ModelAnimation.h"
 #include "viewer/core/TextUtil.h"
@@ -32,6 +34,9 @@ MotionListView::MotionListView(QWidget* parent) : QTreeWidget(parent) {
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     header()->setStretchLastSection(true);
+    header()->setMinimumSectionSize(24);
+    // A long file name keeps both its ends; the whole of it is the cell's tool tip.
+    setTextElideMode(Qt::ElideMiddle);
     setText(QString::fromUtf8("Имя|Кадры|Файл"));
 }
 
@@ -60,6 +65,9 @@ AnimationPanel::AnimationPanel(ViewerState& state, QWidget* parent)
     motionSpeed->setDecimals(1);
     motionSpeed->setSuffix("x");
     motionSpeed->setValue(1.0);
+    // A typed speed beyond the range becomes its nearest end, not the previous value.
+    motionSpeed->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+    motionSpeed->setKeyboardTracking(false);
     motionLoop = Named(new QCheckBox(QString::fromUtf8("Повтор"), this), "motionLoop");
     motionLoop->setChecked(true);
     motionShowBones =
@@ -98,12 +106,16 @@ void AnimationPanel::ModelChanged() {
             item->setText(1, QString::number(motion.frames));
             item->setData(1, Qt::TextAlignmentRole, int(Qt::AlignRight | Qt::AlignVCenter));
             item->setText(2, QString::fromStdString(DisplayText(motion.source)));
+            item->setToolTip(2, item->text(2));
         }
         if (animation->Current() >= 0) {
             motionList->setCurrentItem(motionList->topLevelItem(animation->Current()));
         }
     }
+    // The frames column as wide as its numbers; the name takes what the file leaves.
     motionList->resizeColumnToContents(1);
+    const int room = motionList->viewport()->width() - motionList->columnWidth(1);
+    motionList->setColumnWidth(0, std::max(room * 3 / 5, 24));
     showing_ = false;
     ShowPlayback();
 }
@@ -118,11 +130,16 @@ void AnimationPanel::ShowPlayback() {
     for (QWidget* w : std::initializer_list<QWidget*>{motionPlay, motionFrame}) {
         w->setEnabled(motion);
     }
-    motionPlay->setChecked(p != nullptr && p->Playing());
+    const bool playing = p != nullptr && p->Playing();
+    motionPlay->setChecked(playing);
+    // The button shows what it does next, as a media player's does.
+    motionPlay->setIcon(
+        style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
     const int frames = p != nullptr ? int(p->Length()) : 0;
     motionFrame->setRange(0, frames > 0 ? frames - 1 : 0);
     motionFrame->setValue(p != nullptr ? int(p->Frame()) : 0);
-    motionFrameNumber->setText(QString("%1 / %2").arg(p != nullptr ? p->Frame() : 0).arg(frames));
+    // Counted from 1 of N, as the frames column counts them.
+    motionFrameNumber->setText(QString("%1 / %2").arg(frames > 0 ? p->Frame() + 1 : 0).arg(frames));
     if (p != nullptr) {
         motionSpeed->setValue(p->Speed());
         motionLoop->setChecked(p->Loop());

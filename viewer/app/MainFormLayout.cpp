@@ -2,6 +2,7 @@
 // component name and with its designed text and state.
 #include <QAction>
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -11,13 +12,16 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <vector>
 
 #include "viewer/app/AnimationPanel.h"
+#include "viewer/app/ElidingLabel.h"
 #include "viewer/app/SidePanel.h"
 #include "viewer/app/TMainForm.h"
 #include "viewer/app/ToolIcons.h"
@@ -396,13 +400,24 @@ void TMainForm::BuildStatusBar() {
         statusPanels_[static_cast<std::size_t>(i)] = panel;
     }
     // Notes go beside the panels: QStatusBar::showMessage would hide them while it shows.
-    statusNote_ = new QLabel(bar);
+    // A long note (a path) is shortened in the middle; its tool tip holds it whole.
+    statusNote_ = new ElidingLabel(bar);
     statusNote_->setObjectName("StatusBarNote");
     bar->addWidget(statusNote_, 1);
+    // After an export: opens the folder the files went to, in the desktop's file manager.
+    openFolder_ = new QToolButton(bar);
+    openFolder_->setObjectName("StatusBarOpenFolder");
+    openFolder_->setAutoRaise(true);
+    openFolder_->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    openFolder_->hide();
+    connect(openFolder_, &QToolButton::clicked, this, [this] {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(openFolder_->property("folder").toString()));
+    });
+    bar->addWidget(openFolder_);
     statusNoteTimer_ = new QTimer(this);
     statusNoteTimer_->setSingleShot(true);
     statusNoteTimer_->setInterval(10000);
-    connect(statusNoteTimer_, &QTimer::timeout, statusNote_, &QLabel::clear);
+    connect(statusNoteTimer_, &QTimer::timeout, this, [this] { ShowStatusNote({}); });
 }
 
 }  // namespace kestrel

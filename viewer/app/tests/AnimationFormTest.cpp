@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -103,7 +104,7 @@ TEST_F(AnimationForm, PanelListsPlaysAndStepsTheMotions) {
     panel.motionList->setCurrentItem(panel.motionList->topLevelItem(0));
     EXPECT_EQ(state_.Animation->Current(), 0);
     EXPECT_EQ(panel.motionFrame->maximum(), 2);
-    EXPECT_EQ(panel.motionFrameNumber->text(), "0 / 3");
+    EXPECT_EQ(panel.motionFrameNumber->text(), "1 / 3");
 
     // Playing: the clock moves 2.5 frames of real time and the frame follows at the next frame
     // drawn; the panel shows it.
@@ -116,7 +117,7 @@ TEST_F(AnimationForm, PanelListsPlaysAndStepsTheMotions) {
         << "frame " << Frame();
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return panel.motionFrame->value() == 2; }, testing::kWaitLimitMs));
-    EXPECT_EQ(panel.motionFrameNumber->text(), "2 / 3");
+    EXPECT_EQ(panel.motionFrameNumber->text(), "3 / 3");
     // Twice the speed: one more frame of real time is two frames, round to frame 1.
     panel.motionSpeed->setValue(2.0);
     EXPECT_EQ(state_.Animation->Play().Speed(), 2.0f);
@@ -165,7 +166,7 @@ TEST_F(AnimationForm, MotionFilesOpenThroughTheMenuAndUnfitOnesChangeNothing) {
     EXPECT_EQ(panel.motionList->topLevelItem(2)->text(0), "bow");
     EXPECT_EQ(panel.motionList->topLevelItem(2)->text(2), "extra.omf");
     EXPECT_EQ(panel.motionList->currentItem(), panel.motionList->topLevelItem(2));
-    EXPECT_EQ(panel.motionFrameNumber->text(), "0 / 4");
+    EXPECT_EQ(panel.motionFrameNumber->text(), "1 / 4");
 
     // Closing the model empties the panel and disables the motion commands.
     form.close_allClick();
@@ -173,6 +174,57 @@ TEST_F(AnimationForm, MotionFilesOpenThroughTheMenuAndUnfitOnesChangeNothing) {
     for (const char* c : {"OpenMotion", "MotionPlay", "MotionBack", "MotionForward"}) {
         EXPECT_FALSE(form.IsCommandEnabled(c)) << c;
     }
+}
+
+// As a media player: at the end without loop, Play starts again from the first frame (the menu's
+// and the button's alike); the button shows whether it plays; a typed speed past the range takes
+// its end; opening motions gives the keys back to the view.
+TEST_F(AnimationForm, PlaybackBehavesAsAMediaPlayer) {
+    TMainForm& form = Open(Path("arm.ogf"));
+    AnimationPanel& panel = *form.Animation();
+    panel.motionList->setCurrentItem(panel.motionList->topLevelItem(0));
+    panel.motionLoop->setChecked(false);
+    const auto playToTheEnd = [&] {
+        ASSERT_TRUE(state_.Animation->Play().Playing());
+        EXPECT_EQ(panel.motionPlay->icon().cacheKey(),
+                  panel.style()->standardIcon(QStyle::SP_MediaPause).cacheKey());
+        const std::int64_t drawn = form.FramesDrawn();
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return form.FramesDrawn() > drawn; }, testing::kWaitLimitMs));
+        clock_ += 10.0;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !state_.Animation->Play().Playing(); },
+                                    testing::kWaitLimitMs));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !panel.motionPlay->isChecked(); }, testing::kWaitLimitMs));
+        EXPECT_EQ(Frame(), 2u);
+        EXPECT_EQ(panel.motionFrameNumber->text(), "3 / 3");
+        EXPECT_EQ(panel.motionPlay->icon().cacheKey(),
+                  panel.style()->standardIcon(QStyle::SP_MediaPlay).cacheKey());
+    };
+    Action("MotionPlay")->trigger();
+    playToTheEnd();
+    Action("MotionPlay")->trigger();
+    EXPECT_TRUE(state_.Animation->Play().Playing());
+    EXPECT_EQ(Frame(), 0u);
+    playToTheEnd();
+    panel.motionPlay->click();
+    EXPECT_TRUE(state_.Animation->Play().Playing());
+    EXPECT_EQ(Frame(), 0u);
+    EXPECT_EQ(panel.motionFrameNumber->text(), "1 / 3");
+
+    for (const auto& [typed, speed] : {std::pair("10", 4.0), std::pair("0", 0.1)}) {
+        panel.motionSpeed->setFocus();
+        panel.motionSpeed->selectAll();
+        QTest::keyClicks(panel.motionSpeed, typed);
+        QTest::keyClick(panel.motionSpeed, Qt::Key_Return);
+        EXPECT_DOUBLE_EQ(panel.motionSpeed->value(), speed) << typed;
+        EXPECT_FLOAT_EQ(state_.Animation->Play().Speed(), float(speed)) << typed;
+    }
+
+    ui_.openFileAnswers.push_back(Path("extra.omf"));
+    Action("OpenMotion")->trigger();
+    EXPECT_EQ(form.focusWidget(), form.Panel());
+    for (const auto& m : ui_.messages) ADD_FAILURE() << m.caption << ": " << m.text;
 }
 
 }  // namespace

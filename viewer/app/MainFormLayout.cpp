@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QStyle>
@@ -286,14 +287,20 @@ void TMainForm::BuildToolBar() {
 }
 
 void TMainForm::BuildSidePanel() {
-    panelBar_ = new QWidget(this);
-    panelBar_->setObjectName("PanelBar");
-    panelBar_->setFixedWidth(200);
-    auto* column = new QVBoxLayout(panelBar_);
+    // The sections scroll when they do not fit: expanding one never makes the window taller.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName("PanelBar");
+    scroll->setFixedWidth(200);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    auto* content = new QWidget(scroll);
+    content->setObjectName("PanelBarContent");
+    auto* column = new QVBoxLayout(content);
     column->setContentsMargins(2, 2, 2, 2);
     column->setSpacing(4);
 
-    auto* model = new CollapsibleSection("mx3DSPanel1", "3D модель", 185, true, panelBar_);
+    auto* model = new CollapsibleSection("mx3DSPanel1", "3D модель", 185, true, content);
     auto* modelLayout = new QVBoxLayout(model->body());
     QPushButton* load = PanelButton(model->body(), "btn_load_model", "Открыть .OGF модель", {});
     connect(load, &QPushButton::clicked, this, &TMainForm::OpenModelButtonClick);
@@ -309,7 +316,7 @@ void TMainForm::BuildSidePanel() {
     for (QPushButton* b : {load, closeAll, screen, refresh}) modelLayout->addWidget(b);
     modelLayout->addStretch(1);
 
-    auto* options = new CollapsibleSection("mx3DSPanelItem1", "Настройки", 110, true, panelBar_);
+    auto* options = new CollapsibleSection("mx3DSPanelItem1", "Настройки", 110, true, content);
     auto* optionsLayout = new QVBoxLayout(options->body());
     optionsLayout->setContentsMargins(4, 4, 0, 4);  // the captions need the panel's full width
     blend_ = PanelCheck(options->body(), "blend", "glEnable(GL_BLEND)");
@@ -321,7 +328,7 @@ void TMainForm::BuildSidePanel() {
     for (QCheckBox* c : {blend_, notequal_, showOnlyLine_}) optionsLayout->addWidget(c);
     optionsLayout->addStretch(1);
 
-    auto* camera = new CollapsibleSection("mx3DSPanel2", "Камера", 210, false, panelBar_);
+    auto* camera = new CollapsibleSection("mx3DSPanel2", "Камера", 210, false, content);
     auto* cameraLayout = new QVBoxLayout(camera->body());
     auto* cross = new QFrame(camera->body());
     cross->setFrameShape(QFrame::Panel);
@@ -373,7 +380,7 @@ void TMainForm::BuildSidePanel() {
     cameraLayout->addStretch(1);
 
     // Collapsed until a model with motions opens.
-    auto* motions = new CollapsibleSection("mx3DSPanelAnim", "Анимация", 250, false, panelBar_);
+    auto* motions = new CollapsibleSection("mx3DSPanelAnim", "Анимация", 250, false, content);
     animation_ = new AnimationPanel(state_, motions->body());
     (new QVBoxLayout(motions->body()))->addWidget(animation_);
     motions->body()->layout()->setContentsMargins(0, 0, 0, 0);
@@ -384,6 +391,8 @@ void TMainForm::BuildSidePanel() {
     column->addWidget(motions);
     column->addWidget(camera);
     column->addStretch(1);
+    scroll->setWidget(content);
+    panelBar_ = scroll;
 }
 
 void TMainForm::BuildStatusBar() {

@@ -12,12 +12,14 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPropertyAnimation>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <system_error>
@@ -165,6 +167,11 @@ void TMainForm::FormCreate() {
     camInert_->setValue(controls.cam_inert);
     move(controls.left, controls.top);
     resize(controls.width, controls.height);
+    // Never larger than the screen's room (a setting from a larger screen, or a damaged one).
+    if (const QScreen* room = screen()) {
+        const QSize most = room->availableGeometry().size();
+        resize(std::min(width(), most.width()), std::min(height(), most.height()));
+    }
     nToolBar_->setChecked(controls.show_ToolBar);
     nStatusBar_->setChecked(controls.show_StatusBar);
     n28_->setChecked(controls.Smoothing);

@@ -9,6 +9,9 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QStyle>
 #include <QTest>
@@ -225,6 +228,32 @@ TEST_F(AnimationForm, PlaybackBehavesAsAMediaPlayer) {
     Action("OpenMotion")->trigger();
     EXPECT_EQ(form.focusWidget(), form.Panel());
     for (const auto& m : ui_.messages) ADD_FAILURE() << m.caption << ": " << m.text;
+}
+
+// The window keeps the size the settings give (800 x 600 on a first start) when a model with
+// motions opens its section and when every section is expanded: the side panel scrolls instead.
+// A size larger than the screen's room is cut to it.
+TEST_F(AnimationForm, TheWindowKeepsItsSizeAndTheSidePanelScrolls) {
+    TMainForm& form = Open(Path("arm.ogf"));
+    EXPECT_TRUE(form.findChild<CollapsibleSection*>("mx3DSPanelAnim")->expanded());
+    EXPECT_EQ(form.size(), QSize(800, 600));
+    for (CollapsibleSection* section : form.findChildren<CollapsibleSection*>()) {
+        section->setExpanded(true);
+    }
+    const auto* scroll = form.findChild<QScrollArea*>("PanelBar");
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scroll->verticalScrollBar()->maximum() > 0; },
+                                testing::kWaitLimitMs));
+    EXPECT_EQ(form.size(), QSize(800, 600));
+    EXPECT_EQ(scroll->width(), 200);
+
+    form_.reset();
+    std::ofstream(program_ / "config.cfg")
+        << "[settings]\ntextures=/none/\nwidth=20000\nheight=15000\n";
+    TMainForm& large = Open(Path("arm.ogf"));
+    const QSize room = large.screen()->availableGeometry().size();
+    EXPECT_LE(large.width(), room.width());
+    EXPECT_LE(large.height(), room.height());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 
 #include "viewer/anim/ModelAnimation.h"
 #include "viewer/core/TextUtil.h"
@@ -25,6 +26,35 @@ W* Named(W* widget, const char* name) {
     widget->setObjectName(name);
     return widget;
 }
+
+// A speed box that takes a typed number beyond its range and, when the typing is done, puts in the
+// nearest end of the range (typing "10" gives 4x), where a plain spin box refuses the keys.
+class ClampingSpinBox final : public QDoubleSpinBox {
+  public:
+    using QDoubleSpinBox::QDoubleSpinBox;
+
+    QValidator::State validate(QString& text, int& pos) const override {
+        const QValidator::State state = QDoubleSpinBox::validate(text, pos);
+        if (state != QValidator::Invalid) return state;
+        return Number(text) ? QValidator::Intermediate : state;
+    }
+    void fixup(QString& text) const override {
+        if (const auto number = Number(text)) {
+            text = textFromValue(std::clamp(*number, minimum(), maximum())) + suffix();
+            return;
+        }
+        QDoubleSpinBox::fixup(text);
+    }
+
+  private:
+    std::optional<double> Number(QString text) const {
+        if (text.endsWith(suffix())) text.chop(suffix().size());
+        bool ok = false;
+        const double number = locale().toDouble(text.trimmed(), &ok);
+        if (!ok) return std::nullopt;
+        return number;
+    }
+};
 
 }  // namespace
 
@@ -59,15 +89,13 @@ AnimationPanel::AnimationPanel(ViewerState& state, QWidget* parent)
     motionFrame = Named(new QSlider(Qt::Horizontal, this), "motionFrame");
     motionFrameNumber = Named(new QLabel("0 / 0", this), "motionFrameNumber");
     motionSpeedLabel = Named(new QLabel(QString::fromUtf8("Скорость:"), this), "motionSpeedLabel");
-    motionSpeed = Named(new QDoubleSpinBox(this), "motionSpeed");
+    motionSpeed = Named(new ClampingSpinBox(this), "motionSpeed");
     motionSpeed->setRange(0.1, 4.0);
     motionSpeed->setSingleStep(0.1);
     motionSpeed->setDecimals(1);
     motionSpeed->setSuffix("x");
     motionSpeed->setValue(1.0);
-    // A typed speed beyond the range becomes its nearest end, not the previous value.
-    motionSpeed->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
-    motionSpeed->setKeyboardTracking(false);
+    motionSpeed->setKeyboardTracking(false);  // the speed changes when the typing is done
     motionLoop = Named(new QCheckBox(QString::fromUtf8("Повтор"), this), "motionLoop");
     motionLoop->setChecked(true);
     motionShowBones =

@@ -87,6 +87,9 @@ constexpr std::array kMainForm = {
     // motions: the menu, the side-panel section and its controls (the list's caption is its
     // column titles joined by "|")
     Cap("meshes1"),
+    // the hints of two menu items
+    HintKey("OpenModel_hint"),
+    HintKey("exit1_hint"),
     Cap("N30"),
     Cap("OpenMotion"),
     Cap("MotionPlay"),

@@ -18,9 +18,11 @@ namespace {
 std::filesystem::path TemporaryBeside(const std::filesystem::path& target) {
     static std::atomic<unsigned> counter{0};
     std::random_device random;
-    const std::string name = "." + target.filename().string() + ".part-" +
-                             std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
-                             std::to_string(random() % 1000000);
+    // Built by appending: GCC 12 warns (falsely, -Wrestrict) on "." + a temporary string at -O3.
+    std::string name = ".";
+    name += target.filename().string();
+    name += ".part-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
+            std::to_string(random() % 1000000);
     return target.parent_path() / name;
 }
 

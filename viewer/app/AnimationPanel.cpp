@@ -63,8 +63,12 @@ MotionListView::MotionListView(QWidget* parent) : QTreeWidget(parent) {
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // The frames as wide as their numbers; the name and the file share the rest.
     header()->setStretchLastSection(true);
     header()->setMinimumSectionSize(24);
+    header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    header()->setSectionResizeMode(2, QHeaderView::Stretch);
     // A long file name keeps both its ends; the whole of it is the cell's tool tip.
     setTextElideMode(Qt::ElideMiddle);
     setText(QString::fromUtf8("Имя|Кадры|Файл"));
@@ -140,10 +144,6 @@ void AnimationPanel::ModelChanged() {
             motionList->setCurrentItem(motionList->topLevelItem(animation->Current()));
         }
     }
-    // The frames column as wide as its numbers; the name takes what the file leaves.
-    motionList->resizeColumnToContents(1);
-    const int room = motionList->viewport()->width() - motionList->columnWidth(1);
-    motionList->setColumnWidth(0, std::max(room * 3 / 5, 24));
     showing_ = false;
     ShowPlayback();
 }

@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QStyle>
@@ -288,9 +289,17 @@ void TMainForm::BuildToolBar() {
 
 void TMainForm::BuildSidePanel() {
     // The sections scroll when they do not fit: expanding one never makes the window taller.
+    // The sections keep their designed 200 pixels: the scroll bar, while there is one, is added
+    // beside them (the viewport gives up the room), never taken from them.
+    constexpr int kPanelWidth = 200;
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName("PanelBar");
-    scroll->setFixedWidth(200);
+    scroll->setFixedWidth(kPanelWidth);
+    connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, scroll,
+            [scroll](int, int most) {
+                const int bar = most > 0 ? scroll->verticalScrollBar()->sizeHint().width() : 0;
+                scroll->setFixedWidth(kPanelWidth + bar);
+            });
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);

@@ -15,6 +15,7 @@
 #include <QSlider>
 #include <QStyle>
 #include <QTest>
+#include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
 
@@ -245,7 +246,12 @@ TEST_F(AnimationForm, TheWindowKeepsItsSizeAndTheSidePanelScrolls) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return scroll->verticalScrollBar()->maximum() > 0; },
                                 testing::kWaitLimitMs));
     EXPECT_EQ(form.size(), QSize(800, 600));
-    EXPECT_EQ(scroll->width(), 200);
+    // The sections keep their width; the scroll bar comes beside them.
+    EXPECT_EQ(scroll->widget()->width(), 200);
+    // The list's columns share its width: names and files are not cut to a few letters.
+    const QTreeWidget& list = *form.Animation()->motionList;
+    EXPECT_GT(list.columnWidth(0), 40);
+    EXPECT_GT(list.columnWidth(2), 40);
 
     form_.reset();
     std::ofstream(program_ / "config.cfg")

@@ -66,6 +66,7 @@ MotionListView::MotionListView(QWidget* parent) : QTreeWidget(parent) {
     // The frames as wide as their numbers; the name and the file share the rest.
     header()->setStretchLastSection(true);
     header()->setMinimumSectionSize(24);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     header()->setSectionResizeMode(0, QHeaderView::Stretch);
     header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     header()->setSectionResizeMode(2, QHeaderView::Stretch);

@@ -305,6 +305,7 @@ void TMainForm::BuildSidePanel() {
     scroll->setWidgetResizable(true);
     auto* content = new QWidget(scroll);
     content->setObjectName("PanelBarContent");
+    content->setFixedWidth(kPanelWidth);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(2, 2, 2, 2);
     column->setSpacing(4);

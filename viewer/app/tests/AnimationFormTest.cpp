@@ -28,6 +28,7 @@
 #include "viewer/core/ViewerState.h"
 #include "viewer/core/testing/RecordingUiPort.h"
 #include "viewer/core/testing/WaitLimit.h"
+#include "viewer/viewport/RenderPanel.h"
 #include "viewer/viewport/tests/support/GlDriver.h"
 
 namespace kestrel {
@@ -227,7 +228,7 @@ TEST_F(AnimationForm, PlaybackBehavesAsAMediaPlayer) {
 
     ui_.openFileAnswers.push_back(Path("extra.omf"));
     Action("OpenMotion")->trigger();
-    EXPECT_EQ(form.focusWidget(), form.Panel());
+    EXPECT_EQ(form.focusWidget(), static_cast<QWidget*>(form.Panel()));
     for (const auto& m : ui_.messages) ADD_FAILURE() << m.caption << ": " << m.text;
 }
 

@@ -291,7 +291,7 @@ TEST_F(CameraForm, ScreenshotIsAPictureOfTheViewportWithTheModel) {
     }
     // A note longer than its room is shortened in the middle, both ends kept, and whole as its
     // tool tip; it never widens the window.
-    const auto* eliding = form_->findChild<ElidingLabel*>("StatusBarNote");
+    auto* eliding = form_->findChild<ElidingLabel*>("StatusBarNote");
     ASSERT_NE(eliding, nullptr);
     EXPECT_EQ(eliding->toolTip(), eliding->text());
     const int width = form_->width();

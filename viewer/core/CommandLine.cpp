@@ -53,6 +53,12 @@ bool LooksLikeOption(std::string_view p) {
     return p.size() > 1 && p.front() == '-';
 }
 
+// In an option's place a value is refused only when it is spelled as a long option: "-1" may be
+// a value (the picture run's parse says what is wrong with it), "--motion" never is.
+bool LooksLikeLongOption(std::string_view p) {
+    return p.size() > 2 && p.starts_with("--");
+}
+
 }  // namespace
 
 ViewerCommandChoice ChooseViewerCommand(const std::vector<std::string>& parameters) {
@@ -80,7 +86,7 @@ ViewerCommandChoice ChooseViewerCommand(const std::vector<std::string>& paramete
         bool known = false;
         for (const std::string_view option : kValueOptions) known = known || p == option;
         if (!known) return refuse("unknown option " + p);
-        if (i + 1 < parameters.size() && LooksLikeOption(parameters[i + 1])) {
+        if (i + 1 < parameters.size() && LooksLikeLongOption(parameters[i + 1])) {
             return refuse(p + " needs a value, not the option " + parameters[i + 1]);
         }
         picture = picture || p == "--output";

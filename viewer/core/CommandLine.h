@@ -19,8 +19,8 @@ std::string CommandLineModelPath(const std::vector<std::string>& parameters);
 // What a command line of `kestrel` asks for. --help (-h) and --version anywhere before a "--" win
 // over everything else; a parameter that reads as an option (starts with "-", more than a lone
 // dash) and is none of the program's own is refused rather than taken for a file name. After
-// "--" every parameter is a file name. An option's value that reads as an option is a value
-// forgotten, refused as well.
+// "--" every parameter is a file name. An option's value spelled as a long option ("--size") is a
+// value forgotten, refused as well.
 enum class ViewerCommand { Window, Picture, Help, Version, Refused };
 struct ViewerCommandChoice {
     ViewerCommand command = ViewerCommand::Window;

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -36,6 +38,14 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace ot = ogf::test;
+
+// Whether a button shows the style's standard icon (compared as pictures: each request of a
+// standard icon makes a new one).
+bool ShowsIcon(const QAbstractButton& button, QStyle::StandardPixmap which) {
+    const QSize size(16, 16);
+    return button.icon().pixmap(size).toImage() ==
+           button.style()->standardIcon(which).pixmap(size).toImage();
+}
 
 class AnimationForm : public ::testing::Test {
   protected:
@@ -191,8 +201,7 @@ TEST_F(AnimationForm, PlaybackBehavesAsAMediaPlayer) {
     panel.motionLoop->setChecked(false);
     const auto playToTheEnd = [&] {
         ASSERT_TRUE(state_.Animation->Play().Playing());
-        EXPECT_EQ(panel.motionPlay->icon().cacheKey(),
-                  panel.style()->standardIcon(QStyle::SP_MediaPause).cacheKey());
+        EXPECT_TRUE(ShowsIcon(*panel.motionPlay, QStyle::SP_MediaPause));
         const std::int64_t drawn = form.FramesDrawn();
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return form.FramesDrawn() > drawn; }, testing::kWaitLimitMs));
@@ -203,8 +212,7 @@ TEST_F(AnimationForm, PlaybackBehavesAsAMediaPlayer) {
             QTest::qWaitFor([&] { return !panel.motionPlay->isChecked(); }, testing::kWaitLimitMs));
         EXPECT_EQ(Frame(), 2u);
         EXPECT_EQ(panel.motionFrameNumber->text(), "3 / 3");
-        EXPECT_EQ(panel.motionPlay->icon().cacheKey(),
-                  panel.style()->standardIcon(QStyle::SP_MediaPlay).cacheKey());
+        EXPECT_TRUE(ShowsIcon(*panel.motionPlay, QStyle::SP_MediaPlay));
     };
     Action("MotionPlay")->trigger();
     playToTheEnd();

@@ -4,6 +4,7 @@
 //   ogfgen large OUT.ogf [BONES TRIANGLES MOTIONS FRAMES]
 //   ogfgen hierarchy OUT.ogf [MESHES TRIANGLES]
 //   ogfgen kinds FOLDER          (one file of each kind of model, named after the kind)
+//   ogfgen damaged FOLDER        (every kind with damage in one part that only informs)
 
 #include <charconv>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "ogf_writer/Damaged.h"
 #include "ogf_writer/Kinds.h"
 #include "ogf_writer/Models.h"
 #include "ogf_writer/OgfWriter.h"
@@ -22,7 +24,8 @@ constexpr const char* kUsage =
     "usage: ogfgen sample OUT.ogf\n"
     "       ogfgen large OUT.ogf [BONES TRIANGLES MOTIONS FRAMES]\n"
     "       ogfgen hierarchy OUT.ogf [MESHES TRIANGLES]\n"
-    "       ogfgen kinds FOLDER\n";
+    "       ogfgen kinds FOLDER\n"
+    "       ogfgen damaged FOLDER\n";
 
 bool ParseCount(std::string_view text, std::uint32_t& out) {
     const char* end = text.data() + text.size();
@@ -66,6 +69,13 @@ int main(int argc, char** argv) {
                 ogf::test::SaveFile(
                     std::filesystem::path(argv[2]) / (std::string(ogf::test::KindName(k)) + ".ogf"),
                     ogf::test::MakeKind(k));
+            }
+            return 0;
+        }
+        if (kind == "damaged" && argc == 3) {
+            std::filesystem::create_directories(argv[2]);
+            for (const ogf::test::NamedFile& f : ogf::test::DamagedVariants()) {
+                ogf::test::SaveFile(std::filesystem::path(argv[2]) / (f.name + ".ogf"), f.file);
             }
             return 0;
         }

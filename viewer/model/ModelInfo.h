@@ -21,6 +21,8 @@ struct TMInf {
     std::string TypeText;        // the model type in words; empty before a model opens
     // The model type itself, so the words follow the interface's language when it changes.
     std::optional<ogf::ModelType> Type;
+    // What of the file was damaged and read as absent, one line each in the user's language.
+    std::vector<std::string> Warnings;
 };
 
 // The model type in the words the information window shows.

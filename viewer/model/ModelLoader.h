@@ -35,6 +35,8 @@ struct ModelLoadResult {
     TStringList MotionNames;
     // The model's bones and motions, holding the file's bytes; null for a model without bones.
     std::unique_ptr<ModelAnimation> Animation;
+    // Damaged parts the picture does without (ogf/DamagePolicy.h), damaged motions included.
+    std::vector<ogf::Warning> Warnings;
 };
 
 struct ModelLoadRequest {
@@ -46,7 +48,12 @@ struct ModelLoadRequest {
 };
 
 // Reads the model file and looks up and gates each mesh's texture. A missing file gives a result
-// with FileFound false. A file that cannot be read safely throws ModelError naming the file.
+// with FileFound false. A file that cannot be read safely throws ModelError naming the file; a
+// game level's file is refused as one (ModelErrorKind::kGameLevel).
 ModelLoadResult LoadModel(const ModelLoadRequest& request);
+
+// Whether a file the model reader refused is a game level's: named `level` or `*.geom` /
+// `*.geomx`, or starting with a level's 4-byte header chunk (uint16 version 13 or 14, then 0 or 1).
+bool IsGameLevelFile(const std::string& path, ogf::Bytes bytes);
 
 }  // namespace kestrel

@@ -23,6 +23,20 @@ constexpr std::string_view kUsage =
 constexpr std::string_view kExportUsage =
     "usage: rigbridge --gltf OUT.glb [--textures DIR] [--omf FILE.omf]... MODEL.ogf  |  "
     "rigbridge --obj OUT.obj [--textures DIR] MODEL.ogf\n";
+// --help: the two usage lines, then every option in words.
+constexpr std::string_view kOptions =
+    "\n"
+    "  MODEL.ogf            the model; alone, its SMD files are written into ./smd\n"
+    "  --gltf OUT.glb       write the model, its skeleton and motions as binary glTF\n"
+    "  --obj OUT.obj        write the model's meshes as OBJ (with OUT.mtl beside it)\n"
+    "  --textures DIR       the textures folder the model's texture names are looked up in\n"
+    "  --omf FILE.omf       motions of a separate file, added to the glTF (may repeat)\n"
+    "  -h, --help           print this text and exit\n"
+    "  --version            print the version and exit\n"
+    "  --                   every argument after it is a file name, even one starting with -\n"
+    "\n"
+    "Exit status: 0 done, 1 the model could not be read or an output not written, 2 a usage "
+    "error.\n";
 
 // Names read from the model end up in error messages; a line break or other control character in
 // one must not split the one line of the report.
@@ -59,9 +73,15 @@ void PrintWarnings(const std::vector<ogf::Warning>& warnings, std::ostream& err)
 }
 
 int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        out << kUsage << kExportUsage;
-        return kExitOk;
+    switch (AskedForInformation(args)) {
+        case Information::kHelp:
+            out << kUsage << kExportUsage << kOptions;
+            return kExitOk;
+        case Information::kVersion:
+            out << "rigbridge " << KESTREL_VERSION << '\n';
+            return kExitOk;
+        case Information::kNone:
+            break;
     }
     std::string usageError;
     const std::optional<ExportRequest> request = ParseExport(args, usageError);
@@ -69,17 +89,25 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
         err << "rigbridge: " << OneLine(usageError) << "; " << kExportUsage;
         return kExitUsage;
     }
-    if (!request && (args.size() != 1 || args[0].empty())) {
-        err << "rigbridge: " << (args.empty() ? "no model file given" : "expected one model file")
+    // "--" before the model lets a file name start with a dash.
+    const std::span<const std::string_view> plain =
+        !request && !args.empty() && args[0] == "--" ? args.subspan(1) : args;
+    if (!request && (plain.size() != 1 || plain[0].empty())) {
+        err << "rigbridge: " << (plain.empty() ? "no model file given" : "expected one model file")
             << "; " << kUsage;
         return kExitUsage;
     }
-    const std::string_view modelArg = request ? std::string_view(request->model.native()) : args[0];
+    if (!request && plain.size() == args.size() && IsOption(args[0])) {
+        err << "rigbridge: unknown option " << OneLine(args[0]) << "; " << kUsage;
+        return kExitUsage;
+    }
+    const std::string_view modelArg =
+        request ? std::string_view(request->model.native()) : plain[0];
     try {
         if (request) {
             Export(*request, err);
         } else {
-            Convert(std::filesystem::path(args[0]), err);
+            Convert(std::filesystem::path(modelArg), err);
         }
         return kExitOk;
     } catch (const std::bad_alloc&) {

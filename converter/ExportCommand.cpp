@@ -6,6 +6,7 @@
 #include "converter/BrokenValues.h"
 #include "converter/Converter.h"
 #include "converter/ModelReader.h"
+#include "converter/SmdText.h"
 #include "converter/engine/IReader.h"
 #include "converter/export/ExportScene.h"
 #include "converter/export/GltfExport.h"
@@ -15,6 +16,19 @@
 
 namespace rigbridge {
 
+bool IsOption(std::string_view arg) {
+    return arg.size() > 1 && arg.front() == '-';
+}
+
+Information AskedForInformation(std::span<const std::string_view> args) {
+    for (const std::string_view a : args) {
+        if (a == "--") break;  // file names follow
+        if (a == "--help" || a == "-h") return Information::kHelp;
+        if (a == "--version") return Information::kVersion;
+    }
+    return Information::kNone;
+}
+
 std::optional<ExportRequest> ParseExport(std::span<const std::string_view> args,
                                          std::string& usageError) {
     const bool exporting = std::any_of(args.begin(), args.end(), [](std::string_view a) {
@@ -23,13 +37,22 @@ std::optional<ExportRequest> ParseExport(std::span<const std::string_view> args,
     if (!exporting) return std::nullopt;
 
     ExportRequest request;
-    bool haveFormat = false, haveModel = false;
+    bool haveFormat = false, haveModel = false, namesOnly = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view a = args[i];
-        const bool takesValue = a == "--gltf" || a == "--obj" || a == "--textures" || a == "--omf";
+        if (!namesOnly && a == "--") {
+            namesOnly = true;
+            continue;
+        }
+        const bool takesValue =
+            !namesOnly && (a == "--gltf" || a == "--obj" || a == "--textures" || a == "--omf");
         if (takesValue) {
-            if (i + 1 >= args.size() || args[i + 1].empty()) {
+            // An option in the value's place is a forgotten value, never a file to write.
+            if (i + 1 >= args.size() || args[i + 1].empty() || IsOption(args[i + 1])) {
                 usageError = std::string(a) + " needs a value";
+                if (i + 1 < args.size() && IsOption(args[i + 1])) {
+                    usageError += ", not the option " + std::string(args[i + 1]);
+                }
                 return std::nullopt;
             }
             const std::filesystem::path value(args[++i]);
@@ -50,7 +73,7 @@ std::optional<ExportRequest> ParseExport(std::span<const std::string_view> args,
             } else {
                 request.motionFiles.push_back(value);
             }
-        } else if (a.starts_with("-") && a.size() > 1) {
+        } else if (!namesOnly && IsOption(a)) {
             usageError = "unknown option " + std::string(a);
             return std::nullopt;
         } else {
@@ -99,6 +122,13 @@ void Export(const ExportRequest& request, std::ostream& warnings) {
                        in.name());
     PrintWarnings(found, warnings);
     const ExportScene scene = MakeExportScene(source, model, request.textures, warnings);
+    // The folder as typed: the files written beside the output (.mtl) would otherwise be the ones
+    // named in the error.
+    const std::filesystem::path folder = request.output.parent_path();
+    std::error_code ec;
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+        throw OutputError(request.output.string() + ": no such folder: " + folder.string());
+    }
     if (obj) {
         WriteObj(scene, request.output);
         return;

@@ -23,6 +23,13 @@ struct ExportRequest {
     std::vector<std::filesystem::path> motionFiles;  // .omf files, in the order given
 };
 
+// An argument that reads as an option ("-x", "--name"); a lone "-" is a file name.
+bool IsOption(std::string_view arg);
+
+// --help (-h) or --version among the arguments before a "--": the program prints and exits.
+enum class Information { kNone, kHelp, kVersion };
+Information AskedForInformation(std::span<const std::string_view> args);
+
 // The request the arguments make, or nothing when they name no export (the SMD run). A malformed
 // export request gives nothing and sets `usageError`.
 std::optional<ExportRequest> ParseExport(std::span<const std::string_view> args,

@@ -185,6 +185,24 @@ MotionSet ReadMotionFile(Bytes omfFile, const std::string& name = "file");
 std::optional<std::string> MotionFileMismatch(const MotionSet& set,
                                               const std::vector<std::string>& modelBoneNames);
 
+// The same finding as a value, for a program that words it in its own language.
+struct MotionMismatch {
+    enum class Kind {
+        kBoneCount,  // `motion` has `count` key blocks, the model `modelBones` bones
+        kBoneIndex,  // the parameters give `bone` the number `index`, beyond the model's bones
+        kBoneName,   // number `index` is `bone` in the file, `modelBone` in the model
+    };
+    Kind kind = Kind::kBoneCount;
+    std::string motion;
+    std::string bone;
+    std::string modelBone;
+    std::size_t count = 0;
+    std::size_t index = 0;
+    std::size_t modelBones = 0;
+};
+std::optional<MotionMismatch> FindMotionMismatch(const MotionSet& set,
+                                                 const std::vector<std::string>& modelBoneNames);
+
 // ---------------------------------------------------------------------------------------------
 // Poses.
 

@@ -102,30 +102,46 @@ void ReadMotionParams(Bytes paramsChunk, ParamsVersionWord versionWord, const st
     }
 }
 
-std::optional<std::string> MotionFileMismatch(const MotionSet& set,
-                                              const std::vector<std::string>& modelBoneNames) {
+std::optional<MotionMismatch> FindMotionMismatch(const MotionSet& set,
+                                                 const std::vector<std::string>& modelBoneNames) {
+    using Kind = MotionMismatch::Kind;
     const std::size_t bones = modelBoneNames.size();
     for (const Motion& m : set.motions) {
         if (m.bones.size() != bones) {
-            return "motion \"" + m.name + "\" has " + std::to_string(m.bones.size()) +
-                   " bones, the model " + std::to_string(bones);
+            return MotionMismatch{Kind::kBoneCount, m.name, {}, {}, m.bones.size(), 0, bones};
         }
     }
     for (const BonePart& part : set.parts) {
         for (std::size_t i = 0; i < part.boneNames.size(); ++i) {
             const std::string& name = part.boneNames[i];
             const std::uint32_t index = part.boneIndices[i];
-            if (index >= bones) {
-                return "bone \"" + name + "\" has index " + std::to_string(index) +
-                       ", the model has " + std::to_string(bones) + " bones";
-            }
+            if (index >= bones)
+                return MotionMismatch{Kind::kBoneIndex, {}, name, {}, 0, index, bones};
             if (modelBoneNames[index] != name) {
-                return "bone " + std::to_string(index) + " is \"" + name +
-                       "\" in the motion file, \"" + modelBoneNames[index] + "\" in the model";
+                return MotionMismatch{Kind::kBoneName, {},   name, modelBoneNames[index], 0,
+                                      index,           bones};
             }
         }
     }
     return std::nullopt;
+}
+
+std::optional<std::string> MotionFileMismatch(const MotionSet& set,
+                                              const std::vector<std::string>& modelBoneNames) {
+    const std::optional<MotionMismatch> m = FindMotionMismatch(set, modelBoneNames);
+    if (!m) return std::nullopt;
+    switch (m->kind) {
+        case MotionMismatch::Kind::kBoneCount:
+            return "motion \"" + m->motion + "\" has " + std::to_string(m->count) +
+                   " bones, the model " + std::to_string(m->modelBones);
+        case MotionMismatch::Kind::kBoneIndex:
+            return "bone \"" + m->bone + "\" has index " + std::to_string(m->index) +
+                   ", the model has " + std::to_string(m->modelBones) + " bones";
+        case MotionMismatch::Kind::kBoneName:
+            break;
+    }
+    return "bone " + std::to_string(m->index) + " is \"" + m->bone + "\" in the motion file, \"" +
+           m->modelBone + "\" in the model";
 }
 
 }  // namespace ogf

@@ -17,6 +17,8 @@ packages=(
     libtinygltf-dev nlohmann-json3-dev libstb-dev assimp-utils nodejs
     # The DDS decoder's test holds it against Pillow's DDS reader, run with Debian's python3.
     python3-pil
+    # Qt's own texts (file and colour dialogs, standard buttons) in the interface's language.
+    qt6-translations-l10n
 )
 if [ "${KESTREL_WITH_FUZZ:-0}" = 1 ]; then
     packages+=(clang libclang-rt-14-dev)
@@ -39,6 +41,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
+[ "${KESTREL_DEPS_FOR_TESTS:-1}" = 0 ] && exit 0
 # The Khronos glTF validator for the export tests: the version pinned in tests/gltf/package.json,
 # checked against the integrity hashes of its lock file, installed into tests/gltf/node_modules.
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -400,6 +400,31 @@ TEST(ConverterRun, HelpPrintsTheUsage) {
     EXPECT_FALSE(fs::exists(dir.work() / "smd"));
 }
 
+// Every option is in --help; --version names the program; an unknown option is not a file.
+TEST(ConverterRun, TheCommandLineExplainsItself) {
+    TempDir dir;
+    const Result help = RunIn(dir, {"--help"});
+    for (const char* option : {"--gltf", "--obj", "--textures", "--omf", "--help", "--version"}) {
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    }
+    const Result version = RunIn(dir, {"--version"});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_TRUE(version.out.starts_with("rigbridge ")) << version.out;
+    EXPECT_EQ(std::count(version.out.begin(), version.out.end(), '\n'), 1);
+    for (const char* option : {"--frobnicate", "-x"}) {
+        SCOPED_TRACE(option);
+        const Result r = RunIn(dir, {option});
+        EXPECT_EQ(r.code, 2);
+        EXPECT_TRUE(r.err.starts_with(std::string("rigbridge: unknown option ") + option)) << r.err;
+        EXPECT_TRUE(fs::is_empty(dir.work()));
+    }
+    // "--" makes the name after it a file, dash or not.
+    SaveFile(dir.work() / "-x", WriteModel(SmallModel()));
+    const Result dashed = RunIn(dir, {"--", "-x"});
+    EXPECT_EQ(dashed.code, 0) << dashed.err;
+    EXPECT_TRUE(fs::exists(dir.work() / "smd" / "reference.smd"));
+}
+
 TEST(ConverterRun, RealFilesConvert) {
     const struct {
         const char* file;

@@ -570,6 +570,56 @@ TEST(ExportRun, UsageErrorsExitWithTwoAndWriteNothing) {
     }
 }
 
+// An option where a value belongs is a forgotten value: nothing is written under its name.
+TEST(ExportRun, AnOptionIsNeverTakenForAFileName) {
+    const struct {
+        std::vector<std::string> args;
+        std::string why;
+    } cases[] = {
+        {{"--gltf", "--fast", "model.ogf"}, "--gltf needs a value, not the option --fast"},
+        {{"--obj", "out.obj", "--textures", "-x", "model.ogf"},
+         "--textures needs a value, not the option -x"},
+        {{"--gltf", "out.glb", "--omf", "--obj", "model.ogf"},
+         "--omf needs a value, not the option --obj"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        TempDir dir;
+        SaveFile(dir.work() / "model.ogf", WriteModel(SmallModel()));
+        const Result r = RunIn(dir, c.args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_TRUE(r.err.starts_with("rigbridge: " + c.why)) << r.err;
+        EXPECT_EQ(FilesIn(dir.work()), std::set<std::string>{"model.ogf"});
+    }
+    // --help anywhere before "--" prints the usage and writes nothing, even in a value's place.
+    TempDir dir;
+    SaveFile(dir.work() / "model.ogf", WriteModel(SmallModel()));
+    const Result help = RunIn(dir, {"--obj", "--help", "model.ogf"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.out.find("--obj OUT.obj"), std::string::npos) << help.out;
+    EXPECT_EQ(FilesIn(dir.work()), std::set<std::string>{"model.ogf"});
+    // After "--" a name starting with a dash is a file like any other.
+    SaveFile(dir.work() / "-m.ogf", WriteModel(SmallModel()));
+    EXPECT_EQ(RunIn(dir, {"--obj", "out.obj", "--", "-m.ogf"}).code, 0);
+    EXPECT_TRUE(fs::exists(dir.work() / "out.obj"));
+}
+
+// A folder that is not there is named as typed, with the output asked for (not the .mtl beside it).
+TEST(ExportRun, AMissingOutputFolderIsNamedAsTyped) {
+    for (const char* format : {"--gltf", "--obj"}) {
+        SCOPED_TRACE(format);
+        TempDir dir;
+        SaveFile(dir.work() / "model.ogf", WriteModel(SmallModel()));
+        const std::string folder = (dir.root() / "no such" / "folder").string();
+        const std::string output =
+            folder + "/x" + (format == std::string("--obj") ? ".obj" : ".glb");
+        const Result r = RunIn(dir, {format, output, "model.ogf"});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err, "rigbridge: " + output + ": no such folder: " + folder + "\n");
+        EXPECT_FALSE(fs::exists(dir.root() / "no such"));
+    }
+}
+
 // A run that fails leaves an existing output file as it was and no temporary file behind.
 TEST(ExportRun, FailuresExitWithOneLineAndKeepTheOldFile) {
     Buffer cut = WriteModel(SmallModel());

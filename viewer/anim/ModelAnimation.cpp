@@ -43,9 +43,9 @@ void ModelAnimation::List(std::size_t set) {
     }
 }
 
-std::optional<std::string> ModelAnimation::AddMotionFile(ogf::FileBytes bytes,
-                                                         const std::string& source,
-                                                         const std::string& path) {
+std::optional<std::string> ModelAnimation::AddMotionFile(
+    ogf::FileBytes bytes, const std::string& source, const std::string& path,
+    std::optional<ogf::MotionMismatch>* mismatch) {
     auto loaded = std::make_unique<MotionSource>();
     loaded->bytes = std::move(bytes);
     loaded->source = source;
@@ -58,7 +58,10 @@ std::optional<std::string> ModelAnimation::AddMotionFile(ogf::FileBytes bytes,
     if (loaded->set.motions.empty()) {
         return loaded->set.damage.value_or(source + ": the file holds no motions");
     }
-    if (auto mismatch = ogf::MotionFileMismatch(loaded->set, boneNames_)) return mismatch;
+    if (auto found = ogf::FindMotionMismatch(loaded->set, boneNames_)) {
+        if (mismatch != nullptr) *mismatch = *found;
+        return ogf::MotionFileMismatch(loaded->set, boneNames_);
+    }
     sources_.push_back(std::move(loaded));
     List(sources_.size() - 1);
     return std::nullopt;

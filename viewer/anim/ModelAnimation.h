@@ -50,8 +50,10 @@ class ModelAnimation {
     // Adds the motions of an .omf file's bytes, named `source`, read from `path`. When its bones
     // do not fit the model's, nothing changes and the mismatch comes back; a file without a
     // readable motion gives the reason the same way. A file damaged after some motions gives those.
-    std::optional<std::string> AddMotionFile(ogf::FileBytes bytes, const std::string& source,
-                                             const std::string& path);
+    // A mismatch of bones is also put in `mismatch` when given, for words of the user's language.
+    std::optional<std::string> AddMotionFile(
+        ogf::FileBytes bytes, const std::string& source, const std::string& path,
+        std::optional<ogf::MotionMismatch>* mismatch = nullptr);
     // The paths of the .omf files whose motions are listed, in the order they were added (an
     // export hands them on, so that the exported file holds the motions the viewer plays).
     std::vector<std::string> MotionFilePaths() const;

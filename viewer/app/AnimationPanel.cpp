@@ -8,7 +8,10 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <optional>
 
 #include "viewer/anim/ModelAnimation.h"
 #include "viewer/core/TextUtil.h"
@@ -24,6 +27,35 @@ W* Named(W* widget, const char* name) {
     return widget;
 }
 
+// A speed box that takes a typed number beyond its range and, when the typing is done, puts in the
+// nearest end of the range (typing "10" gives 4x), where a plain spin box refuses the keys.
+class ClampingSpinBox final : public QDoubleSpinBox {
+  public:
+    using QDoubleSpinBox::QDoubleSpinBox;
+
+    QValidator::State validate(QString& text, int& pos) const override {
+        const QValidator::State state = QDoubleSpinBox::validate(text, pos);
+        if (state != QValidator::Invalid) return state;
+        return Number(text) ? QValidator::Intermediate : state;
+    }
+    void fixup(QString& text) const override {
+        if (const auto number = Number(text)) {
+            text = textFromValue(std::clamp(*number, minimum(), maximum())) + suffix();
+            return;
+        }
+        QDoubleSpinBox::fixup(text);
+    }
+
+  private:
+    std::optional<double> Number(QString text) const {
+        if (text.endsWith(suffix())) text.chop(suffix().size());
+        bool ok = false;
+        const double number = locale().toDouble(text.trimmed(), &ok);
+        if (!ok) return std::nullopt;
+        return number;
+    }
+};
+
 }  // namespace
 
 MotionListView::MotionListView(QWidget* parent) : QTreeWidget(parent) {
@@ -31,7 +63,15 @@ MotionListView::MotionListView(QWidget* parent) : QTreeWidget(parent) {
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // The frames as wide as their numbers; the name and the file share the rest.
     header()->setStretchLastSection(true);
+    header()->setMinimumSectionSize(24);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    header()->setSectionResizeMode(2, QHeaderView::Stretch);
+    // A long file name keeps both its ends; the whole of it is the cell's tool tip.
+    setTextElideMode(Qt::ElideMiddle);
     setText(QString::fromUtf8("Имя|Кадры|Файл"));
 }
 
@@ -54,12 +94,13 @@ AnimationPanel::AnimationPanel(ViewerState& state, QWidget* parent)
     motionFrame = Named(new QSlider(Qt::Horizontal, this), "motionFrame");
     motionFrameNumber = Named(new QLabel("0 / 0", this), "motionFrameNumber");
     motionSpeedLabel = Named(new QLabel(QString::fromUtf8("Скорость:"), this), "motionSpeedLabel");
-    motionSpeed = Named(new QDoubleSpinBox(this), "motionSpeed");
+    motionSpeed = Named(new ClampingSpinBox(this), "motionSpeed");
     motionSpeed->setRange(0.1, 4.0);
     motionSpeed->setSingleStep(0.1);
     motionSpeed->setDecimals(1);
     motionSpeed->setSuffix("x");
     motionSpeed->setValue(1.0);
+    motionSpeed->setKeyboardTracking(false);  // the speed changes when the typing is done
     motionLoop = Named(new QCheckBox(QString::fromUtf8("Повтор"), this), "motionLoop");
     motionLoop->setChecked(true);
     motionShowBones =
@@ -98,12 +139,12 @@ void AnimationPanel::ModelChanged() {
             item->setText(1, QString::number(motion.frames));
             item->setData(1, Qt::TextAlignmentRole, int(Qt::AlignRight | Qt::AlignVCenter));
             item->setText(2, QString::fromStdString(DisplayText(motion.source)));
+            item->setToolTip(2, item->text(2));
         }
         if (animation->Current() >= 0) {
             motionList->setCurrentItem(motionList->topLevelItem(animation->Current()));
         }
     }
-    motionList->resizeColumnToContents(1);
     showing_ = false;
     ShowPlayback();
 }
@@ -118,11 +159,16 @@ void AnimationPanel::ShowPlayback() {
     for (QWidget* w : std::initializer_list<QWidget*>{motionPlay, motionFrame}) {
         w->setEnabled(motion);
     }
-    motionPlay->setChecked(p != nullptr && p->Playing());
+    const bool playing = p != nullptr && p->Playing();
+    motionPlay->setChecked(playing);
+    // The button shows what it does next, as a media player's does.
+    motionPlay->setIcon(
+        style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
     const int frames = p != nullptr ? int(p->Length()) : 0;
     motionFrame->setRange(0, frames > 0 ? frames - 1 : 0);
     motionFrame->setValue(p != nullptr ? int(p->Frame()) : 0);
-    motionFrameNumber->setText(QString("%1 / %2").arg(p != nullptr ? p->Frame() : 0).arg(frames));
+    // Counted from 1 of N, as the frames column counts them.
+    motionFrameNumber->setText(QString("%1 / %2").arg(frames > 0 ? p->Frame() + 1 : 0).arg(frames));
     if (p != nullptr) {
         motionSpeed->setValue(p->Speed());
         motionLoop->setChecked(p->Loop());

@@ -171,8 +171,7 @@ void TMainForm::model_make_screen() {
         const std::filesystem::path file =
             SaveScreenshot(picture, state_.ViewerSettings, ScreenshotFolder(),
                            ScreenshotBaseName(QDateTime::currentDateTime(), QLocale::system()));
-        statusNote_->setText(ToQt(LocalMessage(state_, msg::kScreenshotSaved, {file.string()})));
-        statusNoteTimer_->start();
+        ShowStatusNote(ToQt(LocalMessage(state_, msg::kScreenshotSaved, {file.string()})));
     } catch (const ScreenshotError&) {
         // The error's own text is for engineers (English); the user reads the language file's.
         ShowMessage(kStandardErrorCaption,

@@ -2,6 +2,7 @@
 // component name and with its designed text and state.
 #include <QAction>
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -9,15 +10,20 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <vector>
 
 #include "viewer/app/AnimationPanel.h"
+#include "viewer/app/ElidingLabel.h"
 #include "viewer/app/SidePanel.h"
 #include "viewer/app/TMainForm.h"
 #include "viewer/app/ToolIcons.h"
@@ -288,14 +294,29 @@ void TMainForm::BuildToolBar() {
 }
 
 void TMainForm::BuildSidePanel() {
-    panelBar_ = new QWidget(this);
-    panelBar_->setObjectName("PanelBar");
-    panelBar_->setFixedWidth(200);
-    auto* column = new QVBoxLayout(panelBar_);
+    // The sections scroll when they do not fit: expanding one never makes the window taller.
+    // The sections keep their designed 200 pixels: the scroll bar, while there is one, is added
+    // beside them (the viewport gives up the room), never taken from them.
+    constexpr int kPanelWidth = 200;
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName("PanelBar");
+    scroll->setFixedWidth(kPanelWidth);
+    connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, scroll,
+            [scroll](int, int most) {
+                const int bar = most > 0 ? scroll->verticalScrollBar()->sizeHint().width() : 0;
+                scroll->setFixedWidth(kPanelWidth + bar);
+            });
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    auto* content = new QWidget(scroll);
+    content->setObjectName("PanelBarContent");
+    content->setFixedWidth(kPanelWidth);
+    auto* column = new QVBoxLayout(content);
     column->setContentsMargins(2, 2, 2, 2);
     column->setSpacing(4);
 
-    auto* model = new CollapsibleSection("mx3DSPanel1", "3D модель", 185, true, panelBar_);
+    auto* model = new CollapsibleSection("mx3DSPanel1", "3D модель", 185, true, content);
     auto* modelLayout = new QVBoxLayout(model->body());
     QPushButton* load = PanelButton(model->body(), "btn_load_model", "Открыть .OGF модель", {});
     connect(load, &QPushButton::clicked, this, &TMainForm::OpenModelButtonClick);
@@ -311,7 +332,7 @@ void TMainForm::BuildSidePanel() {
     for (QPushButton* b : {load, closeAll, screen, refresh}) modelLayout->addWidget(b);
     modelLayout->addStretch(1);
 
-    auto* options = new CollapsibleSection("mx3DSPanelItem1", "Настройки", 110, true, panelBar_);
+    auto* options = new CollapsibleSection("mx3DSPanelItem1", "Настройки", 110, true, content);
     auto* optionsLayout = new QVBoxLayout(options->body());
     optionsLayout->setContentsMargins(4, 4, 0, 4);  // the captions need the panel's full width
     blend_ = PanelCheck(options->body(), "blend", "glEnable(GL_BLEND)");
@@ -323,7 +344,7 @@ void TMainForm::BuildSidePanel() {
     for (QCheckBox* c : {blend_, notequal_, showOnlyLine_}) optionsLayout->addWidget(c);
     optionsLayout->addStretch(1);
 
-    auto* camera = new CollapsibleSection("mx3DSPanel2", "Камера", 210, false, panelBar_);
+    auto* camera = new CollapsibleSection("mx3DSPanel2", "Камера", 210, false, content);
     auto* cameraLayout = new QVBoxLayout(camera->body());
     auto* cross = new QFrame(camera->body());
     cross->setFrameShape(QFrame::Panel);
@@ -375,7 +396,7 @@ void TMainForm::BuildSidePanel() {
     cameraLayout->addStretch(1);
 
     // Collapsed until a model with motions opens.
-    auto* motions = new CollapsibleSection("mx3DSPanelAnim", "Анимация", 250, false, panelBar_);
+    auto* motions = new CollapsibleSection("mx3DSPanelAnim", "Анимация", 250, false, content);
     animation_ = new AnimationPanel(state_, motions->body());
     (new QVBoxLayout(motions->body()))->addWidget(animation_);
     motions->body()->layout()->setContentsMargins(0, 0, 0, 0);
@@ -386,6 +407,8 @@ void TMainForm::BuildSidePanel() {
     column->addWidget(motions);
     column->addWidget(camera);
     column->addStretch(1);
+    scroll->setWidget(content);
+    panelBar_ = scroll;
 }
 
 void TMainForm::BuildStatusBar() {
@@ -402,13 +425,24 @@ void TMainForm::BuildStatusBar() {
         statusPanels_[static_cast<std::size_t>(i)] = panel;
     }
     // Notes go beside the panels: QStatusBar::showMessage would hide them while it shows.
-    statusNote_ = new QLabel(bar);
+    // A long note (a path) is shortened in the middle; its tool tip holds it whole.
+    statusNote_ = new ElidingLabel(bar);
     statusNote_->setObjectName("StatusBarNote");
     bar->addWidget(statusNote_, 1);
+    // After an export: opens the folder the files went to, in the desktop's file manager.
+    openFolder_ = new QToolButton(bar);
+    openFolder_->setObjectName("StatusBarOpenFolder");
+    openFolder_->setAutoRaise(true);
+    openFolder_->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    openFolder_->hide();
+    connect(openFolder_, &QToolButton::clicked, this, [this] {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(openFolder_->property("folder").toString()));
+    });
+    bar->addWidget(openFolder_);
     statusNoteTimer_ = new QTimer(this);
     statusNoteTimer_->setSingleShot(true);
     statusNoteTimer_->setInterval(10000);
-    connect(statusNoteTimer_, &QTimer::timeout, statusNote_, &QLabel::clear);
+    connect(statusNoteTimer_, &QTimer::timeout, this, [this] { ShowStatusNote({}); });
 }
 
 }  // namespace kestrel

@@ -53,12 +53,36 @@ std::optional<std::string> QtAskOpenFile(QWidget* owner, std::string_view title,
     return FromQt(name);
 }
 
+QString QtFilterSuffix(const QString& nameFilter) {
+    const int open = nameFilter.lastIndexOf('(');
+    const int close = nameFilter.lastIndexOf(')');
+    if (open < 0 || close < open) return {};
+    for (const QString& pattern : nameFilter.mid(open + 1, close - open - 1).split(' ')) {
+        if (pattern.startsWith("*.") && pattern.size() > 2 && pattern.indexOf('*', 1) < 0) {
+            return pattern.mid(2);
+        }
+    }
+    return {};
+}
+
 std::optional<std::string> QtAskSaveFile(QWidget* owner, std::string_view title,
                                          std::string_view filter,
                                          std::string_view defaultExtension) {
     QFileDialog dialog(owner, ToQt(title), {}, QtFilter(filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(ToQt(defaultExtension));
+    // The program's save commands never overwrite behind the user's back, nor ask: each says
+    // what it does with a file that exists.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    // A name typed without extension gets the one of the filter chosen (the first filter's at
+    // first), as the format the user picked.
+    const auto suffixFor = [defaultExtension](const QString& chosenFilter) {
+        const QString suffix = QtFilterSuffix(chosenFilter);
+        return suffix.isEmpty() ? ToQt(defaultExtension) : suffix;
+    };
+    dialog.setDefaultSuffix(suffixFor(dialog.selectedNameFilter()));
+    QObject::connect(
+        &dialog, &QFileDialog::filterSelected, &dialog,
+        [&dialog, suffixFor](const QString& f) { dialog.setDefaultSuffix(suffixFor(f)); });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return FromQt(dialog.selectedFiles().front());
 }

@@ -31,4 +31,8 @@ std::optional<std::uint32_t> QtAskColor(QWidget* owner);
 // its own patterns ("Text File(*.txt)|*.txt") is taken as it is, so they show once.
 QString QtFilter(std::string_view filter);
 
+// The extension a Qt name filter stands for ("Windows Bitmap(*.bmp)" gives "bmp"): its first
+// pattern of the form "*.ext"; empty when it has none ("All files (*)").
+QString QtFilterSuffix(const QString& nameFilter);
+
 }  // namespace kestrel

@@ -9,17 +9,21 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPropertyAnimation>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <system_error>
 
 #include "viewer/anim/ModelAnimation.h"
 #include "viewer/app/AnimationPanel.h"
+#include "viewer/app/ElidingLabel.h"
 #include "viewer/app/PanelTextures.h"
 #include "viewer/app/QtDialogs.h"
 #include "viewer/app/QtExportProgress.h"
@@ -167,6 +171,11 @@ void TMainForm::FormCreate() {
     camInert_->setValue(controls.cam_inert);
     move(controls.left, controls.top);
     resize(controls.width, controls.height);
+    // Never larger than the screen's room (a setting from a larger screen, or a damaged one).
+    if (const QScreen* room = screen()) {
+        const QSize most = room->availableGeometry().size();
+        resize(std::min(width(), most.width()), std::min(height(), most.height()));
+    }
     nToolBar_->setChecked(controls.show_ToolBar);
     nStatusBar_->setChecked(controls.show_StatusBar);
     n28_->setChecked(controls.Smoothing);
@@ -194,7 +203,8 @@ void TMainForm::FormCreate() {
 // The keyboard snapshot; without it the program cannot run and ends at once.
 bool TMainForm::InitDirectInput() {
     if (keyboard_.Init()) return true;
-    ShowMessage(kErrorCaption, "Ошибка при инициализации DirectInput!", MessageIcon::Error);
+    ShowMessage(kErrorCaption, LocalMessage(state_, msg::kKeyboardNotInitialised),
+                MessageIcon::Error);
     keyboard_.Free();
     startFailed_ = true;
     return false;
@@ -322,7 +332,7 @@ void TMainForm::TimerAppIdle() {
     if (keyboardLost_) return;
     if (!keyboard_.Poll()) {
         keyboardLost_ = true;  // the message box's own loop runs further idle passes
-        ShowMessage(kErrorCaption, "Потеряно устройство управления!", MessageIcon::Error);
+        ShowMessage(kErrorCaption, LocalMessage(state_, msg::kKeyboardLost), MessageIcon::Error);
         close();
         return;
     }
@@ -367,7 +377,7 @@ QObject* TMainForm::Component(std::string_view name) const {
 
 void TMainForm::ShowMessage(std::string_view caption, std::string_view text, MessageIcon icon) {
     if (options_.dialogs != nullptr) return options_.dialogs->ShowMessage(caption, text, icon);
-    QtShowMessage(this, caption, text, icon);
+    QtShowMessage(this, DisplayedCaption(state_, caption, icon == MessageIcon::Error), text, icon);
 }
 
 std::optional<std::string> TMainForm::AskOpenFile(std::string_view title, std::string_view filter) {
@@ -484,6 +494,9 @@ void TMainForm::AfterModelChange() {
         SetCommandEnabled(command, motions);
     }
     animation_->ModelChanged();
+    if (skeleton && !state_.MissingMotionFiles.empty()) {
+        ShowStatusNote(ToQt(MissingMotionFilesNote(state_)));
+    }
     if (motions) {
         if (auto* section = findChild<CollapsibleSection*>("mx3DSPanelAnim")) {
             section->setExpanded(true);
@@ -520,6 +533,8 @@ void TMainForm::OpenMotionClick() {
     if (!chosen || chosen->empty()) return;
     OpenMotionFile(state_, *this, *chosen);
     AfterModelChange();
+    // The single-key commands (Space, ",", ".", F) answer at once, without a click on the view.
+    renderPanel_->setFocus(Qt::OtherFocusReason);
 }
 
 void TMainForm::MotionPlayClick() {
@@ -553,15 +568,33 @@ void TMainForm::FOV_ValueChange() {
 }
 
 void TMainForm::SMD1Click() {
-    smdExport_->SMD1Click();
+    ShowExportNote(smdExport_->SMD1Click());
 }
 
 void TMainForm::GLTF1Click() {
-    gltfExport_->Click();
+    ShowExportNote(gltfExport_->Click());
 }
 
 void TMainForm::OBJ1Click() {
-    objExport_->Click();
+    ShowExportNote(objExport_->Click());
+}
+
+void TMainForm::ShowStatusNote(const QString& text, const QString& folder) {
+    statusNote_->SetNote(text);
+    openFolder_->setProperty("folder", folder);
+    openFolder_->setToolTip(folder);
+    openFolder_->setVisible(!folder.isEmpty());
+    if (text.isEmpty()) {
+        statusNoteTimer_->stop();
+    } else {
+        statusNoteTimer_->start();
+    }
+}
+
+void TMainForm::ShowExportNote(const ExportResult& result) {
+    if (result.written.empty()) return;
+    const std::string folder = result.written.front().parent_path().string();
+    ShowStatusNote(ToQt(LocalMessage(state_, msg::kExportWritten, {folder})), ToQt(folder));
 }
 
 void TMainForm::FolderSMD1Click() {

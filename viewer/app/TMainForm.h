@@ -23,12 +23,15 @@ class QSpinBox;
 class QTimer;
 class QToolBar;
 class QPushButton;
+class QToolButton;
 
 namespace kestrel {
 
 class AnimationPanel;
+class ElidingLabel;
 class CollapsibleSection;
 struct MainCommand;
+struct ExportResult;
 class IdleLoop;
 class PanelTextureBackend;
 class QtExportProgress;
@@ -202,6 +205,11 @@ class TMainForm : public QMainWindow, public UiPort {
     void AdvanceMotion();
     void MotionChanged();
     void StepMotion(int delta);
+    // Shows a passing note in the status bar (empty: clears it); with a folder, the button that
+    // opens it comes with the note.
+    void ShowStatusNote(const QString& text, const QString& folder = {});
+    // After an export that wrote files: the note says where.
+    void ShowExportNote(const ExportResult& result);
 
   public:
     AnimationPanel* Animation() const { return animation_; }
@@ -244,8 +252,11 @@ class TMainForm : public QMainWindow, public UiPort {
     QToolBar* toolBarGeneral_ = nullptr;
     QWidget* panelBar_ = nullptr;
     std::array<QLabel*, 2> statusPanels_{};
-    // A passing note right of the status panels (the saved screenshot), cleared after 10 s.
-    QLabel* statusNote_ = nullptr;
+    // A passing note right of the status panels (the saved screenshot, the folder of an export,
+    // motion files not found), cleared after 10 s; after an export, the button that opens its
+    // folder.
+    ElidingLabel* statusNote_ = nullptr;
+    QToolButton* openFolder_ = nullptr;
     QTimer* statusNoteTimer_ = nullptr;
     QCheckBox* blend_ = nullptr;
     QCheckBox* notequal_ = nullptr;

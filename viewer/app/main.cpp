@@ -8,6 +8,7 @@
 
 #include "viewer/app/QuitOnSignal.h"
 #include "viewer/app/TMainForm.h"
+#include "viewer/core/CommandLine.h"
 #include "viewer/core/ViewerState.h"
 #include "viewer/picture/PictureCommand.h"
 #include "viewer/viewport/RenderPanel.h"
@@ -32,8 +33,25 @@ int DrawPictureAndExit(int argc, char* argv[], const std::vector<std::string>& p
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    const std::vector<std::string> parameters(argv + std::min(argc, 1), argv + argc);
-    if (kestrel::AsksForPicture(parameters)) return DrawPictureAndExit(argc, argv, parameters);
+    // What the command line asks for is settled before anything needs a display.
+    const kestrel::ViewerCommandChoice choice = kestrel::ChooseViewerCommand(
+        std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+    switch (choice.command) {
+        case kestrel::ViewerCommand::Help:
+            std::cout << kestrel::ViewerUsage();
+            return 0;
+        case kestrel::ViewerCommand::Version:
+            std::cout << kestrel::ViewerVersion() << '\n';
+            return 0;
+        case kestrel::ViewerCommand::Refused:
+            std::cerr << "kestrel: " << choice.error << " (kestrel --help lists the options)\n";
+            return 2;
+        case kestrel::ViewerCommand::Picture:
+            return DrawPictureAndExit(argc, argv, choice.parameters);
+        case kestrel::ViewerCommand::Window:
+            break;
+    }
+    const std::vector<std::string>& parameters = choice.parameters;
 
     QSurfaceFormat::setDefaultFormat(kestrel::RenderPanel::Format());
     QApplication app(argc, argv);

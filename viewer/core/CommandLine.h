@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestrel {
@@ -14,5 +15,23 @@ std::string JoinCommandLine(const std::vector<std::string>& parameters);
 // ".." steps and doubled separators removed), so that it names its folder as the open dialog
 // would. Empty when there are no parameters.
 std::string CommandLineModelPath(const std::vector<std::string>& parameters);
+
+// What a command line of `kestrel` asks for. --help (-h) and --version anywhere before a "--" win
+// over everything else; a parameter that reads as an option (starts with "-", more than a lone
+// dash) and is none of the program's own is refused rather than taken for a file name. After
+// "--" every parameter is a file name. An option's value spelled as a long option ("--size") is a
+// value forgotten, refused as well.
+enum class ViewerCommand { Window, Picture, Help, Version, Refused };
+struct ViewerCommandChoice {
+    ViewerCommand command = ViewerCommand::Window;
+    std::string error;                    // for Refused: what is wrong, in a few words
+    std::vector<std::string> parameters;  // for Window and Picture: without the "--"
+};
+ViewerCommandChoice ChooseViewerCommand(const std::vector<std::string>& parameters);
+
+// The text --help prints: the usage lines and every option in words.
+std::string_view ViewerUsage();
+// "kestrel VERSION".
+std::string ViewerVersion();
 
 }  // namespace kestrel

@@ -86,6 +86,15 @@ constexpr MessageText kAll[] = {
     msg::kExportFolderProgressTitle,
     msg::kExportFolderProgressText,
     msg::kExportFolderDone,
+    msg::kErrorCaptionText,
+    msg::kKeyboardNotInitialised,
+    msg::kKeyboardLost,
+    msg::kMotionBoneCount,
+    msg::kMotionBoneIndex,
+    msg::kMotionBoneName,
+    msg::kMotionFilesNotFound,
+    msg::kMotionFilesNotFoundInfo,
+    msg::kExportWritten,
 };
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
@@ -151,6 +160,10 @@ std::string LocalMessage(const ViewerState& state, const MessageText& text,
 
 MessageSource MessagesOf(const ViewerState& state) {
     return {state.Locations().LanguageFolder, state.ViewerSettings.lng_file};
+}
+
+std::string DisplayedCaption(const ViewerState& state, std::string_view caption, bool error) {
+    return error ? LocalMessage(state, msg::kErrorCaptionText) : std::string(caption);
 }
 
 const MessageText& ModelTypeMessage(ogf::ModelType type) {

@@ -160,6 +160,26 @@ inline constexpr MessageText kExportFolderProgressTitle{"export_folder_progress_
 inline constexpr MessageText kExportFolderProgressText{"export_folder_progress_text",
                                                        "Модели папки %s преобразуются..."};
 inline constexpr MessageText kExportFolderDone{"export_folder_done", "Экспорт папки окончен:\r%s"};
+// The caption of every error box as the user sees it, one per language.
+inline constexpr MessageText kErrorCaptionText{"error_caption", "Ошибка!"};
+// The keyboard input, without which the program cannot run.
+inline constexpr MessageText kKeyboardNotInitialised{"keyboard_not_initialised",
+                                                     "Ошибка при инициализации DirectInput!"};
+inline constexpr MessageText kKeyboardLost{"keyboard_lost", "Потеряно устройство управления!"};
+// Why a motion file does not fit the model, worded from the reader's finding.
+inline constexpr MessageText kMotionBoneCount{"motion_bone_count",
+                                              "у анимации «%s» костей: %s, у модели: %s"};
+inline constexpr MessageText kMotionBoneIndex{"motion_bone_index",
+                                              "у кости «%s» номер %s, а у модели всего костей: %s"};
+inline constexpr MessageText kMotionBoneName{"motion_bone_name",
+                                             "кость %s в файле анимаций - «%s», в модели - «%s»"};
+// Motion files the model names and the meshes folder does not hold.
+inline constexpr MessageText kMotionFilesNotFound{
+    "motion_files_not_found", "Не найдены файлы анимаций в папке meshes (%s): %s"};
+inline constexpr MessageText kMotionFilesNotFoundInfo{"motion_files_not_found_info",
+                                                      "Не найдены файлы анимаций: %s"};
+// Where an export wrote its files.
+inline constexpr MessageText kExportWritten{"export_written", "Экспорт записан: %s"};
 }  // namespace msg
 
 // Every text above, in one list (the language-file tests walk it).
@@ -189,6 +209,10 @@ struct MessageSource {
     }
 };
 MessageSource MessagesOf(const ViewerState& state);
+
+// The caption an error box shows: the error caption of the interface's language for every error
+// (the core's own "Ошибка!" and the standard error box alike); other captions as they are.
+std::string DisplayedCaption(const ViewerState& state, std::string_view caption, bool error);
 
 // The words for a model type and for a thing a model file lacks.
 const MessageText& ModelTypeMessage(ogf::ModelType type);

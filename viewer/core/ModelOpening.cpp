@@ -215,6 +215,7 @@ void ModelOpening::TakeModel(ModelLoadResult& loaded) {
     }
     state_.CurrentModelInfo.MeshCount = static_cast<std::int32_t>(loaded.Meshes.size());
     state_.CurrentModelInfo.TypeText = LocalMessage(state_, ModelTypeMessage(loaded.Type));
+    state_.CurrentModelInfo.Type = loaded.Type;
     // The converter reads every kind of model that has geometry.
     ui_.SetCommandEnabled("SMD1", hasGeometry);
     ui_.SetCommandEnabled("OBJ1", hasGeometry);

@@ -37,6 +37,21 @@ std::optional<ogf::FileBytes> ReadMotionBytes(const std::string& path, std::stri
 
 }  // namespace
 
+std::string MotionMismatchText(const ViewerState& state, const ogf::MotionMismatch& m) {
+    switch (m.kind) {
+        case ogf::MotionMismatch::Kind::kBoneCount:
+            return LocalMessage(state, msg::kMotionBoneCount,
+                                {m.motion, std::to_string(m.count), std::to_string(m.modelBones)});
+        case ogf::MotionMismatch::Kind::kBoneIndex:
+            return LocalMessage(state, msg::kMotionBoneIndex,
+                                {m.bone, std::to_string(m.index), std::to_string(m.modelBones)});
+        case ogf::MotionMismatch::Kind::kBoneName:
+            break;
+    }
+    return LocalMessage(state, msg::kMotionBoneName,
+                        {std::to_string(m.index), m.bone, m.modelBone});
+}
+
 bool HasMotionExtension(std::string_view name) {
     return name.size() >= 4 && EqualsNoCase(name.substr(name.size() - 4), ".omf");
 }
@@ -56,10 +71,11 @@ bool OpenMotionFile(ViewerState& state, UiPort& ui, const std::string& path) {
     }
     ModelAnimation& animation = *state.Animation;
     const std::size_t first = animation.Motions().size();
-    if (const auto mismatch =
-            animation.AddMotionFile(std::move(*bytes), FileNamePart(path), path)) {
-        ui.ShowMessage(kErrorCaption,
-                       LocalMessage(state, msg::kMotionFileMismatch, {path, *mismatch}),
+    std::optional<ogf::MotionMismatch> bones;
+    if (const auto refusal =
+            animation.AddMotionFile(std::move(*bytes), FileNamePart(path), path, &bones)) {
+        const std::string why = bones ? MotionMismatchText(state, *bones) : *refusal;
+        ui.ShowMessage(kErrorCaption, LocalMessage(state, msg::kMotionFileMismatch, {path, why}),
                        MessageIcon::Error);
         return false;
     }
@@ -68,16 +84,28 @@ bool OpenMotionFile(ViewerState& state, UiPort& ui, const std::string& path) {
 }
 
 void AddReferencedMotions(ViewerState& state) {
+    state.MissingMotionFiles.clear();
     if (!state.Animation) return;
     ModelAnimation& animation = *state.Animation;
     for (const std::string& reference : animation.Model().motionRefs) {
         const std::string file = FindMotionFile(state.ViewerSettings.meshes, reference);
+        if (file.empty()) state.MissingMotionFiles.push_back(reference);
         if (file.empty() || animation.HasSource(FileNamePart(file))) continue;
         std::string why;
         if (std::optional<ogf::FileBytes> bytes = ReadMotionBytes(file, why)) {
             animation.AddMotionFile(std::move(*bytes), FileNamePart(file), file);
         }
     }
+}
+
+std::string MissingMotionFilesNote(const ViewerState& state) {
+    if (state.MissingMotionFiles.empty()) return {};
+    std::string names;
+    for (const std::string& reference : state.MissingMotionFiles) {
+        names += (names.empty() ? "" : ", ") + DisplayText(reference) + ".omf";
+    }
+    const std::string& folder = state.ViewerSettings.meshes;
+    return LocalMessage(state, msg::kMotionFilesNotFound, {folder.empty() ? "-" : folder, names});
 }
 
 }  // namespace kestrel

@@ -23,8 +23,19 @@ std::string_view TrimLines(std::string_view text) {
 
 }  // namespace
 
-std::string ConverterFailureText(const ConverterResult& run, const MessageSource& texts) {
-    const std::string_view message = TrimLines(run.standardError);
+std::string ConverterFailureText(const ConverterResult& run, const MessageSource& texts,
+                                 std::string_view modelPath) {
+    const std::string_view trimmed = TrimLines(run.standardError);
+    std::string message(trimmed);
+    if (!modelPath.empty()) {
+        // The converter read the working copy; the user knows the file by its own path.
+        const std::string copy = "rigbridge: " + std::string(kWorkingCopyName) + ":";
+        const std::string own = "rigbridge: " + std::string(modelPath) + ":";
+        for (std::size_t at = message.find(copy); at != std::string::npos;
+             at = message.find(copy, at + own.size())) {
+            message.replace(at, copy.size(), own);
+        }
+    }
     if (!message.empty()) return texts(msg::kConverterFailed, {message});
     if (run.crashed) return texts(msg::kConverterCrashed);
     return texts(msg::kConverterExitCode, {std::to_string(run.exitCode)});
@@ -75,7 +86,9 @@ std::optional<ExportOutcome> RunExportConverter(ViewerState& state, UiPort& ui,
     // What a stopped or failed run wrote may be cut short; it must not reach a later export.
     discard();
     if (run.cancelled) return ExportOutcome::Cancelled;
-    ui.ShowMessage(kErrorCaption, ConverterFailureText(run, MessagesOf(state)), MessageIcon::Error);
+    ui.ShowMessage(kErrorCaption,
+                   ConverterFailureText(run, MessagesOf(state), state.CurrentModelPath),
+                   MessageIcon::Error);
     return ExportOutcome::ConverterFailed;
 }
 

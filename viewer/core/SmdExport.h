@@ -32,8 +32,10 @@ struct ExportResult {
 };
 
 // The converter's own message (it speaks English) under the viewer's lead line, or what is known
-// of its end when it gave none.
-std::string ConverterFailureText(const ConverterResult& run, const MessageSource& texts);
+// of its end when it gave none. With `modelPath`, the working copy the converter read is named by
+// the user's own file.
+std::string ConverterFailureText(const ConverterResult& run, const MessageSource& texts,
+                                 std::string_view modelPath = {});
 
 // What every export through the converter shares.
 //

@@ -63,6 +63,9 @@ class ViewerState {
     // The motions of the model shown and the pose they put it in; null for a model without bones.
     std::unique_ptr<ModelAnimation> Animation;
     bool ShowBones = false;  // the skeleton drawn as lines over the model
+    // The motion files the model names that the meshes folder does not hold (as the model names
+    // them), so the user learns why its motions are missing; empty when all were found.
+    std::vector<std::string> MissingMotionFiles;
 
   private:
     FileLocations locations_;

@@ -88,6 +88,24 @@ constexpr std::array kMainForm = {
     HintKey("tbSettings_hint"),
     HintKey("ToolButtonLight_hint"),
     HintKey("ToolButtonFog_hint"),
+    // motions: the menu, the side-panel section and its controls (the list's caption is its
+    // column titles joined by "|")
+    Cap("meshes1"),
+    // the hints of two menu items
+    HintKey("OpenModel_hint"),
+    HintKey("exit1_hint"),
+    Cap("N30"),
+    Cap("OpenMotion"),
+    Cap("MotionPlay"),
+    Cap("MotionBack"),
+    Cap("MotionForward"),
+    Cap("mx3DSPanelAnim"),
+    Cap("motionList"),
+    Cap("motionPlay"),
+    HintKey("motionPlay_hint"),
+    Cap("motionSpeedLabel"),
+    Cap("motionLoop"),
+    Cap("motionShowBones"),
 };
 
 constexpr std::array kOptions = {
@@ -113,6 +131,8 @@ constexpr std::array kOptions = {
     Cap("GBother"),
     Cap("lblLightc"),
     Cap("lblfog_type"),
+    Cap("lblMeshes"),
+    HintKey("meshes_browse_hint"),
 };
 
 constexpr std::array kTexView = {

@@ -88,6 +88,7 @@ Multilang::Info Multilang::ReadInfo(std::string_view name) const {
     if (!file) return info;
     if (auto v = file->Read("info", "author")) info.author = Decode(*v);
     if (auto v = file->Read("info", "lang")) info.lang = Decode(*v);
+    if (auto v = file->Read("info", "locale")) info.locale = Decode(*v);
     return info;
 }
 

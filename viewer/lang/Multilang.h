@@ -47,6 +47,7 @@ class Multilang {
     struct Info {
         std::optional<QString> author;
         std::optional<QString> lang;
+        std::optional<QString> locale;  // the language's code for Qt's own texts ("ru")
     };
     Info ReadInfo(std::string_view name) const;
 

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "ogf/Model.h"
 
 namespace kestrel {
 
@@ -16,6 +19,8 @@ struct TMInf {
     std::int32_t VertCount = 0;  // vertices of all meshes loaded
     std::int32_t MeshCount = 0;  // meshes loaded, every one of the tree
     std::string TypeText;        // the model type in words; empty before a model opens
+    // The model type itself, so the words follow the interface's language when it changes.
+    std::optional<ogf::ModelType> Type;
     // What of the file was damaged and read as absent, one line each in the user's language.
     std::vector<std::string> Warnings;
 };

@@ -185,10 +185,10 @@ PictureParse ParsePictureArguments(const std::vector<std::string>& parameters) {
     return {request, {}};
 }
 
-int DrawPicture(const PictureRequest& request, const FileLocations& locations,
-                std::ostream& errors) {
+int DrawPicture(const PictureRequest& request, const FileLocations& locations, std::ostream& errors,
+                std::string_view program) {
     const auto fail = [&](const std::string& what) {
-        errors << "kestrel: " << OneLine(what) << "\n";
+        errors << program << ": " << OneLine(what) << "\n";
         return 1;
     };
     std::error_code ec;

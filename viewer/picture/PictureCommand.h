@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "viewer/core/FileLocations.h"
@@ -44,8 +45,9 @@ PictureParse ParsePictureArguments(const std::vector<std::string>& parameters);
 
 // Draws the picture with the settings the window would read at `locations` and writes it through a
 // temporary file, so a failed run leaves no half-written picture. Returns the exit code: 0 when
-// the picture was written, 1 after one line on `errors` naming what failed.
-int DrawPicture(const PictureRequest& request, const FileLocations& locations,
-                std::ostream& errors);
+// the picture was written, 1 after one line on `errors` naming what failed, begun with the
+// program's name.
+int DrawPicture(const PictureRequest& request, const FileLocations& locations, std::ostream& errors,
+                std::string_view program = "kestrel");
 
 }  // namespace kestrel

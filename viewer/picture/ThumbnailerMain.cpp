@@ -21,6 +21,20 @@ namespace {
 
 constexpr unsigned kTimeLimitSeconds = 20;
 constexpr std::string_view kUsage = "usage: kestrel-thumbnailer -s SIZE INPUT.ogf OUTPUT.png\n";
+constexpr std::string_view kHelp =
+    "\n"
+    "Draws INPUT.ogf into a square PNG picture of SIZE x SIZE pixels, as file managers ask of a\n"
+    "thumbnailer (no display needed); gives up after 20 seconds.\n"
+    "\n"
+    "  -s SIZE              the picture's side, 1 to 4096 pixels\n"
+    "  -h, --help           print this text and exit\n"
+    "  --version            print the version and exit\n"
+    "\n"
+    "Exit status: 0 the picture was written, 1 it was not (one line on standard error).\n";
+
+bool LooksLikeOption(const std::string& arg) {
+    return arg.size() > 1 && arg.front() == '-';
+}
 
 extern "C" void OnTimeLimit(int) {
     // Only async-signal-safe calls here; the picture's temporary file is removed by nobody, but
@@ -34,9 +48,26 @@ extern "C" void OnTimeLimit(int) {
 
 int main(int argc, char* argv[]) {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    for (const std::string& arg : args) {
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage << kHelp;
+            return 0;
+        }
+        if (arg == "--version") {
+            std::cout << "kestrel-thumbnailer " << KESTREL_VERSION << '\n';
+            return 0;
+        }
+    }
     if (args.size() != 4 || args[0] != "-s") {
         std::cerr << kUsage;
         return 1;
+    }
+    // A file name is never an option: a misplaced option must not become a picture's name.
+    for (std::size_t i = 2; i < args.size(); ++i) {
+        if (LooksLikeOption(args[i])) {
+            std::cerr << "kestrel-thumbnailer: unknown option " << args[i] << "\n" << kUsage;
+            return 1;
+        }
     }
     int size = 0;
     const std::string& sizeText = args[1];
@@ -57,5 +88,6 @@ int main(int argc, char* argv[]) {
     request.model = args[2];  // %i: a local path
     request.output = args[3];
     QCoreApplication app(argc, argv);
-    return kestrel::DrawPicture(request, kestrel::FileLocations::ForThisProgram(), std::cerr);
+    return kestrel::DrawPicture(request, kestrel::FileLocations::ForThisProgram(), std::cerr,
+                                "kestrel-thumbnailer");
 }

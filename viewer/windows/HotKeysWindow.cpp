@@ -1,9 +1,12 @@
 #include "viewer/windows/HotKeysWindow.h"
 
+#include <QAction>
 #include <QFontMetrics>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kestrel {
 
@@ -30,6 +33,12 @@ HotKeysWindow::HotKeysWindow(QWidget* parent) : FadingDialog(parent) {
         "\n"
         "<M_Wheel>: Zoom camera");
 
+    commandKeys = new QLabel(this);
+    commandKeys->setObjectName("CommandKeys");
+    commandKeys->setTextFormat(Qt::PlainText);
+    if (parent != nullptr) commandKeys->setText(CommandKeys(*parent).join('\n'));
+    commandKeys->setVisible(!commandKeys->text().isEmpty());
+
     okButton = new QPushButton("OK", this);
     okButton->setObjectName("Button1");
     okButton->setFixedSize(75, 25);
@@ -40,6 +49,7 @@ HotKeysWindow::HotKeysWindow(QWidget* parent) : FadingDialog(parent) {
     layout->setContentsMargins(6, 6, 6, 6);
     layout->setSpacing(4);
     layout->addWidget(keyList, 1);
+    layout->addWidget(commandKeys, 0, Qt::AlignHCenter);
     layout->addWidget(okButton, 0, Qt::AlignHCenter);
 
     // The designed client area. The list was drawn in an 8-point font (11 pixels); where the
@@ -57,7 +67,29 @@ HotKeysWindow::HotKeysWindow(QWidget* parent) : FadingDialog(parent) {
         if (needed.width() <= room.width() && needed.height() <= room.height()) break;
     }
     keyList->setFont(font);
-    setFixedSize(designed);
+    if (commandKeys->text().isEmpty()) {
+        setFixedSize(designed);
+        return;
+    }
+    // The commands' keys below, in the same font: the window grows to hold them.
+    commandKeys->setFont(font);
+    const QSize keys = QFontMetrics(font).boundingRect(QRect(), 0, commandKeys->text()).size();
+    setFixedSize(std::max(designed.width(), keys.width() + m.left() + m.right() + 8),
+                 designed.height() + keys.height() + layout->spacing());
+}
+
+QStringList HotKeysWindow::CommandKeys(const QWidget& owner) {
+    QStringList lines;
+    QList<const QAction*> seen;
+    for (const QAction* action : owner.findChildren<QAction*>()) {
+        if (action->shortcut().isEmpty() || seen.contains(action)) continue;
+        seen.append(action);
+        QString caption = action->text().remove('&');
+        if (caption.endsWith("...")) caption.chop(3);
+        if (caption.isEmpty()) caption = action->toolTip();
+        lines << action->shortcut().toString(QKeySequence::NativeText) + ": " + caption;
+    }
+    return lines;
 }
 
 }  // namespace kestrel

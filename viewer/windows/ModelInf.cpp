@@ -187,10 +187,19 @@ void TfModelInf::FormCreate() {
     lblpoly->setText(Format("Polygons: %d", QString::number(info.PolyCount)));
     lbltri->setText(Format("Triangles: %d", QString::number(info.VertCount / 3)));
     lblmeshes->setText(Format("Meshes: %d", QString::number(info.MeshCount)));
-    lbltype->setText(Format("Model type: %s", QString::fromStdString(info.TypeText)));
+    lbltype->setText(Format("Model type: %s", QString::fromStdString(TypeText())));
     Fill(ListBoxTex, state_.TextureNameList);
     Fill(ListBoxBones, state_.BoneNameList);
     Fill(ListBoxAnims, state_.MotionNameList);
+    // Motions the model names in files the meshes folder does not hold: said, not left out.
+    if (state_.ModelLoaded && !state_.MissingMotionFiles.empty()) {
+        std::string names;
+        for (const std::string& reference : state_.MissingMotionFiles) {
+            names += (names.empty() ? "" : ", ") + reference + ".omf";
+        }
+        ListBoxAnims->addItem(QString::fromStdString(
+            DisplayText(LocalMessage(state_, msg::kMotionFilesNotFoundInfo, {names}))));
+    }
     Fill(ListBoxWarn, info.Warnings);
     GBwarn->setTitle(ToText(LocalMessage(state_, msg::kModelWarningsHeading)));
     GBwarn->setHidden(info.Warnings.empty());
@@ -200,6 +209,11 @@ void TfModelInf::FormCreate() {
     lblmod->setText(Format("Last Modify: %s", ShortDate(facts_.ModifyDate)));
     lblacc->setText(Format("Last Access: %s", ShortDate(facts_.AccessDate)));
     lblsize->setText(Format("Size: %d byte", QString::number(facts_.Size)));
+}
+
+std::string TfModelInf::TypeText() const {
+    const TMInf& info = state_.CurrentModelInfo;
+    return info.Type ? LocalMessage(state_, ModelTypeMessage(*info.Type)) : info.TypeText;
 }
 
 ModelReportData TfModelInf::ReportData() const {
@@ -215,7 +229,7 @@ ModelReportData TfModelInf::ReportData() const {
     data.VertCount = state_.CurrentModelInfo.VertCount;
     data.PolyCount = state_.CurrentModelInfo.PolyCount;
     data.MeshCount = state_.CurrentModelInfo.MeshCount;
-    data.TypeText = state_.CurrentModelInfo.TypeText;
+    data.TypeText = TypeText();
     data.WarningsHeading = LocalMessage(state_, msg::kModelWarningsHeading);
     data.Warnings = state_.CurrentModelInfo.Warnings;
     return data;

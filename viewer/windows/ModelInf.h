@@ -42,6 +42,8 @@ class TfModelInf : public ToolWindow {
 
     // The report's contents as the window shows them now.
     ModelReportData ReportData() const;
+    // The model type in the words of the interface's language now.
+    std::string TypeText() const;
 
     QGroupBox* GBfile;
     QLabel* lblfile;

@@ -24,6 +24,7 @@
 #include "viewer/core/ViewerState.h"
 #include "viewer/lang/LanguageList.h"
 #include "viewer/lang/Multilang.h"
+#include "viewer/lang/QtTranslations.h"
 
 namespace kestrel {
 namespace {
@@ -303,6 +304,7 @@ bool OptionsWindow::applyClick() {
                 Multilang lang(state_.Locations().LanguageFolder, ui_);
                 Relabel(lang, s.lng_file, LanguageWindow::MainForm, *mainForm_);
             }
+            ApplyQtTranslations(Multilang(state_.Locations().LanguageFolder, ui_), s.lng_file);
         }
     }
     s.jpeg_quality = quality_track->value();

@@ -4,6 +4,7 @@
 
 #include "viewer/core/ViewerState.h"
 #include "viewer/lang/Multilang.h"
+#include "viewer/lang/QtTranslations.h"
 #include "viewer/windows/AboutWindow.h"
 #include "viewer/windows/HotKeysWindow.h"
 #include "viewer/windows/OptionsWindow.h"
@@ -55,6 +56,7 @@ void ToolWindows::ShowReplaceTextures() {
 void ToolWindows::RelabelMainForm() {
     Multilang lang(state_.Locations().LanguageFolder, ui_);
     Relabel(lang, state_.ViewerSettings.lng_file, LanguageWindow::MainForm, mainForm_);
+    ApplyQtTranslations(lang, state_.ViewerSettings.lng_file);
 }
 
 }  // namespace kestrel

@@ -233,15 +233,14 @@ void TfTexView::N2Click() {
     std::string target = *chosen;
     auto type = ImageTypeForFileName(target);
     if (!type) {
-        // A name without extension is saved as PNG; the dialog confirmed only the name as typed.
+        // The dialog gives the chosen filter's extension to a name typed without one; a name that
+        // still has none is saved as PNG.
         target += ".png";
         type = ImageType::Png;
-        std::error_code ec;
-        if (std::filesystem::exists(target, ec)) {
-            ShowStandardError(ui_, LocalMessage(state_, msg::kFileExists, {target}));
-            return;
-        }
     }
+    // An existing file stays as it is, and nothing is said.
+    std::error_code ec;
+    if (std::filesystem::exists(target, ec)) return;
     const TexturePicture picture =
         LoadTexturePicture(TextureFileOnDisk(source), MessagesOf(state_));
     if (picture.error) {

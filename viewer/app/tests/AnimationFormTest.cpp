@@ -4,13 +4,20 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
+#include <QStyle>
 #include <QTest>
+#include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
 
@@ -23,6 +30,7 @@
 #include "viewer/core/ViewerState.h"
 #include "viewer/core/testing/RecordingUiPort.h"
 #include "viewer/core/testing/WaitLimit.h"
+#include "viewer/viewport/RenderPanel.h"
 #include "viewer/viewport/tests/support/GlDriver.h"
 
 namespace kestrel {
@@ -30,6 +38,14 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace ot = ogf::test;
+
+// Whether a button shows the style's standard icon (compared as pictures: each request of a
+// standard icon makes a new one).
+bool ShowsIcon(const QAbstractButton& button, QStyle::StandardPixmap which) {
+    const QSize size(16, 16);
+    return button.icon().pixmap(size).toImage() ==
+           button.style()->standardIcon(which).pixmap(size).toImage();
+}
 
 class AnimationForm : public ::testing::Test {
   protected:
@@ -103,7 +119,7 @@ TEST_F(AnimationForm, PanelListsPlaysAndStepsTheMotions) {
     panel.motionList->setCurrentItem(panel.motionList->topLevelItem(0));
     EXPECT_EQ(state_.Animation->Current(), 0);
     EXPECT_EQ(panel.motionFrame->maximum(), 2);
-    EXPECT_EQ(panel.motionFrameNumber->text(), "0 / 3");
+    EXPECT_EQ(panel.motionFrameNumber->text(), "1 / 3");
 
     // Playing: the clock moves 2.5 frames of real time and the frame follows at the next frame
     // drawn; the panel shows it.
@@ -116,7 +132,7 @@ TEST_F(AnimationForm, PanelListsPlaysAndStepsTheMotions) {
         << "frame " << Frame();
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return panel.motionFrame->value() == 2; }, testing::kWaitLimitMs));
-    EXPECT_EQ(panel.motionFrameNumber->text(), "2 / 3");
+    EXPECT_EQ(panel.motionFrameNumber->text(), "3 / 3");
     // Twice the speed: one more frame of real time is two frames, round to frame 1.
     panel.motionSpeed->setValue(2.0);
     EXPECT_EQ(state_.Animation->Play().Speed(), 2.0f);
@@ -165,7 +181,7 @@ TEST_F(AnimationForm, MotionFilesOpenThroughTheMenuAndUnfitOnesChangeNothing) {
     EXPECT_EQ(panel.motionList->topLevelItem(2)->text(0), "bow");
     EXPECT_EQ(panel.motionList->topLevelItem(2)->text(2), "extra.omf");
     EXPECT_EQ(panel.motionList->currentItem(), panel.motionList->topLevelItem(2));
-    EXPECT_EQ(panel.motionFrameNumber->text(), "0 / 4");
+    EXPECT_EQ(panel.motionFrameNumber->text(), "1 / 4");
 
     // Closing the model empties the panel and disables the motion commands.
     form.close_allClick();
@@ -173,6 +189,86 @@ TEST_F(AnimationForm, MotionFilesOpenThroughTheMenuAndUnfitOnesChangeNothing) {
     for (const char* c : {"OpenMotion", "MotionPlay", "MotionBack", "MotionForward"}) {
         EXPECT_FALSE(form.IsCommandEnabled(c)) << c;
     }
+}
+
+// As a media player: at the end without loop, Play starts again from the first frame (the menu's
+// and the button's alike); the button shows whether it plays; a typed speed past the range takes
+// its end; opening motions gives the keys back to the view.
+TEST_F(AnimationForm, PlaybackBehavesAsAMediaPlayer) {
+    TMainForm& form = Open(Path("arm.ogf"));
+    AnimationPanel& panel = *form.Animation();
+    panel.motionList->setCurrentItem(panel.motionList->topLevelItem(0));
+    panel.motionLoop->setChecked(false);
+    const auto playToTheEnd = [&] {
+        ASSERT_TRUE(state_.Animation->Play().Playing());
+        EXPECT_TRUE(ShowsIcon(*panel.motionPlay, QStyle::SP_MediaPause));
+        const std::int64_t drawn = form.FramesDrawn();
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return form.FramesDrawn() > drawn; }, testing::kWaitLimitMs));
+        clock_ += 10.0;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !state_.Animation->Play().Playing(); },
+                                    testing::kWaitLimitMs));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !panel.motionPlay->isChecked(); }, testing::kWaitLimitMs));
+        EXPECT_EQ(Frame(), 2u);
+        EXPECT_EQ(panel.motionFrameNumber->text(), "3 / 3");
+        EXPECT_TRUE(ShowsIcon(*panel.motionPlay, QStyle::SP_MediaPlay));
+    };
+    Action("MotionPlay")->trigger();
+    playToTheEnd();
+    Action("MotionPlay")->trigger();
+    EXPECT_TRUE(state_.Animation->Play().Playing());
+    EXPECT_EQ(Frame(), 0u);
+    playToTheEnd();
+    panel.motionPlay->click();
+    EXPECT_TRUE(state_.Animation->Play().Playing());
+    EXPECT_EQ(Frame(), 0u);
+    EXPECT_EQ(panel.motionFrameNumber->text(), "1 / 3");
+
+    for (const auto& [typed, speed] : {std::pair("10", 4.0), std::pair("0", 0.1)}) {
+        panel.motionSpeed->setFocus();
+        panel.motionSpeed->selectAll();
+        QTest::keyClicks(panel.motionSpeed, typed);
+        QTest::keyClick(panel.motionSpeed, Qt::Key_Return);
+        EXPECT_DOUBLE_EQ(panel.motionSpeed->value(), speed) << typed;
+        EXPECT_FLOAT_EQ(state_.Animation->Play().Speed(), float(speed)) << typed;
+    }
+
+    ui_.openFileAnswers.push_back(Path("extra.omf"));
+    Action("OpenMotion")->trigger();
+    EXPECT_EQ(form.focusWidget(), static_cast<QWidget*>(form.Panel()));
+    for (const auto& m : ui_.messages) ADD_FAILURE() << m.caption << ": " << m.text;
+}
+
+// The window keeps the size the settings give (800 x 600 on a first start) when a model with
+// motions opens its section and when every section is expanded: the side panel scrolls instead.
+// A size larger than the screen's room is cut to it.
+TEST_F(AnimationForm, TheWindowKeepsItsSizeAndTheSidePanelScrolls) {
+    TMainForm& form = Open(Path("arm.ogf"));
+    EXPECT_TRUE(form.findChild<CollapsibleSection*>("mx3DSPanelAnim")->expanded());
+    EXPECT_EQ(form.size(), QSize(800, 600));
+    for (CollapsibleSection* section : form.findChildren<CollapsibleSection*>()) {
+        section->setExpanded(true);
+    }
+    const auto* scroll = form.findChild<QScrollArea*>("PanelBar");
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scroll->verticalScrollBar()->maximum() > 0; },
+                                testing::kWaitLimitMs));
+    EXPECT_EQ(form.size(), QSize(800, 600));
+    // The sections keep their width; the scroll bar comes beside them.
+    EXPECT_EQ(scroll->widget()->width(), 200);
+    // The list's columns share its width: names and files are not cut to a few letters.
+    const QTreeWidget& list = *form.Animation()->motionList;
+    EXPECT_GT(list.columnWidth(0), 40);
+    EXPECT_GT(list.columnWidth(2), 40);
+
+    form_.reset();
+    std::ofstream(program_ / "config.cfg")
+        << "[settings]\ntextures=/none/\nwidth=20000\nheight=15000\n";
+    TMainForm& large = Open(Path("arm.ogf"));
+    const QSize room = large.screen()->availableGeometry().size();
+    EXPECT_LE(large.width(), room.width());
+    EXPECT_LE(large.height(), room.height());
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include <limits>
 
 #include "viewer/app/ClipboardCopy.h"
+#include "viewer/app/ElidingLabel.h"
 #include "viewer/app/TMainForm.h"
 #include "viewer/app/Tray.h"
 #include "viewer/core/CameraFile.h"
@@ -288,6 +289,19 @@ TEST_F(CameraForm, ScreenshotIsAPictureOfTheViewportWithTheModel) {
     for (const char* panelName : {"StatusBarPanel0", "StatusBarPanel1"}) {
         EXPECT_TRUE(form_->findChild<QLabel*>(panelName)->isVisible()) << panelName;
     }
+    // A note longer than its room is shortened in the middle, both ends kept, and whole as its
+    // tool tip; it never widens the window.
+    auto* eliding = form_->findChild<ElidingLabel*>("StatusBarNote");
+    ASSERT_NE(eliding, nullptr);
+    EXPECT_EQ(eliding->toolTip(), eliding->text());
+    const int width = form_->width();
+    eliding->SetNote(eliding->text() + QString(300, 'x') + ".jpeg");
+    QApplication::processEvents();
+    EXPECT_EQ(form_->width(), width);
+    const QString shown = eliding->ShownText();
+    EXPECT_LT(shown.size(), eliding->text().size());
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(".jpeg")) << shown.toStdString();
     QDir::setCurrent(previous);
 }
 

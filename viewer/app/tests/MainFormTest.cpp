@@ -70,6 +70,28 @@ class MainForm : public ::testing::Test {
     testing::RecordingUiPort ui_;
 };
 
+// A name typed without extension takes the chosen filter's.
+TEST(QtFilter, SuffixOfTheChosenFilter) {
+    const struct {
+        const char* filter;
+        const char* suffix;
+    } cases[] = {
+        {"Windows Bitmap(*.bmp)", "bmp"},
+        {"Models (*.ogf *.OGF)", "ogf"},
+        {"Portable Network Graphics(*.png)", "png"},
+        {"All files (*)", ""},
+        {"Archives (*.tar.gz)", "tar.gz"},
+        {"No patterns", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(QtFilterSuffix(c.filter).toStdString(), c.suffix) << c.filter;
+    }
+    // Every filter of the texture converter names its format.
+    for (const QString& f : QtFilter("Windows Bitmap(*.bmp)|*.bmp|Jpeg(*.jpg)|*.jpg").split(";;")) {
+        EXPECT_FALSE(QtFilterSuffix(f).isEmpty()) << f.toStdString();
+    }
+}
+
 // The designed filter texts hold their patterns already: the dialogs show them once.
 TEST(QtFilter, ShowsTheDesignedTextOnce) {
     EXPECT_EQ(QtFilter("S.T.A.L.K.E.R Models(*.ogf)|*.ogf"), "S.T.A.L.K.E.R Models(*.ogf)");

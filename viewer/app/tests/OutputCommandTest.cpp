@@ -210,5 +210,35 @@ TEST_F(OutputCommand, MotionFailuresEndWithOneLine) {
     ExpectRefusals(cases, out);
 }
 
+// The command line explains itself without a display and takes no option for a file name.
+TEST_F(OutputCommand, HelpVersionAndUnknownOptionsNeedNoDisplay) {
+    const fs::path out = program.path() / "out.txt";
+    const auto run = [&](const std::string& arguments) {
+        ProgramRun r = Picture(arguments + " >'" + out.string() + "'");
+        std::ifstream in(out);
+        std::string text;
+        std::getline(in, text, '\0');
+        return std::pair(r, text);
+    };
+    const auto [help, usage] = run("--help");
+    EXPECT_EQ(help.code, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_TRUE(usage.starts_with("usage: kestrel")) << usage;
+    EXPECT_NE(usage.find("--omf"), std::string::npos);
+    const auto [version, name] = run("--version");
+    EXPECT_EQ(version.code, 0);
+    EXPECT_TRUE(name.starts_with("kestrel ")) << name;
+    const auto [bogus, none] = run("--bogus");
+    EXPECT_EQ(bogus.code, 2);
+    EXPECT_EQ(none, "");
+    EXPECT_TRUE(bogus.err.starts_with("kestrel: unknown option --bogus")) << bogus.err;
+    EXPECT_EQ(std::count(bogus.err.begin(), bogus.err.end(), '\n'), 1);
+    // An option in the place of the picture's name: usage, and no file of that name.
+    const auto [misplaced, text] = run("--output --help sample.ogf");
+    EXPECT_EQ(misplaced.code, 0);
+    EXPECT_TRUE(text.starts_with("usage: kestrel"));
+    EXPECT_FALSE(fs::exists(program.path() / "--help"));
+}
+
 }  // namespace
 }  // namespace kestrel

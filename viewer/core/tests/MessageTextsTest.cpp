@@ -6,6 +6,7 @@
 #include <string>
 
 #include "viewer/core/MessageTexts.h"
+#include "viewer/core/UiPort.h"
 #include "viewer/core/ViewerState.h"
 #include "viewer/core/testing/TempFolder.h"
 
@@ -45,6 +46,22 @@ TEST(MessageTexts, TheLanguageFileGivesTheTextAndRussianIsTheDefault) {
     EXPECT_EQ(LocalMessage(state, msg::kModelIsFolder, {"/m"}), "Это папка, а не файл модели:\r/m");
     state.ViewerSettings.lng_file = "";
     EXPECT_EQ(MessagesOf(state)(msg::kFileExists, {"/f"}), "Файл уже существует: /f");
+}
+
+// Every error box shows the one error caption of the interface's language, whatever caption the
+// command asked for; other boxes keep theirs.
+TEST(MessageTexts, ErrorBoxesShowOneCaptionPerLanguage) {
+    testing::TempFolder program("kestrel_captions");
+    std::filesystem::create_directories(program.path() / "lng");
+    std::ofstream(program.path() / "lng" / "Test.lng") << "[Messages]\nerror_caption=Error\n";
+    ViewerState state(program.path());
+    state.ViewerSettings.lng_file = "Test.lng";
+    for (const std::string_view asked : {kErrorCaption, std::string_view("Kestrel")}) {
+        EXPECT_EQ(DisplayedCaption(state, asked, true), "Error") << asked;
+    }
+    EXPECT_EQ(DisplayedCaption(state, "Kestrel", false), "Kestrel");
+    state.ViewerSettings.lng_file = "Missing.lng";
+    EXPECT_EQ(DisplayedCaption(state, "Kestrel", true), kErrorCaption);
 }
 
 }  // namespace

@@ -106,6 +106,21 @@ TEST_F(MotionOpeningTest, ReferencedMotionFilesJoinFromTheMeshesFolder) {
         if (c.motions.size() == 4) passed = {extra, more};
         if (c.motions.size() == 3) passed = {more};
         EXPECT_EQ(MotionFilesForExport(state), passed);
+        // What was not found is kept, and said with the folder it was looked up in.
+        std::vector<std::string> missing;
+        if (std::string(c.name) == "missing and unfitting files passed over") {
+            missing = {"anims\\missing"};
+        }
+        if (!c.meshesFolder) missing = c.references;
+        EXPECT_EQ(state.MissingMotionFiles, missing);
+        const std::string note = MissingMotionFilesNote(state);
+        EXPECT_EQ(note.empty(), missing.empty()) << note;
+        if (!missing.empty()) {
+            EXPECT_NE(note.find(missing.front() + ".omf"), std::string::npos) << note;
+            EXPECT_NE(note.find(c.meshesFolder ? state.ViewerSettings.meshes : "(-)"),
+                      std::string::npos)
+                << note;
+        }
     }
 }
 
@@ -153,6 +168,14 @@ TEST_F(MotionOpeningTest, OpenedMotionFilesAreRefusedWithOneMessage) {
         EXPECT_EQ(MotionNames(), (std::vector<std::string>{"raise", "still"}));
         EXPECT_EQ(state.Animation->Current(), 1) << "nothing changes";
     }
+
+    // The reason is worded in the interface's language from what the reader found, not passed on
+    // in the reader's English.
+    EXPECT_FALSE(OpenMotionFile(state, ui, unfit));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].text.find("«leg»"), std::string::npos) << ui.messages[0].text;
+    EXPECT_EQ(ui.messages[0].text.find("motion file"), std::string::npos) << ui.messages[0].text;
+    ui.messages.clear();
 
     // A fitting file, dropped: its first motion is shown.
     opening.DropFiles({fits});

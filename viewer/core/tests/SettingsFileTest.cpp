@@ -250,6 +250,55 @@ TEST(CommandLine, ParametersJoinBySingleSpaces) {
     EXPECT_EQ(JoinCommandLine({""}), "");
 }
 
+TEST(CommandLine, OptionsAreNeverTakenForFileNames) {
+    using V = ViewerCommand;
+    using Params = std::vector<std::string>;
+    const struct {
+        Params in;
+        V command;
+        Params parameters;  // what the window or the picture run gets
+        std::string error;  // a part of the refusal
+    } cases[] = {
+        {{}, V::Window, {}, ""},
+        {{"/m/a", "b.ogf"}, V::Window, {"/m/a", "b.ogf"}, ""},
+        {{"-"}, V::Window, {"-"}, ""},
+        {{"--help"}, V::Help, {}, ""},
+        {{"a.ogf", "-h"}, V::Help, {}, ""},
+        {{"--output", "--help", "a.ogf"}, V::Help, {}, ""},
+        {{"--version", "--bogus"}, V::Version, {}, ""},
+        {{"--", "--help"}, V::Window, {"--help"}, ""},
+        {{"--", "-a", "b.ogf"}, V::Window, {"-a", "b.ogf"}, ""},
+        {{"--bogus"}, V::Refused, {}, "unknown option --bogus"},
+        {{"a.ogf", "-x"}, V::Refused, {}, "unknown option -x"},
+        {{"--output", "--size", "9x9", "a.ogf"}, V::Refused, {}, "--output needs a value"},
+        {{"--output", "p.png", "--frame", "-1", "a.ogf"},
+         V::Picture,
+         {"--output", "p.png", "--frame", "-1", "a.ogf"},
+         ""},
+        {{"--output", "p.png", "a.ogf"}, V::Picture, {"--output", "p.png", "a.ogf"}, ""},
+        {{"--size", "9x9", "--output", "p.png", "--", "-a.ogf"},
+         V::Picture,
+         {"--size", "9x9", "--output", "p.png", "-a.ogf"},
+         ""},
+        // Picture options without --output are still the window's: the picture run's parse is
+        // what names them misplaced.
+        {{"--size", "9x9", "a.ogf"}, V::Window, {"--size", "9x9", "a.ogf"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(JoinCommandLine(c.in));
+        const ViewerCommandChoice choice = ChooseViewerCommand(c.in);
+        EXPECT_EQ(choice.command, c.command);
+        EXPECT_EQ(choice.parameters, c.parameters);
+        EXPECT_NE(choice.error.find(c.error), std::string::npos) << choice.error;
+        EXPECT_EQ(choice.error.empty(), c.error.empty());
+    }
+    for (const char* option :
+         {"--output", "--size", "--motion", "--frame", "--omf", "--help", "--version", "--"}) {
+        EXPECT_NE(ViewerUsage().find(std::string(option) + " "), std::string_view::npos) << option;
+    }
+    EXPECT_TRUE(ViewerVersion().starts_with("kestrel "));
+}
+
 TEST(CommandLine, ModelPathIsAbsoluteAndNormalised) {
     EXPECT_EQ(CommandLineModelPath({}), "");
     EXPECT_EQ(CommandLineModelPath({"/a/K/../gen/m.ogf"}), "/a/gen/m.ogf");

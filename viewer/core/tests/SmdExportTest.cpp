@@ -155,8 +155,12 @@ TEST_F(SmdExportTest, FailingConverterShowsItsMessageAndCopiesNothing) {
     const ExportResult result = ExportTo(destination_);
 
     EXPECT_EQ(result.outcome, ExportOutcome::ConverterFailed);
-    const std::string expected = ConvertDirectly(model).standardError;
+    std::string expected = ConvertDirectly(model).standardError;
     ASSERT_FALSE(expected.empty());
+    // The line names the user's own file, not the working copy the converter read.
+    const std::string copy = "rigbridge: model.ogf:";
+    ASSERT_EQ(expected.rfind(copy, 0), 0u) << expected;
+    expected.replace(0, copy.size(), "rigbridge: " + state_.CurrentModelPath + ":");
     ASSERT_EQ(ui_.messages.size(), 1u);
     EXPECT_EQ(ui_.messages[0].caption, kErrorCaption);
     EXPECT_EQ(ui_.messages[0].icon, MessageIcon::Error);

@@ -1,6 +1,7 @@
 // The shipped language files and the list file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -37,6 +38,40 @@ TEST(LanguageData, ShippedFilesHaveEveryKey) {
                 const auto value = lng.Read(s.name, key.key);
                 // Present in every file; an empty value stands for an empty designed text.
                 EXPECT_TRUE(value.has_value()) << file << " [" << s.name << "] " << key.key;
+            }
+        }
+    }
+}
+
+// The other way round: a key the shipped files hold for a window is one the window applies, so no
+// translated text lies unused while the window keeps its designed one.
+// The keys of a section of a language file, in the file's order.
+std::vector<std::string> KeysOf(const std::filesystem::path& file, std::string_view section) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::string> keys;
+    bool inSection = false;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.starts_with('[')) {
+            inSection = line == "[" + std::string(section) + "]";
+        } else if (inSection && !line.starts_with(';') && line.find('=') != std::string::npos) {
+            keys.push_back(line.substr(0, line.find('=')));
+        }
+    }
+    return keys;
+}
+
+TEST(LanguageData, EveryKeyOfTheShippedFilesIsApplied) {
+    for (const char* file : {"Russian.lng", "English.lng"}) {
+        for (const LanguageWindow window : kLanguageWindows) {
+            const LanguageSection s = SectionOf(window);
+            const std::vector<std::string> keys = KeysOf(kLngFolder / file, s.name);
+            EXPECT_FALSE(keys.empty()) << file << " [" << s.name << "]";
+            for (const std::string& key : keys) {
+                const bool applied =
+                    std::any_of(s.keys.begin(), s.keys.end(),
+                                [&](const LanguageKey& k) { return EqualsNoCase(k.key, key); });
+                EXPECT_TRUE(applied) << file << " [" << s.name << "] " << key;
             }
         }
     }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <QImage>
 #include <QString>
@@ -161,6 +162,36 @@ TEST_F(PictureTest, TheThumbnailerWritesASquarePictureWithoutADisplay) {
     EXPECT_GT(colours.size(), 20u);
     const std::string usage = "'" KESTREL_THUMBNAILER "' -s big a.ogf b.png 2>/dev/null";
     EXPECT_NE(std::system(usage.c_str()), 0);
+}
+
+// The thumbnailer's own name begins its lines; --help and --version answer with exit 0; an
+// option where a file belongs is refused, never written.
+TEST_F(PictureTest, TheThumbnailerExplainsItself) {
+    const fs::path out = temp_.path() / "out.txt";
+    const auto run = [&](const std::string& arguments) {
+        const std::string command = "cd '" + temp_.path().string() +
+                                    "' && env -u DISPLAY -u WAYLAND_DISPLAY '" KESTREL_THUMBNAILER
+                                    "' " +
+                                    arguments + " >'" + out.string() + "' 2>&1";
+        const int status = std::system(command.c_str());
+        std::ifstream in(out);
+        std::string text;
+        std::getline(in, text, '\0');
+        return std::pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1, text);
+    };
+    const auto [help, usage] = run("--help");
+    EXPECT_EQ(help, 0);
+    EXPECT_TRUE(usage.starts_with("usage: kestrel-thumbnailer -s SIZE")) << usage;
+    const auto [version, name] = run("--version");
+    EXPECT_EQ(version, 0);
+    EXPECT_TRUE(name.starts_with("kestrel-thumbnailer ")) << name;
+    const auto [missing, line] = run("-s 64 missing.ogf out.png");
+    EXPECT_EQ(missing, 1);
+    EXPECT_TRUE(line.starts_with("kestrel-thumbnailer: missing.ogf: ")) << line;
+    const auto [option, refusal] = run("-s 64 '" KESTREL_DIST_DIR "/samples/sample.ogf' --help2");
+    EXPECT_EQ(option, 1);
+    EXPECT_TRUE(refusal.starts_with("kestrel-thumbnailer: unknown option --help2")) << refusal;
+    EXPECT_FALSE(fs::exists(temp_.path() / "--help2"));
 }
 
 }  // namespace

@@ -58,6 +58,23 @@ TEST_F(ModelInfTest, ShowsTheOpenModel) {
     EXPECT_EQ(facts_.Size, 1234u);
 }
 
+// The type is worded in the language of the moment, not the one the model was opened under; the
+// motion files the model names and the meshes folder lacks get a line of their own.
+TEST_F(ModelInfTest, TypeFollowsTheLanguageAndMissingMotionFilesAreNamed) {
+    OpenModel("", 0);
+    state_->CurrentModelInfo.TypeText = "скелетная модель с анимациями";
+    state_->CurrentModelInfo.Type = ogf::ModelType::kSkeletonAnimated;
+    state_->ModelLoaded = true;
+    state_->MotionNameList = {"walk"};
+    state_->MissingMotionFiles = {"actors\\stalker"};
+    state_->ViewerSettings.lng_file = "English.lng";
+    TfModelInf w(*state_, ui_, facts_);
+    EXPECT_EQ(w.lbltype->text(), "Model type: skeletal model with animations");
+    EXPECT_EQ(w.ReportData().TypeText, "skeletal model with animations");
+    EXPECT_EQ(Items(w.ListBoxAnims),
+              QStringList({"walk", "Motion files not found: actors\\stalker.omf"}));
+}
+
 // The file name is put into its caption once, as it is, whatever it holds.
 TEST_F(ModelInfTest, FileNameCaptionTakesTheNameAsItIs) {
     for (const char* name : {"x%dy.ogf", "x%sy.ogf", "100%%.ogf", "%d%s%%.ogf", "plain.ogf"}) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QTest>
 
@@ -22,6 +24,34 @@ TEST(SmallWindows, HotKeyListIsTheViewportControls) {
     EXPECT_EQ(lines[11], "<M_Wheel>: Zoom camera");
     EXPECT_GE(w.width(), 243);
     EXPECT_GE(w.height(), 199);
+}
+
+// Shown over the main window, the list adds the key of every command the owner answers, with the
+// command's caption, and grows to hold them.
+TEST(SmallWindows, HotKeyListAddsEveryCommandKeyOfTheOwner) {
+    QWidget owner;
+    const struct {
+        const char* caption;
+        QKeySequence key;
+    } commands[] = {{"&Open", QKeySequence("Ctrl+O")},
+                    {"Fit model to view", QKeySequence(Qt::Key_F)},
+                    {"Play / pause", QKeySequence(Qt::Key_Space)},
+                    {"Previous frame", QKeySequence(Qt::Key_Comma)},
+                    {"Open motions (.omf)...", QKeySequence("Ctrl+M")},
+                    {"No key", QKeySequence()}};
+    for (const auto& c : commands) {
+        auto* action = new QAction(c.caption, &owner);
+        action->setShortcut(c.key);
+        owner.addAction(action);
+    }
+    HotKeysWindow w(&owner);
+    EXPECT_EQ(w.keyList->text().split('\n').size(), 12);
+    const QStringList keys = w.commandKeys->text().split('\n');
+    EXPECT_EQ(keys, QStringList({"Ctrl+O: Open", "F: Fit model to view", "Space: Play / pause",
+                                 ",: Previous frame", "Ctrl+M: Open motions (.omf)"}));
+    EXPECT_GT(w.height(), 199);
+    w.layout()->activate();
+    EXPECT_GE(w.commandKeys->width(), w.commandKeys->sizeHint().width());
 }
 
 TEST(SmallWindows, AboutShowsNameVersionAndLogo) {

@@ -2,8 +2,16 @@
 // applied a newly chosen language.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QTemporaryDir>
+#include <QTreeWidget>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -40,6 +48,35 @@ class MainFormLanguage : public ::testing::Test {
             if (k.key == key) return ComponentText(form, k).value_or("<no component>");
         }
         return "<no key>";
+    }
+
+    // Every text a user reads on the window and its children (captions, hints, menu titles, list
+    // headers) that holds a Cyrillic letter, named by its component.
+    static std::vector<std::string> RussianTexts(QWidget& window) {
+        std::vector<std::string> found;
+        const auto check = [&found](const QObject* o, const QString& text) {
+            for (const QChar c : text) {
+                if (c.unicode() >= 0x0400 && c.unicode() <= 0x04FF) {
+                    found.push_back(o->objectName().toStdString() + ": " + text.toStdString());
+                    return;
+                }
+            }
+        };
+        for (const QAction* a : window.findChildren<QAction*>()) {
+            check(a, a->text());
+            check(a, a->toolTip());
+        }
+        for (const QWidget* w : window.findChildren<QWidget*>()) {
+            if (!w->toolTip().isEmpty()) check(w, w->toolTip());
+            if (const auto* b = qobject_cast<const QAbstractButton*>(w)) check(b, b->text());
+            if (const auto* l = qobject_cast<const QLabel*>(w)) check(l, l->text());
+            if (const auto* g = qobject_cast<const QGroupBox*>(w)) check(g, g->title());
+            if (const auto* m = qobject_cast<const QMenu*>(w)) check(m, m->title());
+            if (const auto* t = qobject_cast<const QTreeWidget*>(w)) {
+                for (int c = 0; c < t->columnCount(); ++c) check(t, t->headerItem()->text(c));
+            }
+        }
+        return found;
     }
 
     QTemporaryDir dir_;
@@ -99,6 +136,47 @@ TEST_F(MainFormLanguage, OptionsWindowRelabelsTheMainWindowWithANewLanguage) {
     EXPECT_EQ(state_.ViewerSettings.lng_file, "English.lng");
     EXPECT_EQ(Text(*form, "N13"), "More settings...");
     EXPECT_EQ(options.windowTitle(), "More settings");
+}
+
+// Under English nothing of the window stays Russian: at start-up, and after switching from
+// Russian in the options (the animation section, its list headers, the motion menu, the options'
+// meshes folder label included).
+TEST_F(MainFormLanguage, UnderEnglishNoTextStaysRussian) {
+    {
+        auto form = Open("English.lng");
+        EXPECT_EQ(RussianTexts(*form), std::vector<std::string>{});
+        EXPECT_EQ(Text(*form, "motionList"), "Name|Frames|File");
+    }
+    auto form = Open("Russian.lng");
+    EXPECT_FALSE(RussianTexts(*form).empty());
+    OptionsWindow options(state_, *form, form.get());
+    const auto found = options.LngListBox->findItems("English.lng", Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    options.LngListBox->setCurrentItem(found[0]);
+    options.LngListBoxClick();
+    ASSERT_TRUE(options.applyClick());
+    EXPECT_EQ(RussianTexts(*form), std::vector<std::string>{});
+    EXPECT_EQ(RussianTexts(options), std::vector<std::string>{});
+}
+
+// Qt's own dialogs speak the interface's language: loaded at start-up, dropped on switching to
+// English.
+TEST_F(MainFormLanguage, QtsOwnTextsFollowTheInterfaceLanguage) {
+    const auto qtText = [] { return QCoreApplication::translate("QFileDialog", "Look in:"); };
+    auto form = Open("Russian.lng");
+    EXPECT_NE(qtText(), "Look in:");
+    EXPECT_FALSE(RussianTexts(*form).empty());
+    const QString russian = qtText();
+    EXPECT_TRUE(std::any_of(russian.begin(), russian.end(), [](QChar c) {
+        return c.unicode() >= 0x0400 && c.unicode() <= 0x04FF;
+    })) << russian.toStdString();
+    OptionsWindow options(state_, *form, form.get());
+    const auto found = options.LngListBox->findItems("English.lng", Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    options.LngListBox->setCurrentItem(found[0]);
+    options.LngListBoxClick();
+    ASSERT_TRUE(options.applyClick());
+    EXPECT_EQ(qtText(), "Look in:");
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 //   ogfgen large OUT.ogf [BONES TRIANGLES MOTIONS FRAMES]
 //   ogfgen hierarchy OUT.ogf [MESHES TRIANGLES]
 //   ogfgen kinds FOLDER          (one file of each kind of model, named after the kind)
+//   ogfgen level FOLDER          (the sample level: FOLDER/level and FOLDER/level.geom)
+//   ogfgen largelevel FOLDER [VISUALS TRIANGLES]
 
 #include <charconv>
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include <string_view>
 
 #include "ogf_writer/Kinds.h"
+#include "ogf_writer/Levels.h"
 #include "ogf_writer/Models.h"
 #include "ogf_writer/OgfWriter.h"
 
@@ -22,7 +25,9 @@ constexpr const char* kUsage =
     "usage: ogfgen sample OUT.ogf\n"
     "       ogfgen large OUT.ogf [BONES TRIANGLES MOTIONS FRAMES]\n"
     "       ogfgen hierarchy OUT.ogf [MESHES TRIANGLES]\n"
-    "       ogfgen kinds FOLDER\n";
+    "       ogfgen kinds FOLDER\n"
+    "       ogfgen level FOLDER\n"
+    "       ogfgen largelevel FOLDER [VISUALS TRIANGLES]\n";
 
 bool ParseCount(std::string_view text, std::uint32_t& out) {
     const char* end = text.data() + text.size();
@@ -58,6 +63,19 @@ int main(int argc, char** argv) {
             }
             ogf::test::SaveFile(
                 argv[2], ogf::test::WriteModel(ogf::test::MakeHierarchyModel(meshes, triangles)));
+            return 0;
+        }
+        if (kind == "level" && argc == 3) {
+            ogf::test::SaveLevel(ogf::test::MakeSampleLevel(), argv[2]);
+            return 0;
+        }
+        if (kind == "largelevel" && (argc == 3 || argc == 5)) {
+            std::uint32_t visuals = 2000, triangles = 1000000;
+            if (argc == 5 && !(ParseCount(argv[3], visuals) && ParseCount(argv[4], triangles))) {
+                std::fputs(kUsage, stderr);
+                return 2;
+            }
+            ogf::test::SaveLevel(ogf::test::MakeLargeLevel(visuals, triangles), argv[2]);
             return 0;
         }
         if (kind == "kinds" && argc == 3) {

@@ -26,14 +26,18 @@ class ModelError : public std::runtime_error {
                std::vector<ogf::Lack> lacks = {})
         : std::runtime_error("Cannot open the model\n" + file + "\n" + reason),
           kind_(kind),
+          file_(file),
           lacks_(std::move(lacks)) {}
 
     ModelErrorKind kind() const { return kind_; }
+    // The file refused: the one opened, or for a level the level.geom beside it.
+    const std::string& file() const { return file_; }
     // For kNoGeometry: what the file refers to but does not hold, in the order it was met.
     const std::vector<ogf::Lack>& lacks() const { return lacks_; }
 
   private:
     ModelErrorKind kind_;
+    std::string file_;
     std::vector<ogf::Lack> lacks_;
 };
 

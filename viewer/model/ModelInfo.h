@@ -16,6 +16,9 @@ struct TMInf {
     std::int32_t VertCount = 0;  // vertices of all meshes loaded
     std::int32_t MeshCount = 0;  // meshes loaded, every one of the tree
     std::string TypeText;        // the model type in words; empty before a model opens
+    // A level's counts and damage, one line each, shown in place of the bones (a level has
+    // none); empty for a model.
+    std::vector<std::string> LevelFacts;
 };
 
 // The model type in the words the information window shows.

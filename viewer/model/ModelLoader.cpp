@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ogf/FileBytes.h"
+#include "ogf/Level.h"
 #include "viewer/model/ModelError.h"
 #include "viewer/model/ModelParser.h"
 
@@ -33,6 +34,10 @@ ModelLoadResult LoadModel(const ModelLoadRequest& request) {
 
     // The meshes are views into the bytes: the result owns them, and so does the model shown.
     result.FileBytes = ReadWholeFile(request.Path);
+    if (ogf::LooksLikeLevel(result.FileBytes.Bytes())) {
+        LoadLevel(request, std::move(result.FileBytes), result);
+        return result;
+    }
     ParsedModel parsed = ParseModel(result.FileBytes.Bytes(), request.Path);
     if (parsed.Meshes.empty() && !parsed.Lacks.empty()) {
         std::string reason = "the file holds nothing to draw";

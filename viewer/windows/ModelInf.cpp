@@ -182,7 +182,8 @@ void TfModelInf::FormCreate() {
     lblmeshes->setText(Format("Meshes: %d", QString::number(info.MeshCount)));
     lbltype->setText(Format("Model type: %s", QString::fromStdString(info.TypeText)));
     Fill(ListBoxTex, state_.TextureNameList);
-    Fill(ListBoxBones, state_.BoneNameList);
+    // A level has no bones: its counts and damage take their place.
+    Fill(ListBoxBones, info.LevelFacts.empty() ? state_.BoneNameList : info.LevelFacts);
     Fill(ListBoxAnims, state_.MotionNameList);
     RefreshModelFileFacts(info.FileName, facts_);
     lblfile->setText(Format("%s", ToText(FileNamePart(info.FileName))));

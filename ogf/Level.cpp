@@ -375,8 +375,11 @@ Level ReadLevel(Bytes levelBytes, Bytes geometryBytes, std::string_view levelNam
 }
 
 bool LooksLikeLevel(Bytes file) {
+    // A version-3 model's header is four bytes too, but begins with its format version byte (3),
+    // where a level's begins with the low byte of its version (14, or 13 in older builds).
     return file.size() >= 12 && ChunkIdOf(LoadU32(file.data())) == level::kHeader &&
-           LoadU32(file.data() + 4) == 4;
+           LoadU32(file.data() + 4) == 4 &&
+           std::to_integer<std::uint8_t>(file[8]) > kFormatVersion4;
 }
 
 std::filesystem::path GeometryPathOf(const std::filesystem::path& level) {

@@ -103,7 +103,7 @@ Level ReadLevel(Bytes level, Bytes geometry, std::string_view levelName = "level
                 std::string_view geomName = "level.geom");
 
 // Whether the bytes look like a `level` file rather than a model: its first chunk is a header of
-// four bytes (a model's header is 44).
+// four bytes (a model's is 44, or 4 in version 3) whose version is above any model format's.
 bool LooksLikeLevel(Bytes file);
 
 // Where a level's geometry lies: beside it, its name with ".geom" added.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ogf/Level.h"
+#include "ogf_writer/Kinds.h"
 #include "ogf_writer/Levels.h"
 #include "ogf_writer/Models.h"
 
@@ -414,6 +415,7 @@ TEST(ReadLevelFiles, MissingGeometryIsNamed) {
 TEST(LooksLikeLevel, TellsLevelsFromModels) {
     EXPECT_TRUE(ogf::LooksLikeLevel(WriteLevel(MakeSampleLevel()).level));
     EXPECT_FALSE(ogf::LooksLikeLevel(WriteModel(MakeSampleModel())));
+    EXPECT_FALSE(ogf::LooksLikeLevel(MakeKind(Kind::kVersion3)));
     EXPECT_FALSE(ogf::LooksLikeLevel({}));
 }
 

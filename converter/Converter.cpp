@@ -33,10 +33,12 @@ std::string OneLine(std::string_view text) {
     return out;
 }
 
-void Convert(const std::filesystem::path& modelPath) {
+void Convert(const std::filesystem::path& modelPath, std::ostream& err) {
     const std::unique_ptr<engine::FileReader> file = engine::r_open(modelPath);
     // Everything is read and checked first, so a malformed model leaves no files behind.
-    const ConverterModel model = ReadModel(file->reader());
+    std::vector<ogf::Warning> warnings;
+    const ConverterModel model = ReadModel(file->reader(), &warnings);
+    PrintWarnings(warnings, err);
 
     const std::filesystem::path folder = "smd";
     std::error_code ec;
@@ -49,6 +51,10 @@ void Convert(const std::filesystem::path& modelPath) {
 }
 
 }  // namespace
+
+void PrintWarnings(const std::vector<ogf::Warning>& warnings, std::ostream& err) {
+    for (const ogf::Warning& w : warnings) err << "warning: " << OneLine(w.Text()) << '\n';
+}
 
 int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
@@ -71,7 +77,7 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
         if (request) {
             Export(*request, err);
         } else {
-            Convert(std::filesystem::path(args[0]));
+            Convert(std::filesystem::path(args[0]), err);
         }
         return kExitOk;
     } catch (const std::bad_alloc&) {

@@ -34,8 +34,12 @@ struct Mesh {
     const ogf::VertexLayout* Layout = nullptr;
     ogf::Bytes Vertices;              // the vertex records
     ogf::Bytes Indices;               // uint16 indices, every one below the vertex count
-    std::size_t FirstIndex = 0;       // of the triangles written: the full detail of the mesh
-    std::uint32_t TriangleCount = 0;  // triangles from FirstIndex on
+    std::size_t FirstIndex = 0;       // of the triangles drawn: the full detail of the mesh
+    std::uint32_t TriangleCount = 0;  // triangles from FirstIndex on (glTF and OBJ write these)
+    // The triangles SMD writes: from the detail-level chunk's first index F / 3 to the last whole
+    // triangle (ogf::Visual::windowFirstIndex).
+    std::size_t SmdFirstIndex = 0;
+    std::uint32_t SmdTriangleCount = 0;
 
     ogf::Vertex Vertex(std::uint32_t index) const {
         return ogf::DecodeVertex(*Layout,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "converter/Converter.h"
 #include "converter/ModelReader.h"
 #include "converter/engine/IReader.h"
 #include "converter/export/ExportScene.h"
@@ -105,9 +106,21 @@ void Export(const ExportRequest& request, std::ostream& warnings) {
         return;
     }
     // Everything is read and checked before a byte is written.
-    const ogf::Model source = ogf::ReadModel(in.data(), in.name());
-    const ConverterModel model =
-        ToConverterModel(source, std::filesystem::path(in.name()).stem().string(), in.name());
+    const ogf::Use use = request.format == ExportFormat::kObj ? ogf::Use::kObj : ogf::Use::kGltf;
+    ogf::Model source = ogf::ReadModel(in.data(), in.name());
+    std::vector<ogf::Warning> found;
+    const ConverterModel model = ToConverterModel(
+        source, std::filesystem::path(in.name()).stem().string(), in.name(), use, found);
+    if (LeavesSkeletonOut(source, use)) {
+        // Without bind poses the bones cannot be placed: the meshes are written without a skin.
+        if (use == ogf::Use::kGltf) {
+            warnings << "warning: " << in.name()
+                     << ": the meshes are written without a skin (the bones have no bind pose)\n";
+        }
+        source.bones.clear();
+        source.motions.reset();
+    }
+    PrintWarnings(found, warnings);
     const ExportScene scene = MakeExportScene(source, model, request.textures, warnings);
     if (request.format == ExportFormat::kObj) {
         WriteObj(scene, request.output);

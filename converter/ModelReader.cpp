@@ -1,5 +1,6 @@
 #include "converter/ModelReader.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -22,13 +23,26 @@ Mesh ToMesh(const ogf::Visual& v) {
     out.Indices = v.indices.bytes;
     out.FirstIndex = v.FirstDrawIndex();
     out.TriangleCount = static_cast<std::uint32_t>(v.DrawIndexCount() / 3);
+    // SMD writes the triangles from F / 3 to the last whole one, none when F / 3 is past them.
+    const std::uint32_t triangles = v.indices.count / 3;
+    const std::uint32_t first = v.windowFirstIndex / 3;
+    out.SmdFirstIndex = std::size_t{first} * 3;
+    out.SmdTriangleCount = first < triangles ? triangles - first : 0;
     return out;
 }
 
 }  // namespace
 
+bool LeavesSkeletonOut(const ogf::Model& source, ogf::Use use) {
+    const bool bindPoses =
+        std::all_of(source.bones.begin(), source.bones.end(),
+                    [](const ogf::BoneInfo& b) { return b.bindPosition.has_value(); });
+    return use != ogf::Use::kSmd && !source.bones.empty() && !bindPoses;
+}
+
 ConverterModel ToConverterModel(const ogf::Model& source, std::string_view fileStem,
-                                std::string_view fileName) {
+                                std::string_view fileName, ogf::Use use,
+                                std::vector<ogf::Warning>& warnings) {
     ConverterModel model;
     const std::vector<const ogf::Visual*> meshes = ogf::DrawableMeshes(source);
     const std::vector<ogf::Lack> lacks = source.Lacks();
@@ -40,26 +54,24 @@ ConverterModel ToConverterModel(const ogf::Model& source, std::string_view fileS
     if (!source.hasBoneNames &&
         (type == ogf::ModelType::kSkeletonAnimated || type == ogf::ModelType::kSkeletonRigid)) {
         throw FormatError(std::string(fileName) + ": no bone-name chunk (" +
-                          std::to_string(ogf::chunk::kBoneNames) + ")");
+                              std::to_string(ogf::chunk::kBoneNames) + ")",
+                          {ogf::chunk::kBoneNames}, ogf::Fault::kMissing);
     }
-    for (std::size_t i = 0; i < source.bones.size(); ++i) {
-        const ogf::BoneInfo& in = source.bones[i];
-        if (!in.bindPosition) {
-            throw FormatError(std::string(fileName) +
-                              (source.root.header.formatVersion == ogf::kFormatVersion3
-                                   ? ": the bind pose of format version 3 is not known"
-                                   : ": no bone-data chunk (" +
-                                         std::to_string(ogf::chunk::kBoneData) +
-                                         ") for the bind pose"));
+    // Throws when the output needs a part that is damaged or missing.
+    std::vector<ogf::Warning> found = ogf::WarningsFor(source, use, fileName);
+    const bool skeleton = !LeavesSkeletonOut(source, use);
+    if (skeleton) {
+        for (std::size_t i = 0; i < source.bones.size(); ++i) {
+            const ogf::BoneInfo& in = source.bones[i];
+            Bone b;
+            b.Name = in.name;
+            // The first bone is the root whatever its parent field says.
+            if (i > 0) b.ParentName = in.parent;
+            b.ParentIndex = in.parentIndex;
+            b.BindRotation = in.bindRotation.value_or(ogf::Vec3{});
+            b.BindPosition = in.bindPosition.value_or(ogf::Vec3{});
+            model.Bones.push_back(std::move(b));
         }
-        Bone b;
-        b.Name = in.name;
-        // The first bone is the root whatever its parent field says.
-        if (i > 0) b.ParentName = in.parent;
-        b.ParentIndex = in.parentIndex;
-        b.BindRotation = *in.bindRotation;
-        b.BindPosition = *in.bindPosition;
-        model.Bones.push_back(std::move(b));
     }
     // A model without a skeleton (or with a bone-name chunk of no bones) is one rigid part: one
     // bone at the origin named after the file, which every vertex (bone index 0) hangs on.
@@ -69,22 +81,46 @@ ConverterModel ToConverterModel(const ogf::Model& source, std::string_view fileS
         model.Bones.push_back(std::move(only));
     }
     for (const ogf::Visual* v : meshes) model.Meshes.push_back(ToMesh(*v));
-    // As a motion chunk's own sub-chunks, an empty motion chunk counts as missing.
-    if (source.motions && !source.motions->empty()) {
-        // The converter writes nothing from a damaged file: motions before the damage do not
-        // make a conversion.
+    // As a motion chunk's own sub-chunks, an empty motion chunk counts as missing. OBJ holds no
+    // motions, and a skeleton left out takes its motions with it.
+    if (source.motions && !source.motions->empty() && skeleton && use != ogf::Use::kObj) {
+        const auto versionWord = source.root.header.formatVersion == ogf::kFormatVersion3
+                                     ? ogf::ParamsVersionWord::kAbsent
+                                     : ogf::ParamsVersionWord::kPresent;
+        // The converter writes no motion parameters, so it does not read them.
         ogf::MotionSet set = ogf::ReadMotions(*source.motions, std::nullopt, model.Bones.size(),
-                                              std::string(fileName));
-        if (set.damage) throw FormatError(*set.damage);
+                                              std::string(fileName), versionWord);
+        if (set.damage) {
+            // A damaged motion goes through the policy like any damaged part: an output that
+            // writes the motions writes nothing from a damaged file.
+            if (auto w = ogf::Decide({ogf::Part::kMotions,
+                                      {ogf::chunk::kMotions},
+                                      ogf::Fault::kTruncated,
+                                      *set.damage},
+                                     use)) {
+                found.push_back(std::move(*w));
+            }
+        }
         model.Motions = std::move(set.motions);
     }
+    warnings.insert(warnings.end(), found.begin(), found.end());
     return model;
 }
 
-ConverterModel ReadModel(engine::IReader& file) {
+ConverterModel ToConverterModel(const ogf::Model& source, std::string_view fileStem,
+                                std::string_view fileName) {
+    std::vector<ogf::Warning> ignored;
+    return ToConverterModel(source, fileStem, fileName, ogf::Use::kSmd, ignored);
+}
+
+ConverterModel ReadModel(engine::IReader& file, std::vector<ogf::Warning>* warnings) {
     const ogf::Model source = ogf::ReadModel(file.data(), file.name());
-    return ToConverterModel(source, std::filesystem::path(file.name()).stem().string(),
-                            file.name());
+    std::vector<ogf::Warning> found;
+    ConverterModel model =
+        ToConverterModel(source, std::filesystem::path(file.name()).stem().string(), file.name(),
+                         ogf::Use::kSmd, found);
+    if (warnings != nullptr) *warnings = std::move(found);
+    return model;
 }
 
 }  // namespace rigbridge

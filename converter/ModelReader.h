@@ -3,23 +3,39 @@
 // Everything the converter writes from a model file, read and checked before a single output file
 // is made: the model itself through the format's one reader (ogf/Model.h), which refuses any read
 // past the end of its chunk, an index beyond the vertex count and the like; the motions through the
-// format's motion decoder (ogf/Motion.h), whose damage report (unknown key flags, a motion of more
-// than 33,333 frames, keys past the end) is thrown as ogf::FormatError here.
+// format's motion decoder (ogf/Motion.h). What each output needs of a damaged file is the damage
+// policy's decision (ogf/DamagePolicy.h): a part the output needs refuses the model with an
+// ogf::FormatError naming it; a part it can do without gives a warning beside the model.
+
+#include <vector>
 
 #include "converter/ConverterModel.h"
 #include "converter/engine/IReader.h"
+#include "ogf/DamagePolicy.h"
 #include "ogf/Model.h"
 
 namespace rigbridge {
 
-// The bones, meshes and motions of a model read by ogf::ReadModel. A model without bones gets one
-// bone named `fileStem` that holds every vertex; a skeleton needs its bone-name chunk, and bones
-// their bind poses. A model with no mesh that lacks its geometry (ogf::Lack) is refused, naming the
-// lack.
+// The bones, meshes and motions of a model read by ogf::ReadModel, for one output. A model without
+// bones gets one bone named `fileStem` that holds every vertex; a skeleton needs its bone-name
+// chunk. Bones without a bind pose refuse SMD; glTF and OBJ leave the skeleton out (the meshes
+// then hang on the one bone named after the file), with a warning. A model with no mesh that lacks
+// its geometry (ogf::Lack) is refused, naming the lack. The warnings for the output are appended
+// to `warnings`.
+ConverterModel ToConverterModel(const ogf::Model& source, std::string_view fileStem,
+                                std::string_view fileName, ogf::Use use,
+                                std::vector<ogf::Warning>& warnings);
+
+// The same for SMD, the warnings left out.
 ConverterModel ToConverterModel(const ogf::Model& source, std::string_view fileStem,
                                 std::string_view fileName);
 
-// The whole file of the reader: the model, its one bone named after the file when it has none.
-ConverterModel ReadModel(engine::IReader& file);
+// The whole file of the reader for SMD: the model, its one bone named after the file when it has
+// none; the warnings go to `warnings` when given.
+ConverterModel ReadModel(engine::IReader& file, std::vector<ogf::Warning>* warnings = nullptr);
+
+// Whether ToConverterModel leaves the skeleton of `source` out for `use` (bones without a bind
+// pose in glTF or OBJ).
+bool LeavesSkeletonOut(const ogf::Model& source, ogf::Use use);
 
 }  // namespace rigbridge

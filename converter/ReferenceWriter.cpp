@@ -68,8 +68,8 @@ void WriteReference(const ConverterModel& model, const std::filesystem::path& fo
     out.Text("end\ntriangles\n");
 
     for (const Mesh& mesh : model.Meshes) {
-        const std::size_t first = mesh.FirstIndex;
-        const std::size_t end = first + std::size_t{mesh.TriangleCount} * 3;
+        const std::size_t first = mesh.SmdFirstIndex;
+        const std::size_t end = first + std::size_t{mesh.SmdTriangleCount} * 3;
         VertexLines lines(mesh);
         for (std::size_t i = first; i < end; i += 3) {
             out.Text(mesh.MaterialName).EndLine();

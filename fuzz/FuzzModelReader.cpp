@@ -2,11 +2,16 @@
 // to its promises: a refused file throws FormatError and nothing else; an accepted one has only
 // indices below its mesh's vertex count, a full detail inside its indices, vertex records that
 // decode (each one touched), children no deeper than the limit and bone parents that name a bone.
+// And the damage policy's promise: damaging only a chunk that informs (cutting its content short,
+// or overwriting it) never refuses an accepted file and never changes the geometry read.
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "fuzz/FuzzCheck.h"
+#include "ogf/DamagePolicy.h"
 #include "ogf/Model.h"
 
 namespace {
@@ -37,6 +42,71 @@ std::size_t CheckVisual(const ogf::Visual& v, std::size_t depth) {
     return meshes;
 }
 
+// Everything a use reads of the geometry, as bytes to compare.
+std::string Geometry(const ogf::Model& m) {
+    std::string out;
+    auto add = [&out](const void* p, std::size_t n) { out.append(static_cast<const char*>(p), n); };
+    for (const ogf::Visual* v : ogf::DrawableMeshes(m)) {
+        add(v->vertices.records.data(), v->vertices.records.size());
+        add(v->indices.bytes.data(), v->indices.bytes.size());
+        const std::size_t window[] = {v->FirstDrawIndex(), v->DrawIndexCount(), v->windowFirstIndex,
+                                      v->vertices.layout->recordSize};
+        add(window, sizeof window);
+        out += v->texture + '\0';
+    }
+    for (const ogf::BoneInfo& b : m.bones) {
+        out += b.name + '\0' + b.parent + '\0';
+        if (b.bindPosition) add(&*b.bindPosition, sizeof(ogf::Vec3));
+        if (b.bindRotation) add(&*b.bindRotation, sizeof(ogf::Vec3));
+    }
+    return out;
+}
+
+// A top-level chunk that only informs every use (no use refuses it, none reads geometry in it).
+bool OnlyInforms(std::uint32_t id, std::uint8_t formatVersion) {
+    const ogf::Part part = ogf::PartOfChunk(id, formatVersion, true);
+    if (part == ogf::Part::kBoneData || part == ogf::Part::kMotions ||
+        part == ogf::Part::kDetailLevels || part == ogf::Part::kUnknownChunk) {
+        return false;
+    }
+    const ogf::PolicyRow& row = ogf::PolicyOf(part);
+    for (ogf::Use use : {ogf::Use::kPicture, ogf::Use::kSmd, ogf::Use::kGltf, ogf::Use::kObj}) {
+        if (row.For(use) == ogf::Verdict::kRefuse) return false;
+    }
+    return true;
+}
+
+// Each informing top-level chunk damaged in two ways, one at a time.
+void CheckInformingDamage(const std::uint8_t* data, std::size_t size, const ogf::Model& m) {
+    const std::string geometry = Geometry(m);
+    std::size_t pos = 0;
+    while (size - pos >= ogf::kChunkFrameSize) {
+        const auto* at = reinterpret_cast<const std::byte*>(data + pos);
+        const std::uint32_t id = ogf::ChunkIdOf(ogf::LoadU32(at));
+        const std::uint32_t length = ogf::LoadU32(at + 4);
+        if (length > size - pos - ogf::kChunkFrameSize) break;
+        const std::size_t content = pos + ogf::kChunkFrameSize;
+        if (OnlyInforms(id, m.root.header.formatVersion) && length > 0) {
+            // Cut short: the chunk keeps its first half, its size says so.
+            std::vector<std::uint8_t> cut(data, data + content);
+            const std::uint32_t half = length / 2;
+            for (int k = 0; k < 4; ++k) cut[pos + 4 + k] = static_cast<std::uint8_t>(half >> 8 * k);
+            cut.insert(cut.end(), data + content, data + content + half);
+            cut.insert(cut.end(), data + content + length, data + size);
+            // Overwritten: every byte of the content 0xFF (no NUL, counts far too large).
+            std::vector<std::uint8_t> over(data, data + size);
+            for (std::size_t i = content; i < content + length; ++i) over[i] = 0xFF;
+            for (const std::vector<std::uint8_t>* v : {&cut, &over}) {
+                const ogf::Model damaged = ogf::ReadModel(
+                    ogf::Bytes(reinterpret_cast<const std::byte*>(v->data()), v->size()),
+                    "fuzz.ogf");
+                FUZZ_CHECK(Geometry(damaged) == geometry);
+            }
+        }
+        pos = content + length;
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -52,6 +122,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(m.bones[i].obb.size() == ogf::kBoneNameTailSize);
         }
         for (ogf::Lack l : m.Lacks()) FUZZ_CHECK(!ogf::LackText(l).empty());
+        try {
+            CheckInformingDamage(data, size, m);
+        } catch (const ogf::FormatError& e) {
+            std::fprintf(stderr, "refused after damage to an informing chunk: %s\n", e.what());
+            FUZZ_CHECK(false);
+        }
     } catch (const ogf::FormatError&) {
     }
     return 0;

@@ -13,12 +13,14 @@ std::string ChunkName(std::string_view block, std::uint32_t id) {
 
 }  // namespace
 
-ByteReader::ByteReader(Bytes data, std::string name) : data_(data), name_(std::move(name)) {}
+ByteReader::ByteReader(Bytes data, std::string name, ChunkPath path)
+    : data_(data), name_(std::move(name)), path_(std::move(path)) {}
 
 void ByteReader::fail(std::string_view what, std::size_t need) const {
     throw FormatError(name_ + ": " + std::string(what) + " at offset " + std::to_string(pos_) +
-                      " needs " + std::to_string(need) + " bytes, " + std::to_string(remaining()) +
-                      " left");
+                          " needs " + std::to_string(need) + " bytes, " +
+                          std::to_string(remaining()) + " left",
+                      path_, Fault::kTruncated);
 }
 
 Bytes ByteReader::take(std::size_t n, std::string_view what) {
@@ -31,7 +33,8 @@ Bytes ByteReader::take(std::size_t n, std::string_view what) {
 void ByteReader::seek(std::size_t pos) {
     if (pos > data_.size()) {
         throw FormatError(name_ + ": position " + std::to_string(pos) + " is past the end (" +
-                          std::to_string(data_.size()) + " bytes)");
+                              std::to_string(data_.size()) + " bytes)",
+                          path_, Fault::kTruncated);
     }
     pos_ = pos;
 }
@@ -78,7 +81,8 @@ std::string ByteReader::stringZ(std::string_view what) {
     const void* nul = std::memchr(begin, 0, remaining());
     if (nul == nullptr) {
         throw FormatError(name_ + ": " + std::string(what) + " at offset " + std::to_string(pos_) +
-                          " has no terminating NUL before the end");
+                              " has no terminating NUL before the end",
+                          path_, Fault::kTruncated);
     }
     std::size_t len = static_cast<const std::byte*>(nul) - begin;
     std::string out(reinterpret_cast<const char*>(begin), len);
@@ -92,10 +96,13 @@ Chunk ByteReader::next_chunk(std::string_view what) {
     const std::uint32_t size = u32(std::string(what) + " size");
     if (size > remaining()) {
         pos_ = start;
+        ChunkPath where = path_;
+        where.push_back(ChunkIdOf(raw));
         throw FormatError(name_ + ": " + std::string(what) + " " + std::to_string(ChunkIdOf(raw)) +
-                          " at offset " + std::to_string(start) + " declares " +
-                          std::to_string(size) + " bytes, only " +
-                          std::to_string(data_.size() - start - 8) + " left");
+                              " at offset " + std::to_string(start) + " declares " +
+                              std::to_string(size) + " bytes, only " +
+                              std::to_string(data_.size() - start - 8) + " left",
+                          std::move(where), Fault::kSizePastEnd);
     }
     Chunk c{ChunkIdOf(raw), start, data_.subspan(pos_, size)};
     pos_ += size;
@@ -104,7 +111,7 @@ Chunk ByteReader::next_chunk(std::string_view what) {
 
 std::optional<Chunk> ByteReader::find_chunk(std::uint32_t id) {
     const std::uint32_t want = ChunkIdOf(id);
-    ByteReader walk(data_, name_);
+    ByteReader walk(data_, name_, path_);
     while (!walk.eof()) {
         Chunk c = walk.next_chunk();
         if (c.id == want) {
@@ -117,13 +124,15 @@ std::optional<Chunk> ByteReader::find_chunk(std::uint32_t id) {
 
 std::vector<Chunk> ByteReader::chunks() const {
     std::vector<Chunk> out;
-    ByteReader walk(data_, name_);
+    ByteReader walk(data_, name_, path_);
     while (!walk.eof()) out.push_back(walk.next_chunk());
     return out;
 }
 
 ByteReader ByteReader::sub(const Chunk& chunk) const {
-    return ByteReader(chunk.content, ChunkName(name_, chunk.id));
+    ChunkPath path = path_;
+    path.push_back(chunk.id);
+    return ByteReader(chunk.content, ChunkName(name_, chunk.id), std::move(path));
 }
 
 }  // namespace ogf

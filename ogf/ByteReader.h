@@ -36,9 +36,11 @@ struct Chunk {
 // against the end of the block and throws FormatError naming the block, the offset and the field.
 class ByteReader {
   public:
-    explicit ByteReader(Bytes data, std::string name = "file");
+    explicit ByteReader(Bytes data, std::string name = "file", ChunkPath path = {});
 
     const std::string& name() const { return name_; }
+    // The chunks from the top of the file down to this block; every FormatError carries it.
+    const ChunkPath& path() const { return path_; }
     std::size_t size() const { return data_.size(); }
     std::size_t pos() const { return pos_; }
     std::size_t remaining() const { return data_.size() - pos_; }
@@ -77,6 +79,7 @@ class ByteReader {
     Bytes data_;
     std::size_t pos_ = 0;
     std::string name_;
+    ChunkPath path_;
 };
 
 // Little-endian decoding from a byte span that the caller has already bounds-checked. Inline:

@@ -5,23 +5,28 @@
 namespace ogf {
 
 const VertexLayout& ResolveVertexLayout(std::uint32_t format, std::uint32_t count,
-                                        std::size_t recordBytes, std::string_view where) {
+                                        std::size_t recordBytes, std::string_view where,
+                                        const ChunkPath& path) {
+    auto exact = [&](const VertexLayout& layout) {
+        return count > 0 && recordBytes == std::size_t{count} * layout.recordSize;
+    };
     if (const VertexLayout* known = FindVertexLayout(format)) {
-        // Older files store one-link vertices without tangent and binormal; only the size of the
-        // records tells them apart.
-        if (known == &kVertexLayout60 && count > 0 &&
-            recordBytes == std::size_t{count} * kVertexLayout36.recordSize) {
-            return kVertexLayout36;
+        if (exact(*known)) return *known;
+        // Record sizes differ from layout to layout, so at most one other fits exactly.
+        for (const VertexLayout* other : {&kVertexLayout32, &kVertexLayout36, &kVertexLayout60,
+                                          &kVertexLayout64, &kVertexLayout70, &kVertexLayout76}) {
+            if (exact(*other)) return *other;
         }
         return *known;
     }
     // Files of an unknown format are read when their records have one of the two common sizes.
     for (const VertexLayout* layout : {&kVertexLayout60, &kVertexLayout64}) {
-        if (count > 0 && recordBytes == std::size_t{count} * layout->recordSize) return *layout;
+        if (exact(*layout)) return *layout;
     }
     throw FormatError(std::string(where) + ": unknown vertex format " + std::to_string(format) +
-                      " (" + std::to_string(recordBytes) + " bytes for " + std::to_string(count) +
-                      " vertices)");
+                          " (" + std::to_string(recordBytes) + " bytes for " +
+                          std::to_string(count) + " vertices)",
+                      path, Fault::kBadValue);
 }
 
 Vertex DecodeVertex(const VertexLayout& layout, const std::byte* record) {

@@ -53,7 +53,11 @@ inline constexpr std::uint32_t kIndices = 8;
 inline constexpr std::uint32_t kSphere = 11;
 inline constexpr std::uint32_t kBoneNames = 13;
 inline constexpr std::uint32_t kMotions = 14;
+inline constexpr std::uint32_t kVertexContainer = 10;
+inline constexpr std::uint32_t kChildrenByReference = 12;
+inline constexpr std::uint32_t kChildReferences = 5;
 inline constexpr std::uint32_t kChildren = 17;
+inline constexpr std::uint32_t kMotionParams = 18;
 inline constexpr std::uint32_t kMotionsAlt = 26;
 inline constexpr std::uint32_t kDescription = 27;
 }  // namespace chunk3
@@ -270,13 +274,15 @@ constexpr const VertexLayout* FindVertexLayout(std::uint32_t format) {
     }
 }
 
-// The layout for a vertex chunk: the known layout of its format (for the one-link formats the
-// older 36-byte layout when the record bytes are exactly `count` records of 36); for any other
-// format, the 60- or 64-byte layout when the record bytes (the chunk's content after format and
-// count) divide into exactly `count` records of that size. Throws FormatError naming `where`
-// otherwise.
+// The layout for a vertex chunk. The size of the records proves a layout: when they are exactly
+// `count` records of the layout the format names, that one; else when they are exactly `count`
+// records of one other known layout, that one (one-link records in the older 36-byte form, a
+// format-4 mesh in 64-byte records, ...); else the named layout, whose size the caller checks.
+// A format the format does not name is read in the 60- or 64-byte layout when the records are
+// exactly that many of them. Throws FormatError naming `where` (at `path`) otherwise.
 const VertexLayout& ResolveVertexLayout(std::uint32_t format, std::uint32_t count,
-                                        std::size_t recordBytes, std::string_view where);
+                                        std::size_t recordBytes, std::string_view where,
+                                        const ChunkPath& path = {});
 
 // One vertex as the programs use it; v is as stored (both programs negate it themselves).
 struct Vertex {

@@ -9,21 +9,80 @@ namespace ogf {
 
 namespace {
 
+// True when no use of a model can do without the part: its damage refuses the file.
+bool NeededByEveryUse(Part part) {
+    const PolicyRow& row = PolicyOf(part);
+    return row.picture == Verdict::kRefuse && row.smd == Verdict::kRefuse &&
+           row.gltf == Verdict::kRefuse && row.obj == Verdict::kRefuse;
+}
+
 // The first chunk of each identifier in a block, found in one walk. Identifiers past the table
-// are ones no visual uses and are passed over.
+// are ones no visual uses and are passed over. A walk that ends in bytes too few for a chunk, or
+// in a chunk that declares more bytes than the block holds, keeps the whole chunks before it and
+// remembers the rest for Settle, which needs the block's format version to judge it.
 class ChunkTable {
   public:
     static constexpr std::uint32_t kSize = 32;
 
-    explicit ChunkTable(const ByteReader& block) {
-        for (const Chunk& c : block.chunks()) {
+    explicit ChunkTable(const ByteReader& block) : block_(block) {
+        const Bytes data = block.data();
+        std::size_t pos = 0;
+        while (pos < data.size()) {
+            if (data.size() - pos < kChunkFrameSize) {
+                tail_ = Tail{pos, std::nullopt};
+                break;
+            }
+            const std::uint32_t id = ChunkIdOf(LoadU32(data.data() + pos));
+            const std::uint32_t size = LoadU32(data.data() + pos + 4);
+            if (size > data.size() - pos - kChunkFrameSize) {
+                tail_ = Tail{pos, id};
+                break;
+            }
+            const Chunk c{id, pos, data.subspan(pos + kChunkFrameSize, size)};
             if (c.id < kSize && !found_[c.id]) found_[c.id] = c;
+            pos += kChunkFrameSize + size;
         }
     }
     const std::optional<Chunk>& operator[](std::uint32_t id) const { return found_[id]; }
 
+    // Judges the end of the walk: stray bytes are dropped with a warning, as is a chunk cut short
+    // that some use can do without; one that every use needs refuses the file.
+    void Settle(std::uint8_t formatVersion, bool topLevel, std::vector<Warning>& damage) const {
+        if (!tail_) return;
+        const std::size_t left = block_.size() - tail_->offset;
+        if (!tail_->id) {
+            damage.push_back({Part::kTrailingBytes, block_.path(), Fault::kStrayBytes,
+                              block_.name() + ": " + std::to_string(left) +
+                                  " bytes after the last whole chunk, at offset " +
+                                  std::to_string(tail_->offset)});
+            return;
+        }
+        const std::uint32_t id = *tail_->id;
+        ChunkPath path = block_.path();
+        path.push_back(id);
+        const std::uint32_t size = LoadU32(block_.data().data() + tail_->offset + 4);
+        const std::string what = block_.name() + ": chunk " + std::to_string(id) + " at offset " +
+                                 std::to_string(tail_->offset) + " declares " +
+                                 std::to_string(size) + " bytes, only " +
+                                 std::to_string(left - kChunkFrameSize) + " left";
+        const Part part = PartOfChunk(id, formatVersion, topLevel);
+        // A needed chunk that another of its identifier stands in for is not lost.
+        const bool stoodIn = id < kSize && found_[id];
+        if (NeededByEveryUse(part) && !stoodIn) {
+            throw FormatError(what, std::move(path), Fault::kSizePastEnd);
+        }
+        damage.push_back(
+            {stoodIn ? Part::kTrailingBytes : part, std::move(path), Fault::kSizePastEnd, what});
+    }
+
   private:
+    struct Tail {
+        std::size_t offset;
+        std::optional<std::uint32_t> id;  // absent: too few bytes to frame a chunk
+    };
+    const ByteReader& block_;
     std::array<std::optional<Chunk>, kSize> found_{};
+    std::optional<Tail> tail_;
 };
 
 ModelType TypeOfVersion4(std::uint8_t raw) {
@@ -66,23 +125,26 @@ void AddLack(std::vector<Lack>& lacks, Lack lack) {
 
 class Reader {
   public:
+    explicit Reader(std::vector<Warning>& damage) : damage_(damage) {}
+
     Visual ReadVisual(const ByteReader& block, std::size_t depth) {
         if (depth > kMaxVisualDepth) {
             throw FormatError(block.name() + ": children nested more than " +
-                              std::to_string(kMaxVisualDepth) + " deep");
+                                  std::to_string(kMaxVisualDepth) + " deep",
+                              block.path(), Fault::kTooDeep);
         }
         const ChunkTable chunks(block);
         Visual v;
         if (!chunks[chunk::kHeader]) {
-            throw FormatError(block.name() + ": no header chunk (" +
-                              std::to_string(chunk::kHeader) + ")");
+            ChunkPath path = block.path();
+            path.push_back(chunk::kHeader);
+            throw FormatError(
+                block.name() + ": no header chunk (" + std::to_string(chunk::kHeader) + ")",
+                std::move(path), Fault::kMissing);
         }
         ReadHeader(block.sub(*chunks[chunk::kHeader]), chunks, block, v.header);
-        if (v.header.formatVersion == kFormatVersion3) {
-            ReadVersion3(block, chunks, v, depth);
-        } else {
-            ReadVersion4(block, chunks, v, depth);
-        }
+        chunks.Settle(v.header.formatVersion, depth == 0, damage_);
+        ReadGeometry(block, chunks, v, depth);
         if (v.header.type == ModelType::kParticleEffect ||
             v.header.type == ModelType::kParticleGroup) {
             AddLack(v.lacks, Lack::kParticles);
@@ -97,8 +159,11 @@ class Reader {
             m.hasBoneNames = true;
             ReadBones(file.sub(*c), m.bones);
         }
+        // Version 3 keeps no bind pose that is known; its chunk 16 is something else.
         if (const auto& c = chunks[chunk::kBoneData]; c && !v3 && !m.bones.empty()) {
-            ReadBindPoses(file.sub(*c), m.bones);
+            if (!Tolerate(Part::kBoneData, [&] { ReadBindPoses(file.sub(*c), m.bones); })) {
+                for (BoneInfo& b : m.bones) b.bindRotation = b.bindPosition = std::nullopt;
+            }
         }
         if (const auto& c = chunks[v3 ? chunk3::kDescription : chunk::kDescription]) {
             m.description = ReadDescription(file.sub(*c));
@@ -107,6 +172,7 @@ class Reader {
             const auto& a = chunks[chunk3::kMotions];
             const auto& b = chunks[chunk3::kMotionsAlt];
             if (a || b) m.motions = (a ? a : b)->content;
+            if (const auto& c = chunks[chunk3::kMotionParams]) m.motionParams = c->content;
             return;
         }
         if (const auto& c = chunks[chunk::kMotions]) m.motions = c->content;
@@ -117,36 +183,54 @@ class Reader {
             SplitMotionRefs(TextBeforeNul(c->content), m.motionRefs);
         }
         if (const auto& c = chunks[chunk::kMotionRefsCounted]) {
-            ByteReader r = file.sub(*c);
-            const std::uint32_t count = r.u32("motion reference count");
-            // Each name takes at least its NUL.
-            if (count > r.remaining()) {
-                throw FormatError(r.name() + ": " + std::to_string(count) +
-                                  " motion references do not fit " + std::to_string(r.remaining()) +
-                                  " bytes");
-            }
-            for (std::uint32_t i = 0; i < count; ++i) {
-                m.motionRefs.push_back(r.stringZ("motion reference"));
+            std::vector<std::string> names;
+            if (Tolerate(Part::kMotionRefs, [&] { ReadCountedRefs(file.sub(*c), names); })) {
+                m.motionRefs.insert(m.motionRefs.end(), names.begin(), names.end());
             }
         }
     }
 
   private:
+    // Runs `read`; its FormatError refuses the file when every use needs the part, and is kept as
+    // the part's damage otherwise. False when the part was damaged.
+    template <class Read>
+    bool Tolerate(Part part, Read&& read) {
+        try {
+            read();
+            return true;
+        } catch (const FormatError& e) {
+            if (NeededByEveryUse(part)) throw;
+            damage_.push_back({part, e.path(), e.fault(), e.what()});
+            return false;
+        }
+    }
+
     void ReadHeader(ByteReader r, const ChunkTable& chunks, const ByteReader& block, Header& h) {
         h.formatVersion = r.u8("format version");
         h.rawType = r.u8("model type");
         if (h.formatVersion == kFormatVersion3) {
             h.type = TypeOfVersion3(h.rawType);
             h.shaderId = r.u16("shader id");
+            // The box and sphere only inform (the viewer frames the model by its vertices).
             if (const auto& c = chunks[chunk3::kBox]) {
-                ByteReader b = block.sub(*c);
-                h.box.min = b.vec3("bounding box minimum");
-                h.box.max = b.vec3("bounding box maximum");
+                Box box;
+                if (Tolerate(Part::kBounds, [&] {
+                        ByteReader b = block.sub(*c);
+                        box.min = b.vec3("bounding box minimum");
+                        box.max = b.vec3("bounding box maximum");
+                    })) {
+                    h.box = box;
+                }
             }
             if (const auto& c = chunks[chunk3::kSphere]) {
-                ByteReader b = block.sub(*c);
-                h.sphere.centre = b.vec3("bounding sphere centre");
-                h.sphere.radius = b.f32("bounding sphere radius");
+                Sphere sphere;
+                if (Tolerate(Part::kBounds, [&] {
+                        ByteReader b = block.sub(*c);
+                        sphere.centre = b.vec3("bounding sphere centre");
+                        sphere.radius = b.f32("bounding sphere radius");
+                    })) {
+                    h.sphere = sphere;
+                }
             }
             return;
         }
@@ -166,43 +250,71 @@ class Reader {
         if (!r.eof()) v.shader = r.stringZ("shader name");
     }
 
-    void ReadVersion4(const ByteReader& block, const ChunkTable& chunks, Visual& v,
+    // The chunk identifiers of a visual's geometry in its format version.
+    struct GeometryIds {
+        std::uint32_t texture, vertices, indices, children;
+        std::vector<std::uint32_t> levelGeometry;
+        std::vector<std::uint32_t> childrenByReference;
+    };
+    static const GeometryIds& IdsOf(std::uint8_t formatVersion) {
+        static const GeometryIds kVersion3{
+            chunk3::kTexture,
+            chunk3::kVertices,
+            chunk3::kIndices,
+            chunk3::kChildren,
+            {chunk3::kVertexContainer, chunk3::kTextureByReference},
+            {chunk3::kChildrenByReference, chunk3::kChildReferences}};
+        static const GeometryIds kVersion4{
+            chunk::kTexture,
+            chunk::kVertices,
+            chunk::kIndices,
+            chunk::kChildren,
+            {chunk::kVertexContainer, chunk::kIndexContainer, chunk::kSwiContainer,
+             chunk::kGeometryContainer, chunk::kFastPath},
+            {chunk::kChildrenByReference}};
+        return formatVersion == kFormatVersion3 ? kVersion3 : kVersion4;
+    }
+
+    // Version 3 keeps its geometry in the chunks of version 4 under other identifiers, with the
+    // same content; only version 4 has detail levels (chunk 6 is the box in version 3).
+    void ReadGeometry(const ByteReader& block, const ChunkTable& chunks, Visual& v,
                       std::size_t depth) {
-        if (const auto& c = chunks[chunk::kTexture]) ReadTexture(block.sub(*c), v);
-        for (std::uint32_t id :
-             {chunk::kVertexContainer, chunk::kIndexContainer, chunk::kSwiContainer,
-              chunk::kGeometryContainer, chunk::kFastPath}) {
+        const bool v3 = v.header.formatVersion == kFormatVersion3;
+        const GeometryIds& ids = IdsOf(v.header.formatVersion);
+        if (const auto& c = chunks[ids.texture]) ReadTexture(block.sub(*c), v);
+        for (std::uint32_t id : ids.levelGeometry) {
             if (chunks[id]) AddLack(v.lacks, Lack::kLevelGeometry);
         }
-        if (chunks[chunk::kChildrenByReference]) AddLack(v.lacks, Lack::kChildrenByReference);
-        const auto& vertices = chunks[chunk::kVertices];
-        const auto& indices = chunks[chunk::kIndices];
+        for (std::uint32_t id : ids.childrenByReference) {
+            if (chunks[id]) AddLack(v.lacks, Lack::kChildrenByReference);
+        }
+        const auto& vertices = chunks[ids.vertices];
+        const auto& indices = chunks[ids.indices];
         if (vertices || indices) {
             if (!vertices || !indices) {
+                ChunkPath path = block.path();
+                path.push_back(vertices ? ids.indices : ids.vertices);
                 throw FormatError(block.name() + ": " +
-                                  (vertices ? "vertices without an index chunk (4)"
-                                            : "indices without a vertex chunk (3)"));
+                                      (vertices ? "vertices without an index chunk (" +
+                                                      std::to_string(ids.indices) + ")"
+                                                : "indices without a vertex chunk (" +
+                                                      std::to_string(ids.vertices) + ")"),
+                                  std::move(path), Fault::kMissing);
             }
-            if (!chunks[chunk::kTexture]) {
-                throw FormatError(block.name() + ": a mesh without a texture chunk (2)");
+            if (!chunks[ids.texture]) {
+                ChunkPath path = block.path();
+                path.push_back(ids.texture);
+                throw FormatError(block.name() + ": a mesh without a texture chunk (" +
+                                      std::to_string(ids.texture) + ")",
+                                  std::move(path), Fault::kMissing);
             }
             ReadVertices(block.sub(*vertices), v.vertices);
             ReadIndices(block.sub(*indices), v.vertices.count, v.indices);
-            if (const auto& c = chunks[chunk::kIndexWindow]) {
-                v.detail = ReadDetail(block.sub(*c), v.indices.count);
+            if (const auto& c = chunks[chunk::kIndexWindow]; c && !v3) {
+                ReadIndexWindow(block.sub(*c), v);
             }
         }
-        if (const auto& c = chunks[chunk::kChildren]) ReadChildren(block.sub(*c), v, depth);
-    }
-
-    void ReadVersion3(const ByteReader& block, const ChunkTable& chunks, Visual& v,
-                      std::size_t depth) {
-        if (const auto& c = chunks[chunk3::kTexture]) ReadTexture(block.sub(*c), v);
-        // The record layout of version-3 vertex buffers is not known: say so rather than guess.
-        if (chunks[chunk3::kVertices] || chunks[chunk3::kIndices]) {
-            AddLack(v.lacks, Lack::kVersion3Vertices);
-        }
-        if (const auto& c = chunks[chunk3::kChildren]) ReadChildren(block.sub(*c), v, depth);
+        if (const auto& c = chunks[ids.children]) ReadChildren(block.sub(*c), v, depth);
     }
 
     void ReadChildren(const ByteReader& r, Visual& v, std::size_t depth) {
@@ -212,11 +324,12 @@ class Reader {
     static void ReadVertices(ByteReader r, VertexView& out) {
         out.format = r.u32("vertex format");
         out.count = r.u32("vertex count");
-        out.layout = &ResolveVertexLayout(out.format, out.count, r.remaining(), r.name());
+        out.layout = &ResolveVertexLayout(out.format, out.count, r.remaining(), r.name(), r.path());
         if (out.count > r.remaining() / out.layout->recordSize) {
             throw FormatError(r.name() + ": " + std::to_string(out.count) + " vertices of " +
-                              std::to_string(out.layout->recordSize) + " bytes do not fit " +
-                              std::to_string(r.remaining()) + " bytes");
+                                  std::to_string(out.layout->recordSize) + " bytes do not fit " +
+                                  std::to_string(r.remaining()) + " bytes",
+                              r.path(), Fault::kBadValue);
         }
         out.records = r.bytes(std::size_t{out.count} * out.layout->recordSize, "vertices");
     }
@@ -225,7 +338,8 @@ class Reader {
         out.count = r.u32("index count");
         if (out.count > r.remaining() / kIndexSize) {
             throw FormatError(r.name() + ": " + std::to_string(out.count) + " indices do not fit " +
-                              std::to_string(r.remaining()) + " bytes");
+                                  std::to_string(r.remaining()) + " bytes",
+                              r.path(), Fault::kBadValue);
         }
         out.bytes = r.bytes(std::size_t{out.count} * kIndexSize, "indices");
         std::uint32_t highest = 0;
@@ -235,9 +349,28 @@ class Reader {
             std::size_t i = 0;
             while (out[i] < vertexCount) ++i;
             throw FormatError(r.name() + ": index " + std::to_string(i) + " is " +
-                              std::to_string(out[i]) + ", beyond the " +
-                              std::to_string(vertexCount) + " vertices");
+                                  std::to_string(out[i]) + ", beyond the " +
+                                  std::to_string(vertexCount) + " vertices",
+                              r.path(), Fault::kBadValue);
         }
+    }
+
+    // The detail-level chunk serves two readings. The converter takes the first index at offset
+    // 20 whenever the chunk is not empty; a chunk too short to hold it counts as absent (F = 0),
+    // which is safe where reading on would leave the chunk. Drawing takes item 0 of the table
+    // only when the table is well formed; otherwise every index is drawn.
+    void ReadIndexWindow(const ByteReader& r, Visual& v) {
+        if (r.size() > 0) {
+            if (r.size() >= kIndexWindowFirstIndexOffset + 4) {
+                v.windowFirstIndex = LoadU32(r.data().data() + kIndexWindowFirstIndexOffset);
+            } else {
+                damage_.push_back(
+                    {Part::kFirstIndex, r.path(), Fault::kTruncated,
+                     r.name() + ": " + std::to_string(r.size()) +
+                         " bytes hold no first index at offset 20; all triangles are written"});
+            }
+        }
+        Tolerate(Part::kDetailLevels, [&] { v.detail = ReadDetail(r, v.indices.count); });
     }
 
     // Four reserved words, a count and the items; older files have no reserved words, and only
@@ -252,8 +385,9 @@ class Reader {
             r.advance(kReserved, "reserved words");
         } else if (!fits(0)) {
             throw FormatError(r.name() + ": " + std::to_string(r.size()) +
-                              " bytes of detail levels fit neither layout (with or without the "
-                              "reserved words)");
+                                  " bytes of detail levels fit neither layout (with or without "
+                                  "the reserved words); every index is drawn",
+                              r.path(), Fault::kBadValue);
         }
         const std::uint32_t count = r.u32("detail level count");
         if (count == 0) return std::nullopt;
@@ -263,8 +397,10 @@ class Reader {
         d.vertices = r.u16("vertex count");
         if (d.firstIndex > indexCount || indexCount - d.firstIndex < std::size_t{d.triangles} * 3) {
             throw FormatError(r.name() + ": full detail draws " + std::to_string(d.triangles) +
-                              " triangles from index " + std::to_string(d.firstIndex) +
-                              ", past the " + std::to_string(indexCount) + " indices");
+                                  " triangles from index " + std::to_string(d.firstIndex) +
+                                  ", past the " + std::to_string(indexCount) +
+                                  " indices; every index is drawn",
+                              r.path(), Fault::kBadValue);
         }
         return d;
     }
@@ -274,7 +410,8 @@ class Reader {
         constexpr std::size_t kLeast = 2 + kBoneNameTailSize;
         if (count > r.remaining() / kLeast) {
             throw FormatError(r.name() + ": " + std::to_string(count) + " bones do not fit " +
-                              std::to_string(r.remaining()) + " bytes");
+                                  std::to_string(r.remaining()) + " bytes",
+                              r.path(), Fault::kBadValue);
         }
         bones.reserve(count);
         std::unordered_map<std::string, std::int32_t> first;
@@ -305,19 +442,37 @@ class Reader {
         }
     }
 
-    // Information only: the fields before any damage are kept and the file is not refused.
-    static Description ReadDescription(ByteReader r) {
-        Description d;
-        try {
-            d.source = r.stringZ("source");
-            d.converter = r.stringZ("converter");
-            d.exportTime = r.u32("export time");
-            d.creator = r.stringZ("creator");
-            d.createTime = r.u32("creation time");
-            d.editor = r.stringZ("editor");
-            d.editTime = r.u32("edit time");
-        } catch (const FormatError&) {
+    static void ReadCountedRefs(ByteReader r, std::vector<std::string>& names) {
+        const std::uint32_t count = r.u32("motion reference count");
+        // Each name takes at least its NUL.
+        if (count > r.remaining()) {
+            throw FormatError(r.name() + ": " + std::to_string(count) +
+                                  " motion references do not fit " + std::to_string(r.remaining()) +
+                                  " bytes",
+                              r.path(), Fault::kBadValue);
         }
+        for (std::uint32_t i = 0; i < count; ++i) names.push_back(r.stringZ("motion reference"));
+    }
+
+    // Information only: the fields before any damage are kept, and the damage is told.
+    Description ReadDescription(ByteReader r) {
+        Description d;
+        Tolerate(Part::kDescription, [&] {
+            // Older files hold fewer fields: the chunk may end after any of them.
+            d.source = r.stringZ("source");
+            if (r.eof()) return;
+            d.converter = r.stringZ("converter");
+            if (r.eof()) return;
+            d.exportTime = r.u32("export time");
+            if (r.eof()) return;
+            d.creator = r.stringZ("creator");
+            if (r.eof()) return;
+            d.createTime = r.u32("creation time");
+            if (r.eof()) return;
+            d.editor = r.stringZ("editor");
+            if (r.eof()) return;
+            d.editTime = r.u32("edit time");
+        });
         return d;
     }
 
@@ -333,6 +488,8 @@ class Reader {
             start = end + 1;
         }
     }
+
+    std::vector<Warning>& damage_;
 };
 
 void CollectMeshes(const Visual& v, std::vector<const Visual*>& out) {
@@ -387,8 +544,6 @@ std::string_view LackText(Lack lack) {
             return "its parts are references to a level's visuals, not in this file";
         case Lack::kParticles:
             return "it is a particle effect, which has no geometry";
-        case Lack::kVersion3Vertices:
-            return "its vertex buffers are of format version 3, whose layout is not known";
     }
     return "it lacks its geometry";
 }
@@ -400,9 +555,9 @@ std::vector<Lack> Model::Lacks() const {
 }
 
 Model ReadModel(Bytes file, std::string_view name) {
-    Reader reader;
-    const ByteReader top(file, std::string(name));
     Model m;
+    Reader reader(m.damage);
+    const ByteReader top(file, std::string(name));
     m.root = reader.ReadVisual(top, 0);
     reader.ReadExtras(top, m);
     return m;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ogf/ByteReader.h"
+#include "ogf/DamagePolicy.h"
 #include "ogf/Format.h"
 #include "ogf/FormatError.h"
 
@@ -66,7 +67,6 @@ enum class Lack : std::uint8_t {
     kLevelGeometry,        // vertex / index containers (7 / 8) or fast-path containers (20-22)
     kChildrenByReference,  // children chunk 10: indices of visuals of a level
     kParticles,            // model types 8 and 9: a particle effect or group
-    kVersion3Vertices,     // version-3 vertex buffers, whose record layout is not known
 };
 
 // One English line per lack ("the geometry is in the level's shared buffers, not in this file"),
@@ -110,8 +110,12 @@ struct Visual {
     VertexView vertices;  // empty when the visual holds no vertex chunk
     IndexView indices;
     std::optional<DetailLevel> detail;  // progressive meshes; checked against the index count
-    std::vector<Visual> children;       // chunk 9, in file order
-    std::vector<Lack> lacks;            // of this visual alone, in the order they were met
+    // The first index F of the detail-level chunk as the converter has always read it: the
+    // uint32 at offset 20 whenever the chunk is not empty, whatever the rest holds; 0 when the
+    // chunk is empty, absent, or too short to hold it. Not checked against the indices.
+    std::uint32_t windowFirstIndex = 0;
+    std::vector<Visual> children;  // chunk 9, in file order
+    std::vector<Lack> lacks;       // of this visual alone, in the order they were met
 
     // A mesh is a visual with vertices and indices of its own.
     bool IsMesh() const { return vertices.layout != nullptr; }
@@ -152,7 +156,10 @@ struct Model {
     std::vector<std::string> motionRefs;  // chunk 19 split at commas, or chunk 24, in order
     std::optional<std::string> lodName;   // chunk 23
     std::optional<Bytes> motions;         // chunk 14 (26 in version 3), for a motion decoder
-    std::optional<Bytes> motionParams;    // chunk 15, for a motion decoder
+    std::optional<Bytes> motionParams;    // chunk 15 (18 in version 3), for a motion decoder
+    // Parts that were damaged and are read as absent, in the order they were met (DamagePolicy.h
+    // says which use can do without them).
+    std::vector<Warning> damage;
 
     // Every lack of the tree, in file order without repeats.
     std::vector<Lack> Lacks() const;
@@ -161,7 +168,9 @@ struct Model {
 // Deepest nesting of children the reader follows; deeper files are refused.
 inline constexpr std::size_t kMaxVisualDepth = 64;
 
-// Reads a whole file. `name` starts every error message (usually the file name).
+// Reads a whole file. `name` starts every error message (usually the file name). A damaged part
+// that some use can do without is dropped and listed in Model::damage; a damaged part that every
+// use needs throws FormatError.
 Model ReadModel(Bytes file, std::string_view name = "file");
 
 // Every visual of the tree that is a mesh, depth first in file order (the root first).

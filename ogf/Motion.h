@@ -156,6 +156,8 @@ struct MotionSet {
     // Why the motions stop where they do, when the chunk goes on with bytes that cannot be read
     // (motion chunk or parameters chunk); the motions before stay usable.
     std::optional<std::string> damage;
+    // The damage lies in the parameters chunk (15), not in the motions themselves.
+    bool damageInParams = false;
 };
 
 // Which parameters-chunk layout to read: format-3 files store no version word (version 0).

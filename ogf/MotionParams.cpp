@@ -95,7 +95,10 @@ void ReadMotionParams(Bytes paramsChunk, ParamsVersionWord versionWord, const st
             }
         }
     } catch (const FormatError& e) {
-        if (!set.damage) set.damage = e.what();
+        if (!set.damage) {
+            set.damage = e.what();
+            set.damageInParams = true;
+        }
     }
 }
 

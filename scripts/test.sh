@@ -19,22 +19,42 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 timings=()
 started=$(date +%s)
+# The stage that is running; it stays set when the stage fails or the run is cut off, and a run
+# with a stage left unfinished never reports success, whatever status the shell exits with.
+running=""
 report() {
     local status=$?
+    trap - EXIT INT TERM HUP
     echo
     echo "Stage times:"
     for line in "${timings[@]}"; do echo "  $line"; done
     echo "  $(printf '%-44s %5ss' "total" $(($(date +%s) - started)))"
-    [ "$status" -eq 0 ] && echo "All tests passed." || echo "FAILED (exit $status)" >&2
+    if [ -n "$running" ]; then
+        echo "Stage cut off or failed: $running" >&2
+        [ "$status" -eq 0 ] && status=1
+    fi
+    if [ "$status" -eq 0 ]; then
+        echo "All tests passed."
+    else
+        echo "FAILED (exit $status)" >&2
+    fi
+    exit "$status"
 }
 trap report EXIT
+# A signal ends the run as a failure: the stage it cut off is named by report.
+for signal in INT:130 TERM:143 HUP:129; do
+    # shellcheck disable=SC2064
+    trap "echo; echo 'Interrupted by SIG${signal%:*}' >&2; exit ${signal#*:}" "${signal%:*}"
+done
 # stage NAME COMMAND...: runs the command and records its wall time.
 stage() {
     local name=$1 begin
     shift
     begin=$(date +%s)
+    running=$name
     echo "== $name"
     "$@"
+    running=""
     timings+=("$(printf '%-44s %5ss' "$name" $(($(date +%s) - begin)))")
 }
 

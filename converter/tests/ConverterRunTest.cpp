@@ -350,7 +350,7 @@ TEST(ConverterRun, EveryKindOfFile) {
          "skin0.dds,skin1.dds,skin2.dds,skin3.dds,skin4.dds,skin5.dds,skin6.dds", ""},
         {Kind::kShortOneLink, 2, "  1 \"bone1\" 0", "short.dds", ""},
         {Kind::kRigid, 4, "  2 \"bone2\" 1", "rigid0.dds,rigid1.dds", ""},
-        {Kind::kVersion3, 0, "", "", "vertex buffers are of format version 3"},
+        {Kind::kVersion3, 0, "", "", "format version 3 stores no bind pose of the bones"},
         {Kind::kContainers, 0, "", "", "geometry is in a level's shared buffers"},
         {Kind::kReferences, 0, "", "", "references to a level's visuals"},
         {Kind::kParticles, 0, "", "", "particle effect"},

@@ -71,7 +71,7 @@ TEST(ReadModel, EveryKindOfFile) {
          {}},
         {Kind::kShortOneLink, ModelType::kSkeletonAnimated, 1, 4, 2, 2, "kinds\\short", {}},
         {Kind::kRigid, ModelType::kSkeletonRigid, 2, 8, 4, 3, "kinds\\rigid0,kinds\\rigid1", {}},
-        {Kind::kVersion3, ModelType::kSkeletonAnimated, 0, 0, 0, 2, "", {Lack::kVersion3Vertices}},
+        {Kind::kVersion3, ModelType::kSkeletonRigid, 1, 4, 2, 2, "kinds\\old", {}},
         {Kind::kContainers, ModelType::kNormal, 0, 0, 0, 0, "", {Lack::kLevelGeometry}},
         {Kind::kReferences, ModelType::kHierarchy, 0, 0, 0, 0, "", {Lack::kChildrenByReference}},
         {Kind::kParticles, ModelType::kParticleEffect, 0, 0, 0, 0, "", {Lack::kParticles}},
@@ -149,7 +149,7 @@ TEST(ReadModel, BonesDescriptionAndReferences) {
     const Buffer old = MakeKind(Kind::kVersion3);
     const ogf::Model v3 = ogf::ReadModel(old);
     EXPECT_EQ(v3.root.header.formatVersion, 3);
-    EXPECT_EQ(v3.root.header.rawType, 4);
+    EXPECT_EQ(v3.root.header.rawType, 15);
     EXPECT_EQ(v3.root.header.box.min.z, -3.0f);
     EXPECT_EQ(v3.root.header.box.max.y, 2.0f);
     EXPECT_EQ(v3.root.header.sphere.radius, 4.0f);
@@ -158,7 +158,15 @@ TEST(ReadModel, BonesDescriptionAndReferences) {
     EXPECT_EQ(v3.root.children[0].texture, "kinds\\old");
     EXPECT_EQ(v3.description->converter, "builder");
     EXPECT_EQ(v3.description->exportTime, 7u);
-    EXPECT_TRUE(v3.motions);
+    EXPECT_FALSE(v3.motions);
+    // The one mesh: 36-byte one-link records in chunk 7, indices in chunk 8; no bind pose.
+    const ogf::Visual& mesh = v3.root.children[0];
+    ASSERT_TRUE(mesh.IsMesh());
+    EXPECT_EQ(mesh.vertices.layout, &ogf::kVertexLayout36);
+    EXPECT_EQ(mesh.vertices[2].position.x, 1.0f);
+    EXPECT_EQ(mesh.indices.count, 6u);
+    EXPECT_FALSE(v3.bones[0].bindPosition);
+    EXPECT_TRUE(v3.damage.empty());
 }
 
 TEST(ReadModel, ProgressiveMeshesDrawTheFullDetail) {
@@ -280,8 +288,15 @@ TEST(ReadModel, Refusals) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         try {
-            ogf::ReadModel(c.file, "bad.ogf");
-            ADD_FAILURE() << "accepted";
+            const ogf::Model m = ogf::ReadModel(c.file, "bad.ogf");
+            // Detail levels and bone data are parts some use does without: read as absent, the
+            // damage kept with the same words.
+            const bool dropped = c.what == "full detail past the indices" ||
+                                 c.what == "bone data shorter than the bones";
+            ASSERT_TRUE(dropped) << "accepted";
+            ASSERT_EQ(m.damage.size(), 1u);
+            EXPECT_EQ(m.damage[0].detail.rfind("bad.ogf", 0), 0u) << m.damage[0].detail;
+            EXPECT_NE(m.damage[0].detail.find(c.message), std::string::npos) << m.damage[0].detail;
         } catch (const ogf::FormatError& e) {
             const std::string message = e.what();
             EXPECT_EQ(message.rfind("bad.ogf", 0), 0u) << message;

@@ -90,24 +90,24 @@ Buffer Reversed(std::span<const std::byte> block, bool children) {
     return JoinChunks(chunks);
 }
 
+// As a model of an early build: a rigid skeleton (version-3 type 15) of two bones with one
+// skinned mesh (type 7) in 36-byte one-link records, a box and a sphere, and no bone data.
 Buffer Version3() {
-    auto header = [](std::uint8_t type) {
-        return ByteWriter().u8(kFormatVersion3).u8(type).u16(0).take();
-    };
-    ByteWriter child;
-    child.chunk(chunk::kHeader, header(7));
-    child.chunk(chunk3::kTexture, ByteWriter().str("kinds\\old").str("models\\model").take());
-    child.chunk(chunk3::kVertices, ByteWriter().u32(4).zeros(4 * 40).take());
-    child.chunk(chunk3::kIndices, EncodeIndices(std::vector<std::uint16_t>{0, 1, 2}));
-    ByteWriter file;
-    file.chunk(chunk::kHeader, header(4));
-    file.chunk(chunk3::kBox, ByteWriter().vec3({-1, -2, -3}).vec3({1, 2, 3}).take());
-    file.chunk(chunk3::kSphere, ByteWriter().vec3({0, 0, 0}).f32(4).take());
-    file.chunk(chunk3::kDescription, ByteWriter().str("old.object").str("builder").u32(7).take());
-    file.chunk(chunk3::kChildren, ByteWriter().chunk(0, child.bytes()).take());
-    file.chunk(chunk3::kBoneNames, EncodeBoneNames(Bones(2)));
-    file.chunk(chunk3::kMotionsAlt, ByteWriter().u32(0).take());
-    return file.take();
+    ModelSpec spec;
+    spec.formatVersion = kFormatVersion3;
+    spec.headerWord = kFormatVersion3 | (15u << 8);
+    spec.bones = Bones(2);
+    MeshSpec mesh = Quad(kVertexFormat1LinkMagic, 0, "kinds\\old");
+    mesh.headerWord = kFormatVersion3 | (7u << 8);
+    spec.meshes = {mesh};
+    std::vector<RawChunk> chunks = ModelChunks(spec);
+    // An older description: source, converter and export time only.
+    chunks[1].content = ByteWriter().str("old.object").str("builder").u32(7).take();
+    chunks.insert(chunks.begin() + 1,
+                  {chunk3::kBox, ByteWriter().vec3({-1, -2, -3}).vec3({1, 2, 3}).take()});
+    chunks.insert(chunks.begin() + 2,
+                  {chunk3::kSphere, ByteWriter().vec3({0, 0, 0}).f32(4).take()});
+    return JoinChunks(chunks);
 }
 
 }  // namespace

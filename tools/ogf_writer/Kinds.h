@@ -19,7 +19,8 @@ enum class Kind {
     kReordered,       // kSkeleton with its top-level chunks and each mesh's chunks reversed
     kShortOneLink,    // type 3: one child of format 1 in the older 36-byte records
     kRigid,           // type 10: bones and two static children, no motions
-    kVersion3,        // format version 3: box, sphere, children (17), bones, description (27)
+    kVersion3,        // format version 3 as an early build wrote it: type 15, one mesh of type 7 in
+                      // 36-byte records (chunks 7, 8), box, sphere, bones, no bone data
     kContainers,      // type 0 whose geometry is in a level's containers (7, 8)
     kReferences,      // type 1 whose children are references (10)
     kParticles,       // type 8: a particle effect

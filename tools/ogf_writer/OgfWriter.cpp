@@ -148,6 +148,19 @@ Buffer EncodeMesh(const MeshSpec& mesh) {
     return w.take();
 }
 
+Buffer EncodeHeader3(std::uint8_t type) {
+    return ByteWriter().u8(kFormatVersion3).u8(type).u16(0).take();
+}
+
+Buffer EncodeMesh3(const MeshSpec& mesh) {
+    ByteWriter w;
+    w.chunk(chunk::kHeader, EncodeHeader3(static_cast<std::uint8_t>(mesh.headerWord >> 8)));
+    w.chunk(chunk3::kTexture, ByteWriter().str(mesh.texture).str(mesh.shader).take());
+    w.chunk(chunk3::kVertices, EncodeVertices(mesh.format, mesh.vertices, true));
+    w.chunk(chunk3::kIndices, EncodeIndices(mesh.indices));
+    return w.take();
+}
+
 Buffer EncodeChildren(std::span<const MeshSpec> meshes) {
     ByteWriter w;
     for (std::size_t i = 0; i < meshes.size(); ++i) {
@@ -279,6 +292,19 @@ Buffer WriteMotionFile(std::span<const MotionSpec> motions,
 
 std::vector<RawChunk> ModelChunks(const ModelSpec& spec) {
     std::vector<RawChunk> out;
+    if (spec.formatVersion == kFormatVersion3) {
+        out.push_back(
+            {chunk::kHeader, EncodeHeader3(static_cast<std::uint8_t>(spec.headerWord >> 8))});
+        out.push_back({chunk3::kDescription, ByteWriter().str(spec.description).take()});
+        ByteWriter children;
+        for (std::size_t i = 0; i < spec.meshes.size(); ++i) {
+            children.chunk(static_cast<std::uint32_t>(i), EncodeMesh3(spec.meshes[i]));
+        }
+        out.push_back({chunk3::kChildren, children.take()});
+        if (spec.skeleton) out.push_back({chunk3::kBoneNames, EncodeBoneNames(spec.bones)});
+        if (!spec.motions.empty()) out.push_back({chunk3::kMotions, EncodeMotions(spec.motions)});
+        return out;
+    }
     out.push_back({chunk::kHeader, EncodeHeader(spec.headerWord)});
     out.push_back({chunk::kDescription, ByteWriter().str(spec.description).take()});
     out.push_back({chunk::kChildren, EncodeChildren(spec.meshes)});

@@ -149,6 +149,10 @@ struct ModelSpec {
     std::uint32_t headerWord = kModelHeaderWordAnimated;
     // Writes the bone-name and bone-data chunks (13, 16), even for no bones.
     bool skeleton = true;
+    // kFormatVersion3 writes an older build's file: 4-byte headers whose type is the second byte
+    // of each header word (version-3 numbering), the version-3 chunk ids (vertices 7, indices 8,
+    // children 17, description 27), one-link vertices in 36-byte records and no bone data.
+    std::uint8_t formatVersion = kFormatVersion4;
 };
 
 // A rotation key for a unit quaternion given as floats.
@@ -163,7 +167,10 @@ Buffer EncodeIndices(std::span<const std::uint16_t> indices);
 // words that older files leave out.
 Buffer EncodeIndexWindow(std::uint32_t firstIndex, std::uint16_t triangles = 0,
                          std::uint16_t vertices = 0, bool reserved = true);
-Buffer EncodeMesh(const MeshSpec& mesh);  // the sub-chunks of one child
+Buffer EncodeMesh(const MeshSpec& mesh);   // the sub-chunks of one child
+Buffer EncodeMesh3(const MeshSpec& mesh);  // the same in format version 3
+// A version-3 header chunk's content: version 3, the type, shader id 0.
+Buffer EncodeHeader3(std::uint8_t type);
 Buffer EncodeChildren(std::span<const MeshSpec> meshes);
 Buffer EncodeBoneNames(std::span<const BoneSpec> bones);
 Buffer EncodeBoneData(std::span<const BoneSpec> bones);

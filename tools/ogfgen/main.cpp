@@ -4,6 +4,7 @@
 //   ogfgen large OUT.ogf [BONES TRIANGLES MOTIONS FRAMES]
 //   ogfgen hierarchy OUT.ogf [MESHES TRIANGLES]
 //   ogfgen kinds FOLDER          (one file of each kind of model, named after the kind)
+//   ogfgen damaged FOLDER        (every kind with damage in one part that only informs)
 //   ogfgen level FOLDER          (the sample level: FOLDER/level and FOLDER/level.geom)
 //   ogfgen largelevel FOLDER [VISUALS TRIANGLES]
 
@@ -14,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "ogf_writer/Damaged.h"
 #include "ogf_writer/Kinds.h"
 #include "ogf_writer/Levels.h"
 #include "ogf_writer/Models.h"
@@ -26,6 +28,7 @@ constexpr const char* kUsage =
     "       ogfgen large OUT.ogf [BONES TRIANGLES MOTIONS FRAMES]\n"
     "       ogfgen hierarchy OUT.ogf [MESHES TRIANGLES]\n"
     "       ogfgen kinds FOLDER\n"
+    "       ogfgen damaged FOLDER\n"
     "       ogfgen level FOLDER\n"
     "       ogfgen largelevel FOLDER [VISUALS TRIANGLES]\n";
 
@@ -84,6 +87,13 @@ int main(int argc, char** argv) {
                 ogf::test::SaveFile(
                     std::filesystem::path(argv[2]) / (std::string(ogf::test::KindName(k)) + ".ogf"),
                     ogf::test::MakeKind(k));
+            }
+            return 0;
+        }
+        if (kind == "damaged" && argc == 3) {
+            std::filesystem::create_directories(argv[2]);
+            for (const ogf::test::NamedFile& f : ogf::test::DamagedVariants()) {
+                ogf::test::SaveFile(std::filesystem::path(argv[2]) / (f.name + ".ogf"), f.file);
             }
             return 0;
         }

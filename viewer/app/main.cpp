@@ -20,7 +20,8 @@ int DrawPictureAndExit(int argc, char* argv[], const std::vector<std::string>& p
     if (!parse.request) {
         // One line, as every failure of a picture run.
         std::cerr << "kestrel: " << parse.error
-                  << " (usage: kestrel --output FILE.png [--size WxH] MODEL.ogf)\n";
+                  << " (usage: kestrel --output FILE.png [--size WxH] [--motion NAME [--frame N] "
+                     "[--omf FILE.omf]] MODEL.ogf)\n";
         return 1;
     }
     QCoreApplication app(argc, argv);  // for the program's folder; no window system

@@ -47,7 +47,19 @@ constexpr MessageText kAll[] = {
     msg::kLacksLevelGeometry,
     msg::kLacksChildrenByReference,
     msg::kLacksParticles,
-    msg::kLacksVersion3Vertices,
+    msg::kModelIsLevel,
+    msg::kFaultAt,
+    msg::kFaultInFile,
+    msg::kFaultTruncated,
+    msg::kFaultSizePastEnd,
+    msg::kFaultStrayBytes,
+    msg::kFaultBadValue,
+    msg::kFaultMissing,
+    msg::kFaultTooDeep,
+    msg::kWarningReadAsAbsent,
+    msg::kMotionDamaged,
+    msg::kModelWarningsNote,
+    msg::kModelWarningsHeading,
     msg::kTypeNormal,
     msg::kTypeHierarchy,
     msg::kTypeProgressive,
@@ -179,10 +191,46 @@ const MessageText& LackMessage(ogf::Lack lack) {
             return msg::kLacksChildrenByReference;
         case ogf::Lack::kParticles:
             return msg::kLacksParticles;
-        case ogf::Lack::kVersion3Vertices:
-            return msg::kLacksVersion3Vertices;
     }
     return msg::kLacksLevelGeometry;
+}
+
+const MessageText& FaultMessage(ogf::Fault fault) {
+    switch (fault) {
+        case ogf::Fault::kTruncated:
+            return msg::kFaultTruncated;
+        case ogf::Fault::kSizePastEnd:
+            return msg::kFaultSizePastEnd;
+        case ogf::Fault::kStrayBytes:
+            return msg::kFaultStrayBytes;
+        case ogf::Fault::kBadValue:
+            return msg::kFaultBadValue;
+        case ogf::Fault::kMissing:
+            return msg::kFaultMissing;
+        case ogf::Fault::kTooDeep:
+            return msg::kFaultTooDeep;
+    }
+    return msg::kFaultBadValue;
+}
+
+std::string FaultPlaceText(const MessageSource& texts, const ogf::ChunkPath& path,
+                           ogf::Fault fault) {
+    const std::string what = texts(FaultMessage(fault));
+    if (path.empty()) return texts(msg::kFaultInFile, {what});
+    std::string place;
+    for (const std::uint32_t id : path) {
+        if (!place.empty()) place += " > ";
+        place += std::to_string(id);
+    }
+    return texts(msg::kFaultAt, {place, what});
+}
+
+std::string WarningText(const MessageSource& texts, const ogf::Warning& warning) {
+    if (warning.part == ogf::Part::kMotions) {
+        // The motion decoder's reason names the motion and the key; it is kept as it is.
+        return texts(msg::kMotionDamaged, {warning.detail});
+    }
+    return texts(msg::kWarningReadAsAbsent, {FaultPlaceText(texts, warning.path, warning.fault)});
 }
 
 }  // namespace kestrel

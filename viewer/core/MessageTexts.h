@@ -95,8 +95,28 @@ inline constexpr MessageText kLacksChildrenByReference{
     "model_lacks_children_by_reference", "её части - ссылки на модели уровня, а не в этом файле"};
 inline constexpr MessageText kLacksParticles{"model_lacks_particles",
                                              "это эффект частиц, у него нет геометрии"};
-inline constexpr MessageText kLacksVersion3Vertices{
-    "model_lacks_version3_vertices", "вершинные буферы формата версии 3, их устройство неизвестно"};
+// Why a model was refused or what of it was read as absent: the chunk path and the fault.
+inline constexpr MessageText kModelIsLevel{"model_is_level",
+                                           "Это файл игрового уровня, а не модель:\r%s"};
+inline constexpr MessageText kFaultAt{"model_fault_at", "чанк %s: %s"};
+inline constexpr MessageText kFaultInFile{"model_fault_in_file", "файл: %s"};
+inline constexpr MessageText kFaultTruncated{"model_fault_truncated",
+                                             "данные обрываются раньше конца чанка"};
+inline constexpr MessageText kFaultSizePastEnd{"model_fault_size_past_end",
+                                               "объявлено больше байтов, чем есть в файле"};
+inline constexpr MessageText kFaultStrayBytes{"model_fault_stray_bytes",
+                                              "лишние байты после последнего целого чанка"};
+inline constexpr MessageText kFaultBadValue{"model_fault_bad_value", "недопустимое значение"};
+inline constexpr MessageText kFaultMissing{"model_fault_missing", "чанк отсутствует"};
+inline constexpr MessageText kFaultTooDeep{"model_fault_too_deep",
+                                           "слишком глубокая вложенность частей"};
+inline constexpr MessageText kWarningReadAsAbsent{"model_warning_read_as_absent",
+                                                  "%s (прочитан как отсутствующий)"};
+inline constexpr MessageText kMotionDamaged{"model_warning_motion_damaged",
+                                            "анимации повреждены: %s"};
+inline constexpr MessageText kModelWarningsNote{"model_warnings_note",
+                                                "предупреждений: %s, см. «Информация о модели»"};
+inline constexpr MessageText kModelWarningsHeading{"model_warnings_heading", "Предупреждения:"};
 // The model type in words (model information).
 inline constexpr MessageText kTypeNormal{"model_type_normal", "статическая модель"};
 inline constexpr MessageText kTypeHierarchy{"model_type_hierarchy", "иерархия статических моделей"};
@@ -169,5 +189,11 @@ MessageSource MessagesOf(const ViewerState& state);
 // The words for a model type and for a thing a model file lacks.
 const MessageText& ModelTypeMessage(ogf::ModelType type);
 const MessageText& LackMessage(ogf::Lack lack);
+const MessageText& FaultMessage(ogf::Fault fault);
+// "chunk 9 > 0 > 6: <fault>" in the words of `texts`; "file: <fault>" for the file as a whole.
+std::string FaultPlaceText(const MessageSource& texts, const ogf::ChunkPath& path,
+                           ogf::Fault fault);
+// One line for a warning: a damaged motion by its reason, any other part by its place and fault.
+std::string WarningText(const MessageSource& texts, const ogf::Warning& warning);
 
 }  // namespace kestrel

@@ -135,25 +135,16 @@ void ModelOpening::OpenModelFile(const std::string& path) {
         const auto* refusal = dynamic_cast<const ModelError*>(&e);
         const ModelErrorKind kind =
             refusal != nullptr ? refusal->kind() : ModelErrorKind::kMalformed;
-        std::string text;
-        if (kind == ModelErrorKind::kNoGeometry) {
-            // What a file without geometry lacks tells the user where the model really is.
-            text = LocalMessage(state_, msg::kModelNothingToDraw, {path});
-            for (const ogf::Lack lack : refusal->lacks()) {
-                text += "\r" + LocalMessage(state_, LackMessage(lack));
-            }
-        } else {
-            // A level's geometry is a file of its own: the message names the one that failed.
-            text = LocalMessage(
-                state_,
-                kind == ModelErrorKind::kUnreadable ? msg::kModelUnreadable : msg::kModelRefused,
-                {refusal != nullptr && !refusal->file().empty() ? refusal->file() : path});
-        }
+        const std::string text = RefusalText(refusal, kind, path);
         ui_.ShowMessage(kLoaderErrorCaption, text, MessageIcon::Error);
         LeaveEmpty();
         return;
     }
     TakeModel(loaded);
+    const MessageSource texts = MessagesOf(state_);
+    for (const ogf::Warning& w : loaded.Warnings) {
+        state_.CurrentModelInfo.Warnings.push_back(WarningText(texts, w));
+    }
     state_.ModelLoaded = true;
     state_.Animation = std::move(loaded.Animation);
     AddReferencedMotions(state_);
@@ -166,7 +157,42 @@ void ModelOpening::OpenModelFile(const std::string& path) {
         fs::copy_file(path, state_.Locations().WorkFolder / "model.ogf",
                       fs::copy_options::overwrite_existing, ignored);
     }
-    ui_.SetStatusText(0, "Model: " + FileNamePart(path));
+    std::string status = "Model: " + FileNamePart(path);
+    if (!state_.CurrentModelInfo.Warnings.empty()) {
+        // The model opened without what was damaged: the note sends the user to the details.
+        status += " - " + LocalMessage(state_, msg::kModelWarningsNote,
+                                       {std::to_string(state_.CurrentModelInfo.Warnings.size())});
+    }
+    ui_.SetStatusText(0, status);
+}
+
+// The message for a refused file, in the words of the language file: what the file is, and why.
+std::string ModelOpening::RefusalText(const ModelError* refusal, ModelErrorKind kind,
+                                      const std::string& path) const {
+    switch (kind) {
+        case ModelErrorKind::kNoGeometry: {
+            // What a file without geometry lacks tells the user where the model really is.
+            std::string text = LocalMessage(state_, msg::kModelNothingToDraw, {path});
+            for (const ogf::Lack lack : refusal->lacks()) {
+                text += "\r" + LocalMessage(state_, LackMessage(lack));
+            }
+            return text;
+        }
+        case ModelErrorKind::kGameLevel:
+            return LocalMessage(state_, msg::kModelIsLevel, {path});
+        case ModelErrorKind::kUnreadable:
+            // A level's geometry is a file of its own: the message names the one that failed.
+            return LocalMessage(
+                state_, msg::kModelUnreadable,
+                {refusal != nullptr && !refusal->file().empty() ? refusal->file() : path});
+        case ModelErrorKind::kMalformed:
+            break;
+    }
+    std::string text = LocalMessage(state_, msg::kModelRefused, {path});
+    if (refusal != nullptr) {
+        text += "\r" + FaultPlaceText(MessagesOf(state_), refusal->path(), refusal->fault());
+    }
+    return text;
 }
 
 // Copies what the loader read into the state, makes the textures it found and decides which

@@ -7,6 +7,8 @@
 
 namespace kestrel {
 
+class ModelError;
+enum class ModelErrorKind;
 struct ModelLoadResult;
 class TextureBackend;
 class UiPort;
@@ -61,6 +63,8 @@ class ModelOpening {
     void OpenKeepingMotion(const std::string& path);
     void TakeModel(ModelLoadResult& loaded);
     void LeaveEmpty();
+    std::string RefusalText(const ModelError* refusal, ModelErrorKind kind,
+                            const std::string& path) const;
 
     ViewerState& state_;
     UiPort& ui_;

@@ -77,6 +77,14 @@ std::string BuildModelReport(const ModelReportData& data) {
     r.Line("Triangles:      ", std::to_string(data.VertCount / 3));
     r.Line("Meshes:         ", std::to_string(data.MeshCount));
     r.Line("Model type:     ", data.TypeText);
+    if (!data.Warnings.empty()) {
+        // Only a model read with damaged parts left out has this section.
+        r.Line();
+        r.Line();
+        r.Line(data.WarningsHeading);
+        r.Line(std::string(data.WarningsHeading.size(), '*'));
+        r.Block(data.Warnings);
+    }
     return r.Take();
 }
 

@@ -23,6 +23,9 @@ struct ModelReportData {
     std::int32_t PolyCount = 0;
     std::int32_t MeshCount = 0;
     std::string TypeText;  // the model type in words
+    // Parts of the file read as absent, in the user's language, under their heading.
+    std::string WarningsHeading = "Warnings:";
+    std::vector<std::string> Warnings;
 };
 
 // The report path for a name chosen in the save dialog: ".txt" is appended when the name has no

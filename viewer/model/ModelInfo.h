@@ -19,6 +19,8 @@ struct TMInf {
     // A level's counts and damage, one line each, shown in place of the bones (a level has
     // none); empty for a model.
     std::vector<std::string> LevelFacts;
+    // What of the file was damaged and read as absent, one line each in the user's language.
+    std::vector<std::string> Warnings;
 };
 
 // The model type in the words the information window shows.

@@ -24,7 +24,29 @@ ogf::FileBytes ReadWholeFile(const std::string& path) {
     return bytes;
 }
 
+std::string LowerAscii(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
 }  // namespace
+
+bool IsGameLevelFile(const std::string& path, ogf::Bytes bytes) {
+    const std::filesystem::path p(path);
+    const std::string name = LowerAscii(p.filename().string());
+    const std::string ext = LowerAscii(p.extension().string());
+    if (name == "level" || ext == ".geom" || ext == ".geomx") return true;
+    // A level's header chunk: id 1, 4 bytes, uint16 version 13 or 14, uint16 0 or 1. A model's
+    // header of version 3 is 4 bytes too, but starts with the byte 3.
+    if (bytes.size() < 12 || ogf::ChunkIdOf(ogf::LoadU32(bytes.data())) != ogf::chunk::kHeader ||
+        ogf::LoadU32(bytes.data() + 4) != 4) {
+        return false;
+    }
+    const std::uint16_t version = ogf::LoadU16(bytes.data() + 8);
+    return (version == 13 || version == 14) && ogf::LoadU16(bytes.data() + 10) <= 1;
+}
 
 ModelLoadResult LoadModel(const ModelLoadRequest& request) {
     ModelLoadResult result;
@@ -38,7 +60,16 @@ ModelLoadResult LoadModel(const ModelLoadRequest& request) {
         LoadLevel(request, std::move(result.FileBytes), result);
         return result;
     }
-    ParsedModel parsed = ParseModel(result.FileBytes.Bytes(), request.Path);
+    ParsedModel parsed;
+    try {
+        parsed = ParseModel(result.FileBytes.Bytes(), request.Path);
+    } catch (const ModelError&) {
+        if (IsGameLevelFile(request.Path, result.FileBytes.Bytes())) {
+            throw ModelError(ModelErrorKind::kGameLevel, request.Path,
+                             "it is a game level's file, not a model");
+        }
+        throw;
+    }
     if (parsed.Meshes.empty() && !parsed.Lacks.empty()) {
         std::string reason = "the file holds nothing to draw";
         for (const ogf::Lack lack : parsed.Lacks) reason += "; " + std::string(ogf::LackText(lack));
@@ -62,7 +93,18 @@ ModelLoadResult LoadModel(const ModelLoadRequest& request) {
     }
     if (parsed.FirstBoneName) result.BoneNames.push_back(std::move(*parsed.FirstBoneName));
     result.MotionNames = std::move(parsed.MotionNames);
+    result.Warnings = std::move(parsed.Warnings);
     result.Animation = ModelAnimation::Make(std::move(parsed.Source));
+    if (result.Animation && result.Animation->Damage()) {
+        // Motions damaged after some of them: those before the damage still play.
+        if (auto w = ogf::Decide({ogf::Part::kMotions,
+                                  {ogf::chunk::kMotions},
+                                  ogf::Fault::kTruncated,
+                                  *result.Animation->Damage()},
+                                 ogf::Use::kPicture)) {
+            result.Warnings.push_back(std::move(*w));
+        }
+    }
     return result;
 }
 

@@ -40,6 +40,8 @@ struct ModelLoadResult {
     TStringList MotionNames;
     // The model's bones and motions, holding the file's bytes; null for a model without bones.
     std::unique_ptr<ModelAnimation> Animation;
+    // Damaged parts the picture does without (ogf/DamagePolicy.h), damaged motions included.
+    std::vector<ogf::Warning> Warnings;
     // A level: what its meshes point into besides FileBytes, and the information window's facts
     // (counts and damage); null and empty for a model.
     std::shared_ptr<const LevelData> Level;
@@ -54,9 +56,14 @@ struct ModelLoadRequest {
     std::uint32_t MaxTextureSide = kDdsMaxSide;  // the gate's cap on texture sides
 };
 
-// Reads the model file (or a game level, LevelLoader.h) and looks up and gates each mesh's texture.
-// A missing file gives a result with FileFound false. A file that cannot be read safely throws
-// ModelError naming the file.
+// Reads the model file, or a game level's `level` file with the level.geom beside it
+// (LevelLoader.h), and looks up and gates each mesh's texture. A missing file gives a result with
+// FileFound false. A file that cannot be read safely throws ModelError naming the file; another
+// file of a game level (level.geom, ...) is refused as one (ModelErrorKind::kGameLevel).
 ModelLoadResult LoadModel(const ModelLoadRequest& request);
+
+// Whether a file the model reader refused is a game level's: named `level` or `*.geom` /
+// `*.geomx`, or starting with a level's 4-byte header chunk (uint16 version 13 or 14, then 0 or 1).
+bool IsGameLevelFile(const std::string& path, ogf::Bytes bytes);
 
 }  // namespace kestrel

@@ -20,15 +20,10 @@ std::string NameBeforeNul(ogf::Bytes block) {
     return std::string(begin, len);
 }
 
-ParsedMesh MeshViewOf(const ogf::Visual& mesh, std::size_t number, const std::string& file) {
+ParsedMesh MeshViewOf(const ogf::Visual& mesh) {
     ParsedMesh out;
     out.TextureName = mesh.texture;
     out.VertexFormat = mesh.vertices.format;
-    if (ogf::FindVertexLayout(out.VertexFormat) == nullptr) {
-        throw ModelError(ModelErrorKind::kUnknownVertexFormat, file,
-                         "unknown vertex format " + std::to_string(out.VertexFormat) + " in mesh " +
-                             std::to_string(number));
-    }
     // Nothing is copied: GL draws the records with their size as the stride, so opening a large
     // model costs little more than reading its bytes.
     const ogf::VertexLayout& layout = *mesh.vertices.layout;
@@ -71,19 +66,20 @@ std::vector<std::string> MotionNamesOf(ogf::Bytes motions) {
 
 ParsedModel ParseModel(ogf::Bytes data, const std::string& fileName) {
     ogf::Model model;
+    ParsedModel out;
     try {
         model = ogf::ReadModel(data, "file");
+        out.Warnings = ogf::WarningsFor(model, ogf::Use::kPicture, fileName);
     } catch (const ogf::FormatError& e) {
-        throw ModelError(ModelErrorKind::kMalformed, fileName, e.what());
+        throw ModelError(fileName, e);
     }
-    ParsedModel out;
     out.Type = model.root.header.type;
     out.Box = model.root.header.box;
     out.Lacks = model.Lacks();
     const std::vector<const ogf::Visual*> meshes = ogf::DrawableMeshes(model);
     out.Meshes.reserve(meshes.size());
     for (const ogf::Visual* mesh : meshes) {
-        out.Meshes.push_back(MeshViewOf(*mesh, out.Meshes.size() + 1, fileName));
+        out.Meshes.push_back(MeshViewOf(*mesh));
     }
     if (!model.bones.empty()) out.FirstBoneName = model.bones.front().name;
     if (model.motions) out.MotionNames = MotionNamesOf(*model.motions);

@@ -24,13 +24,14 @@ struct ParsedModel {
     std::vector<ogf::Lack> Lacks;                    // geometry the file refers to but lacks
     std::optional<std::string> FirstBoneName;        // absent when the file names no bone
     std::vector<std::string> MotionNames;
+    std::vector<ogf::Warning> Warnings;  // damaged parts a picture does without, in file order
     ogf::Model Source;  // as the format's reader gave it, pointing into the file's bytes
 };
 
 // Reads a model file of any kind through the format's model reader and gives a view of each mesh
 // into `data` (which must outlive the views): its vertex records as stored, and of a progressive
 // mesh the indices of the full detail. Throws ModelError, naming `fileName`, for anything the
-// reader refuses and for a mesh whose vertex format the viewer does not know.
+// reader refuses; the damage a picture does without is in Warnings (ogf/DamagePolicy.h).
 ParsedModel ParseModel(ogf::Bytes data, const std::string& fileName);
 
 }  // namespace kestrel

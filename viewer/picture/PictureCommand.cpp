@@ -83,6 +83,12 @@ std::optional<std::string> ShowMotionFrame(ViewerState& state, ConsoleUi& ui,
     if (!request.omf.empty() && !OpenMotionFile(state, ui, request.omf)) return ui.firstError;
     ModelAnimation& animation = *state.Animation;
     if (!animation.SelectByName(*request.motion)) {
+        // Motions damaged part way stop at the damage: a motion asked for past it is damaged,
+        // not missing, and the reason says where.
+        if (const auto& damage = animation.Damage()) {
+            return request.model + ": the motion \"" + *request.motion +
+                   "\" cannot be read: the motions are damaged: " + *damage;
+        }
         return request.model + ": no motion named \"" + *request.motion + "\"";
     }
     const std::uint32_t frames = animation.Play().Length();

@@ -150,6 +150,9 @@ TfModelInf::TfModelInf(ViewerState& state, UiPort& ui, ModelFileFacts& facts, QW
                           {&lblmeshes, "lblmeshes"},
                           {&lbltype, "lbltype"}});
 
+    GBwarn = Group("GBwarn", "Предупреждения:", this);
+    ListBoxWarn = List("ListBoxWarn", GBwarn);
+
     save_info = new QPushButton(QString::fromUtf8("Сохранить всю информацию в файл"), this);
     save_info->setObjectName("save_info");
     save_info->setMinimumWidth(217);
@@ -163,7 +166,9 @@ TfModelInf::TfModelInf(ViewerState& state, UiPort& ui, ModelFileFacts& facts, QW
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(4);
-    for (QGroupBox* box : {GBfile, GBtex, GBbones, GBanims, GBother}) layout->addWidget(box);
+    for (QGroupBox* box : {GBfile, GBtex, GBbones, GBanims, GBother, GBwarn}) {
+        layout->addWidget(box);
+    }
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(save_info);
     buttons->addStretch();
@@ -171,7 +176,9 @@ TfModelInf::TfModelInf(ViewerState& state, UiPort& ui, ModelFileFacts& facts, QW
     layout->addLayout(buttons);
 
     FormCreate();
-    setFixedSize(410, 506);  // the designed client area; the contents fit in it
+    // The designed client area, and room for the warnings of a model that has them.
+    constexpr int kWarningsHeight = 110;
+    setFixedSize(410, 506 + (GBwarn->isHidden() ? 0 : kWarningsHeight));
 }
 
 void TfModelInf::FormCreate() {
@@ -185,6 +192,9 @@ void TfModelInf::FormCreate() {
     // A level has no bones: its counts and damage take their place.
     Fill(ListBoxBones, info.LevelFacts.empty() ? state_.BoneNameList : info.LevelFacts);
     Fill(ListBoxAnims, state_.MotionNameList);
+    Fill(ListBoxWarn, info.Warnings);
+    GBwarn->setTitle(ToText(LocalMessage(state_, msg::kModelWarningsHeading)));
+    GBwarn->setHidden(info.Warnings.empty());
     RefreshModelFileFacts(info.FileName, facts_);
     lblfile->setText(Format("%s", ToText(FileNamePart(info.FileName))));
     lblcreate->setText(Format("Create Date: %s", ShortDate(facts_.CreateDate)));
@@ -207,6 +217,8 @@ ModelReportData TfModelInf::ReportData() const {
     data.PolyCount = state_.CurrentModelInfo.PolyCount;
     data.MeshCount = state_.CurrentModelInfo.MeshCount;
     data.TypeText = state_.CurrentModelInfo.TypeText;
+    data.WarningsHeading = LocalMessage(state_, msg::kModelWarningsHeading);
+    data.Warnings = state_.CurrentModelInfo.Warnings;
     return data;
 }
 

@@ -56,6 +56,8 @@ class TfModelInf : public ToolWindow {
     QGroupBox* GBanims;
     QListWidget* ListBoxAnims;
     QGroupBox* GBother;
+    QGroupBox* GBwarn;  // shown only for a model read with damaged parts left out
+    QListWidget* ListBoxWarn;
     QLabel* lblvert;
     QLabel* lblpoly;
     QLabel* lbltri;

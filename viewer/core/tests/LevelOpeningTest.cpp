@@ -129,7 +129,8 @@ TEST_F(LevelOpeningTest, AMissingGeometryIsNamedAndADamagedRangeRefused) {
     opening.OpenModelFile(level);
     EXPECT_FALSE(state.ModelLoaded);
     ASSERT_EQ(ui.messages.size(), 2u);
-    EXPECT_EQ(ui.messages[1].text, FillMessage(msg::kModelRefused.russian, {level}));
+    EXPECT_TRUE(ui.messages[1].text.starts_with(FillMessage(msg::kModelRefused.russian, {level})))
+        << ui.messages[1].text;
 }
 
 TEST_F(LevelOpeningTest, TheDialogOffersLevelsAndADroppedLevelOpens) {

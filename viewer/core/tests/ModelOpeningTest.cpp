@@ -439,11 +439,7 @@ TEST_F(ModelOpeningTest, ModelWordsComeFromTheLanguageFile) {
          nullptr,
          {"The model file does not hold its geometry:", "%s",
           "its parts are references to a level's models, not in this file"}},
-        {Kind::kVersion3,
-         "English.lng",
-         nullptr,
-         {"The model file does not hold its geometry:", "%s",
-          "its vertex buffers are of format version 3, whose layout is not known"}},
+        {Kind::kVersion3, "English.lng", "rigid skeletal model", {}},
         {Kind::kParticles,
          "",
          nullptr,
@@ -470,6 +466,54 @@ TEST_F(ModelOpeningTest, ModelWordsComeFromTheLanguageFile) {
         }
         EXPECT_EQ(ui.messages[0].text, expected);
     }
+}
+
+// A damaged part the picture does without: the model opens, the status bar says how many warnings
+// there are and the model information lists them in the interface's language; a damaged part it
+// needs is refused with the chunk and the fault; a game level is named as one.
+TEST_F(ModelOpeningTest, WarningsAndRefusalsAreWordedInTheInterfaceLanguage) {
+    std::filesystem::create_directories(program.path() / "lng");
+    std::filesystem::copy_file(KESTREL_LNG_SOURCE_DIR "/English.lng",
+                               program.path() / "lng" / "English.lng");
+    const ot::Buffer skeleton = ot::MakeKind(ot::Kind::kSkeleton);
+    const ot::Buffer stray = ot::ByteWriter().raw(skeleton).u8(1).u8(2).u8(3).take();
+    const ot::Buffer cut = ot::ByteWriter().raw(skeleton).u32(24).u32(90).u32(0).take();
+    ot::Buffer broken = skeleton;
+    broken.resize(broken.size() / 2);
+
+    state.ViewerSettings.lng_file = "English.lng";
+    const std::string a = Model("w/a.ogf", stray);
+    opening.OpenModelFile(a);
+    EXPECT_TRUE(ui.messages.empty());
+    ASSERT_TRUE(state.ModelLoaded);
+    EXPECT_EQ(ui.StatusText(0), "Model: a.ogf - 1 warnings, see the model information");
+    EXPECT_EQ(state.CurrentModelInfo.Warnings,
+              (std::vector<std::string>{
+                  "file: stray bytes after the last whole chunk (read as absent)"}));
+
+    state.ViewerSettings.lng_file = "";
+    const std::string b = Model("w/b.ogf", cut);
+    opening.OpenModelFile(b);
+    ASSERT_TRUE(state.ModelLoaded);
+    EXPECT_EQ(
+        state.CurrentModelInfo.Warnings,
+        (std::vector<std::string>{
+            "чанк 24: объявлено больше байтов, чем есть в файле (прочитан как отсутствующий)"}));
+
+    state.ViewerSettings.lng_file = "English.lng";
+    const std::string c = Model("w/c.ogf", broken);
+    opening.OpenModelFile(c);
+    EXPECT_FALSE(state.ModelLoaded);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "The model file is damaged or its format is not supported:\r" +
+                                       c + "\rchunk 9: it declares more bytes than the file holds");
+
+    ui.messages.clear();
+    const std::string level =
+        Model("w/level", ot::ByteWriter().chunk(1, ot::ByteWriter().u16(14).u16(1).take()).take());
+    opening.OpenModelFile(level);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "This is a game level's file, not a model:\r" + level);
 }
 
 }  // namespace

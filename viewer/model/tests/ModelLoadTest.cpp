@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ModelTestSupport.h"
+#include "ogf_writer/Damaged.h"
 #include "ogf_writer/Kinds.h"
 #include "ogf_writer/Models.h"
 #include "ogf_writer/OgfWriter.h"
@@ -122,7 +123,7 @@ TEST_F(ModelLoad, EveryKindWithGeometryGivesAllItsMeshesAndTheOthersSayWhatTheyL
         {Kind::kReordered, 7, 2, ogf::ModelType::kSkeletonAnimated, nullptr},
         {Kind::kShortOneLink, 1, 2, ogf::ModelType::kSkeletonAnimated, nullptr},
         {Kind::kRigid, 2, 2, ogf::ModelType::kSkeletonRigid, nullptr},
-        {Kind::kVersion3, 0, 0, ogf::ModelType::kUnknown, "version 3"},
+        {Kind::kVersion3, 1, 2, ogf::ModelType::kSkeletonRigid, nullptr},
         {Kind::kContainers, 0, 0, ogf::ModelType::kUnknown, "level"},
         {Kind::kReferences, 0, 0, ogf::ModelType::kUnknown, "level"},
         {Kind::kParticles, 0, 0, ogf::ModelType::kUnknown, "particle"},
@@ -151,6 +152,56 @@ TEST_F(ModelLoad, EveryKindWithGeometryGivesAllItsMeshesAndTheOthersSayWhatTheyL
             for (std::int32_t i = 0; i < m.Material.IndexCount; ++i) {
                 ASSERT_LT(m.Material.Index(i), m.Material.VertexCount);
             }
+        }
+    }
+}
+
+// The damage policy's cases as the viewer's loader meets them: a part the picture does without is
+// read as absent with a warning; a part it needs refuses the file, naming the chunk.
+TEST_F(ModelLoad, EachDamagedPartOpensWithAWarningOrIsRefused) {
+    for (const ot::DamagedCase& c : ot::DamagedCases()) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (tmp.path() / "damaged.ogf").string();
+        ot::SaveFile(path, c.file);
+        ot::Outcome got = ot::Outcome::kRefused;
+        std::size_t meshes = 0;
+        try {
+            const ModelLoadResult r = Load(path);
+            got = r.Warnings.empty() ? ot::Outcome::kClean : ot::Outcome::kWarned;
+            meshes = r.Meshes.size();
+            for (const ogf::Warning& w : r.Warnings) {
+                EXPECT_NE(w.Text().find(":"), std::string::npos);
+            }
+        } catch (const ModelError& e) {
+            EXPECT_EQ(e.kind(), ModelErrorKind::kMalformed);
+            EXPECT_FALSE(e.path().empty()) << e.what();
+        }
+        EXPECT_EQ(got, c.picture);
+        if (c.absent) {
+            const std::string whole = (tmp.path() / "absent.ogf").string();
+            ot::SaveFile(whole, *c.absent);
+            const ModelLoadResult a = Load(whole);
+            EXPECT_TRUE(a.Warnings.empty());
+            EXPECT_EQ(meshes, a.Meshes.size());
+        }
+    }
+}
+
+TEST_F(ModelLoad, AGameLevelIsRefusedAsOne) {
+    // A level's header chunk: version 14, then 1; the rest is not a model's.
+    const ot::Buffer level = ot::ByteWriter()
+                                 .chunk(ogf::chunk::kHeader, ot::ByteWriter().u16(14).u16(1).take())
+                                 .chunk(2, ot::ByteWriter().u32(1).str("").take())
+                                 .take();
+    for (const char* name : {"level", "level.geom", "some.ogf"}) {
+        SCOPED_TRACE(name);
+        const std::string path = (tmp.path() / name).string();
+        ot::SaveFile(path, level);
+        try {
+            Load(path);
+            ADD_FAILURE() << "a level opened as a model";
+        } catch (const ModelError& e) {
+            EXPECT_EQ(e.kind(), ModelErrorKind::kGameLevel) << e.what();
         }
     }
 }

@@ -202,6 +202,16 @@ ot::Buffer WithMesh(const ot::MeshSpec& mesh, const std::function<void(ot::Buffe
     return WithChunk(Model({mesh}), 2, ot::ByteWriter().chunk(0, child).take());
 }
 
+// A mesh of format 7, which the format does not name, whose three 64-byte records are counted as
+// two: they fit neither common record size.
+ot::Buffer UnknownFormatOfNoSize() {
+    return WithMesh(Triangle("a", 7), [](ot::Buffer& child) {
+        // The vertex count, after header (52), texture chunk (8 + "a\0models\model\0") and the
+        // vertex chunk's framing and format.
+        child[52 + 8 + 15 + 8 + 4] = std::byte{2};
+    });
+}
+
 // The offset of the mesh's index chunk inside its child.
 std::size_t IndexChunkOffset(const ot::MeshSpec& mesh) {
     const ot::Buffer child = ot::EncodeMesh(mesh);
@@ -257,8 +267,8 @@ TEST(ParseModel, RefusesWhatItCannotReadSafely) {
          ModelErrorKind::kMalformed},
         {"index beyond the vertex count", ot::WriteModel(Model({badIndex})),
          ModelErrorKind::kMalformed},
-        {"unknown vertex format", ot::WriteModel(Model({Triangle("a", 7)})),
-         ModelErrorKind::kUnknownVertexFormat},
+        {"unknown vertex format whose records fit no common size", UnknownFormatOfNoSize(),
+         ModelErrorKind::kMalformed},
         {"vertex count beyond the vertex chunk",
          WithMesh(Triangle("a"),
                   [](ot::Buffer& child) {
@@ -281,11 +291,20 @@ TEST(ParseModel, RefusesWhatItCannotReadSafely) {
 
 TEST(ParseModel, TheVertexFormatRefusalNamesTheFormat) {
     try {
-        Parse(ot::WriteModel(Model({Triangle("a", 7)})));
+        Parse(UnknownFormatOfNoSize());
         FAIL() << "not refused";
     } catch (const ModelError& e) {
         EXPECT_NE(std::string(e.what()).find("vertex format 7"), std::string::npos) << e.what();
+        EXPECT_EQ(e.path(), (ogf::ChunkPath{ogf::chunk::kChildren, 0, ogf::chunk::kVertices}));
     }
+}
+
+// The viewer reads what the converter reads: a format it does not name, in 64-byte records.
+TEST(ParseModel, AnUnknownVertexFormatInRecordsOfACommonSizeOpens) {
+    const ParsedModel m = Parse(ot::WriteModel(Model({Triangle("a", 0x112233)})));
+    ASSERT_EQ(m.Meshes.size(), 1u);
+    EXPECT_EQ(m.Meshes[0].Mesh.RecordSize, 64u);
+    EXPECT_EQ(m.Meshes[0].VertexFormat, 0x112233u);
 }
 
 }  // namespace

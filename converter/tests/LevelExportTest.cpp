@@ -185,6 +185,13 @@ TEST_F(LevelExport, DamageToWhatDrawingDoesNotNeedWarnsAndMissingGeometryFails) 
         << r.err;
     EXPECT_TRUE(fs::exists(glb));
 
+    // SMD files are for models: a level is named as one and nothing is written.
+    r = RunIn(dir_, {levelPath_.string()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "rigbridge: " + levelPath_.string() +
+                         ": a game level: export it with --gltf or --obj\n");
+    EXPECT_FALSE(fs::exists(dir_.work() / "smd"));
+
     fs::remove(ogf::GeometryPathOf(levelPath_));
     r = RunIn(dir_, {"--obj", (dir_.work() / "level.obj").string(), levelPath_.string()});
     EXPECT_EQ(r.code, 1);

@@ -12,6 +12,7 @@
 #include "converter/SmdText.h"
 #include "converter/SmdWriters.h"
 #include "converter/engine/IReader.h"
+#include "ogf/Level.h"
 
 namespace rigbridge {
 
@@ -50,6 +51,11 @@ std::string OneLine(std::string_view text) {
 
 void Convert(const std::filesystem::path& modelPath, std::ostream& err) {
     const std::unique_ptr<engine::FileReader> file = engine::r_open(modelPath);
+    // A level has no skeleton for SMD files; its geometry goes to glTF or OBJ.
+    if (ogf::LooksLikeLevel(file->reader().data())) {
+        throw ogf::FormatError(file->reader().name() +
+                               ": a game level: export it with --gltf or --obj");
+    }
     // Everything is read and checked first, so a malformed model leaves no files behind.
     std::vector<ogf::Warning> warnings;
     const ConverterModel model = ReadModel(file->reader(), &warnings);

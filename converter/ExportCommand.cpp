@@ -10,8 +10,10 @@
 #include "converter/engine/IReader.h"
 #include "converter/export/ExportScene.h"
 #include "converter/export/GltfExport.h"
+#include "converter/export/LevelExport.h"
 #include "converter/export/ObjExport.h"
 #include "ogf/FormatError.h"
+#include "ogf/Level.h"
 #include "ogf/Motion.h"
 
 namespace rigbridge {
@@ -96,9 +98,37 @@ std::optional<ExportRequest> ParseExport(std::span<const std::string_view> args,
     return request;
 }
 
+namespace {
+
+// A level with the level.geom beside it; the damage that drawing does not need is one warning
+// line each.
+void ExportLevel(const ExportRequest& request, std::ostream& warnings) {
+    if (!request.motionFiles.empty()) {
+        throw ogf::FormatError(request.model.string() + ": a level has no skeleton for --omf");
+    }
+    const ogf::LevelFiles files = ogf::ReadLevelFiles(request.model);
+    const ogf::Level level = ogf::ReadLevel(files.level.Bytes(), files.geometry.Bytes(),
+                                            files.levelName, files.geometryName);
+    for (const ogf::LevelWarning& w : level.warnings) {
+        warnings << "rigbridge: warning: " << w.chunk << ": " << w.fault << '\n';
+    }
+    const LevelExportRequest out{request.output, request.textures};
+    if (request.format == ExportFormat::kObj) {
+        WriteLevelObj(level, out, warnings);
+    } else {
+        WriteLevelGltf(level, out, warnings);
+    }
+}
+
+}  // namespace
+
 void Export(const ExportRequest& request, std::ostream& warnings) {
     const std::unique_ptr<engine::FileReader> file = engine::r_open(request.model);
     engine::IReader& in = file->reader();
+    if (ogf::LooksLikeLevel(in.data())) {
+        ExportLevel(request, warnings);
+        return;
+    }
     // Everything is read and checked before a byte is written.
     const ogf::Use use = request.format == ExportFormat::kObj ? ogf::Use::kObj : ogf::Use::kGltf;
     ogf::Model source = ogf::ReadModel(in.data(), in.name());

@@ -1,6 +1,7 @@
 // fuzz_seeds OUT: writes the seed corpora of the fuzz targets, made with the project's OGF writer
 // and small text and record files: OUT/models (converter and model loader), OUT/motions (motion
-// files), OUT/profiles (profile and language files) and OUT/camera (camera position files).
+// files), OUT/profiles (profile and language files), OUT/camera (camera position files) and
+// OUT/levels (a level and its geometry in one input, the level's bytes after their u32 length).
 
 #include <cstdio>
 #include <exception>
@@ -12,6 +13,7 @@
 #include "converter/tests/Fixtures.h"
 #include "ogf/Motion.h"
 #include "ogf_writer/Kinds.h"
+#include "ogf_writer/Levels.h"
 #include "ogf_writer/Models.h"
 #include "ogf_writer/OgfWriter.h"
 
@@ -124,6 +126,34 @@ const std::vector<std::pair<std::string, std::string>> kProfiles = {
     {"info.lng", "[info]\nauthor=someone\nlang=English\n[MainForm]\nFile1=&File\nN19=Grid\n"},
 };
 
+// The sample level and a level of every element type in the usages drawing reads.
+std::vector<std::pair<std::string, LevelSpec>> Levels() {
+    std::vector<std::pair<std::string, LevelSpec>> out;
+    out.emplace_back("sample_level", MakeSampleLevel());
+    LevelSpec every;
+    every.shaders = {"", "s/t,lmap"};
+    LevelVertexBufferSpec vb;
+    using T = ogf::DeclType;
+    using U = ogf::DeclUsage;
+    vb.declaration = {{T::kFloat3, U::kPosition},      {T::kShort4N, U::kNormal},
+                      {T::kUshort2N, U::kTexCoord, 0}, {T::kShort4, U::kTexCoord, 1},
+                      {T::kUbyte4N, U::kColor},        {T::kFloat1, U::kBlendWeight},
+                      {T::kUbyte4, U::kBlendIndices},  {T::kFloat2, U::kTangent},
+                      {T::kShort2N, U::kBinormal},     {T::kUshort4N, U::kTexCoord, 2},
+                      {T::kFloat4, U::kTexCoord, 3},   {T::kColor, U::kTexCoord, 4},
+                      {T::kShort2, U::kTexCoord, 5}};
+    vb.vertices = {{{0, 0, 0}}, {{1, 0, 0}}, {{0, 0, 1}}};
+    every.vertexBuffers = {vb};
+    every.indexBuffers = {{0, 2, 1}};
+    every.visuals = {{.geometry = ogf::GeometryRange{0, 0, 3, 0, 0, 3}},
+                     {.type = ogf::ModelType::kTreeStatic,
+                      .geometry = ogf::GeometryRange{0, 0, 3, 0, 0, 3},
+                      .tree = ogf::TreeMatrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 0, 5, 1}},
+                     {.type = ogf::ModelType::kHierarchy, .shader = 0, .children = {0, 1}}};
+    out.emplace_back("every_type", every);
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -137,6 +167,14 @@ int main(int argc, char** argv) {
         fs::create_directories(root / "profiles");
         fs::create_directories(root / "camera");
         fs::create_directories(root / "motions");
+        fs::create_directories(root / "levels");
+        for (const auto& [name, spec] : Levels()) {
+            const LevelFilesBytes files = WriteLevel(spec);
+            Buffer joined = ByteWriter().u32(static_cast<std::uint32_t>(files.level.size())).take();
+            joined.insert(joined.end(), files.level.begin(), files.level.end());
+            joined.insert(joined.end(), files.geometry.begin(), files.geometry.end());
+            SaveFile(root / "levels" / name, joined);
+        }
         for (const auto& [name, bytes] : MotionFiles()) SaveFile(root / "motions" / name, bytes);
         for (const auto& [name, bytes] : Models()) SaveFile(root / "models" / name, bytes);
         for (const auto& [name, text] : kProfiles) {

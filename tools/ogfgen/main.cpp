@@ -5,6 +5,8 @@
 //   ogfgen hierarchy OUT.ogf [MESHES TRIANGLES]
 //   ogfgen kinds FOLDER          (one file of each kind of model, named after the kind)
 //   ogfgen damaged FOLDER        (every kind with damage in one part that only informs)
+//   ogfgen level FOLDER          (the sample level: FOLDER/level and FOLDER/level.geom)
+//   ogfgen largelevel FOLDER [VISUALS TRIANGLES]
 
 #include <charconv>
 #include <cstdio>
@@ -15,6 +17,7 @@
 
 #include "ogf_writer/Damaged.h"
 #include "ogf_writer/Kinds.h"
+#include "ogf_writer/Levels.h"
 #include "ogf_writer/Models.h"
 #include "ogf_writer/OgfWriter.h"
 
@@ -25,7 +28,9 @@ constexpr const char* kUsage =
     "       ogfgen large OUT.ogf [BONES TRIANGLES MOTIONS FRAMES]\n"
     "       ogfgen hierarchy OUT.ogf [MESHES TRIANGLES]\n"
     "       ogfgen kinds FOLDER\n"
-    "       ogfgen damaged FOLDER\n";
+    "       ogfgen damaged FOLDER\n"
+    "       ogfgen level FOLDER\n"
+    "       ogfgen largelevel FOLDER [VISUALS TRIANGLES]\n";
 
 bool ParseCount(std::string_view text, std::uint32_t& out) {
     const char* end = text.data() + text.size();
@@ -61,6 +66,19 @@ int main(int argc, char** argv) {
             }
             ogf::test::SaveFile(
                 argv[2], ogf::test::WriteModel(ogf::test::MakeHierarchyModel(meshes, triangles)));
+            return 0;
+        }
+        if (kind == "level" && argc == 3) {
+            ogf::test::SaveLevel(ogf::test::MakeSampleLevel(), argv[2]);
+            return 0;
+        }
+        if (kind == "largelevel" && (argc == 3 || argc == 5)) {
+            std::uint32_t visuals = 2000, triangles = 1000000;
+            if (argc == 5 && !(ParseCount(argv[3], visuals) && ParseCount(argv[4], triangles))) {
+                std::fputs(kUsage, stderr);
+                return 2;
+            }
+            ogf::test::SaveLevel(ogf::test::MakeLargeLevel(visuals, triangles), argv[2]);
             return 0;
         }
         if (kind == "kinds" && argc == 3) {

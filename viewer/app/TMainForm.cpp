@@ -503,6 +503,8 @@ void TMainForm::AfterModelChange() {
         }
     }
     MotionChanged();
+    // A level is hundreds of metres across: it opens framed whole, whatever the camera was.
+    if (state_.ModelLoaded && state_.CurrentModel && state_.CurrentModel->Level) FitToViewClick();
 }
 
 void TMainForm::MotionChanged() {

@@ -15,6 +15,7 @@ constexpr MessageText kAll[] = {
     msg::kModelUnreadable,
     msg::kModelRefused,
     msg::kModelIsFolder,
+    msg::kLevelsFilter,
     msg::kSettingsNotSaved,
     msg::kTexturesFolderTitle,
     msg::kNoTexturesFolder,

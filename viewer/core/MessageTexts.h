@@ -30,6 +30,8 @@ inline constexpr MessageText kModelUnreadable{"model_unreadable",
 inline constexpr MessageText kModelRefused{
     "model_refused", "Файл модели повреждён или его формат не поддерживается:\r%s"};
 inline constexpr MessageText kModelIsFolder{"model_is_folder", "Это папка, а не файл модели:\r%s"};
+// The open dialog's entry for game levels, beside the models'.
+inline constexpr MessageText kLevelsFilter{"levels_filter", "Уровни (level)"};
 // Settings.
 inline constexpr MessageText kSettingsNotSaved{"settings_not_saved",
                                                "Не удалось сохранить настройки в файл\r%s"};

@@ -68,6 +68,10 @@ bool HasModelExtension(std::string_view name) {
     return ext == ".ogf";
 }
 
+bool IsLevelFileName(std::string_view path) {
+    return FileNamePart(path) == kLevelFileName;
+}
+
 }  // namespace
 
 bool NaturalLess(std::string_view a, std::string_view b) {
@@ -147,7 +151,7 @@ void ModelOpening::OpenModelFile(const std::string& path) {
 
     for (std::string_view command : kModelCommands) ui_.SetCommandEnabled(command, true);
 
-    if (hooks_.ForWindow) {
+    if (hooks_.ForWindow && state_.CurrentModel->Level == nullptr) {
         std::error_code ignored;
         fs::create_directories(state_.Locations().WorkFolder, ignored);
         fs::copy_file(path, state_.Locations().WorkFolder / "model.ogf",
@@ -177,7 +181,10 @@ std::string ModelOpening::RefusalText(const ModelError* refusal, ModelErrorKind 
         case ModelErrorKind::kGameLevel:
             return LocalMessage(state_, msg::kModelIsLevel, {path});
         case ModelErrorKind::kUnreadable:
-            return LocalMessage(state_, msg::kModelUnreadable, {path});
+            // A level's geometry is a file of its own: the message names the one that failed.
+            return LocalMessage(
+                state_, msg::kModelUnreadable,
+                {refusal != nullptr && !refusal->file().empty() ? refusal->file() : path});
         case ModelErrorKind::kMalformed:
             break;
     }
@@ -193,6 +200,8 @@ std::string ModelOpening::RefusalText(const ModelError* refusal, ModelErrorKind 
 void ModelOpening::TakeModel(ModelLoadResult& loaded) {
     TOGFModel& model = *state_.CurrentModel;
     model.FileBytes = std::move(loaded.FileBytes);  // the meshes' views point into these bytes
+    model.Level = std::move(loaded.Level);          // and a level's into these
+    state_.CurrentModelInfo.LevelFacts = std::move(loaded.LevelFacts);
     bool hasGeometry = false;
     if (!state_.UseReplacedPaths) state_.TexturePathTable.assign(loaded.Meshes.size(), {});
     for (std::size_t k = 0; k < loaded.Meshes.size(); ++k) {
@@ -201,11 +210,16 @@ void ModelOpening::TakeModel(ModelLoadResult& loaded) {
             state_.TextureNameList.push_back(mesh.TextureName);
             state_.TexturePathTable[k] = mesh.TexturePath;
         }
-        std::uint32_t texture = 0;
-        const TextureLoadResult upload = UploadTexture(mesh.Texture, textures_, texture);
-        mesh.Material.Texture = upload.loaded() ? texture : 0;
-        ui_.SetStatusText(1, ui_.StatusText(1) + TextureStatusText(mesh.Texture.File, upload));
-        state_.LoadedTextureFiles.Add(mesh.Texture.File);
+        if (mesh.TextureOfMesh && *mesh.TextureOfMesh < model.Materials.size()) {
+            // A level's mesh whose texture an earlier mesh made.
+            mesh.Material.Texture = model.Materials[*mesh.TextureOfMesh].Texture;
+        } else {
+            std::uint32_t texture = 0;
+            const TextureLoadResult upload = UploadTexture(mesh.Texture, textures_, texture);
+            mesh.Material.Texture = upload.loaded() ? texture : 0;
+            ui_.SetStatusText(1, ui_.StatusText(1) + TextureStatusText(mesh.Texture.File, upload));
+            state_.LoadedTextureFiles.Add(mesh.Texture.File);
+        }
         if (mesh.Texture.Exists) ui_.SetCommandEnabled("N12", true);
 
         state_.CurrentModelInfo.VertCount += mesh.Material.VertexCount;
@@ -216,10 +230,12 @@ void ModelOpening::TakeModel(ModelLoadResult& loaded) {
     state_.CurrentModelInfo.MeshCount = static_cast<std::int32_t>(loaded.Meshes.size());
     state_.CurrentModelInfo.TypeText = LocalMessage(state_, ModelTypeMessage(loaded.Type));
     state_.CurrentModelInfo.Type = loaded.Type;
-    // The converter reads every kind of model that has geometry.
-    ui_.SetCommandEnabled("SMD1", hasGeometry);
-    ui_.SetCommandEnabled("OBJ1", hasGeometry);
-    ui_.SetCommandEnabled("GLTF1", hasGeometry);
+    // The converter reads every kind of model that has geometry. A level is exported by the
+    // converter's command line: its work copy would lack the level.geom beside it.
+    const bool exportable = hasGeometry && model.Level == nullptr;
+    ui_.SetCommandEnabled("SMD1", exportable);
+    ui_.SetCommandEnabled("OBJ1", exportable);
+    ui_.SetCommandEnabled("GLTF1", exportable);
     for (std::string& name : loaded.BoneNames) state_.BoneNameList.push_back(std::move(name));
     for (std::string& name : loaded.MotionNames) state_.MotionNameList.push_back(std::move(name));
 }
@@ -246,7 +262,10 @@ void ModelOpening::RebuildFolderList(const std::string& folder) {
 
 void ModelOpening::OpenModelClick() {
     state_.LoadModelFileName.clear();
-    const std::optional<std::string> chosen = ui_.AskOpenFile("", kModelFileFilter);
+    const std::string filter = std::string(kModelFileFilter) + "|" +
+                               LocalMessage(state_, msg::kLevelsFilter) + "|" +
+                               std::string(kLevelFileName);
+    const std::optional<std::string> chosen = ui_.AskOpenFile("", filter);
     if (!chosen || chosen->empty()) return;
     state_.LoadModelFileName = *chosen;
     OpenModelFile(*chosen);
@@ -258,7 +277,7 @@ void ModelOpening::DropFiles(const std::vector<std::string>& files) {
         OpenMotionFile(state_, ui_, files.front());
         return;
     }
-    if (!HasModelExtension(files.front())) return;
+    if (!HasModelExtension(files.front()) && !IsLevelFileName(files.front())) return;
     OpenModelFile(files.front());
 }
 

@@ -16,6 +16,8 @@ class ViewerState;
 
 // The open dialog's filter.
 inline constexpr std::string_view kModelFileFilter = "S.T.A.L.K.E.R Models(*.ogf)|*.ogf";
+// A game level's file has no extension: its name is "level".
+inline constexpr std::string_view kLevelFileName = "level";
 // The loader's message boxes.
 inline constexpr std::string_view kLoaderErrorCaption = "Error!";
 
@@ -44,7 +46,8 @@ class ModelOpening {
     // The open dialog: a confirmed, non-empty choice is opened.
     void OpenModelClick();
     // Files dropped on the main window: the first one opens when its extension is ".ogf" in any
-    // letter case; an ".omf" joins the motions of the model shown (OpenMotionFile).
+    // letter case or it is a level's file ("level"); an ".omf" joins the motions of the model shown
+    // (OpenMotionFile).
     void DropFiles(const std::vector<std::string>& files);
     // The next / previous entry of the folder list after the current model; never wraps around.
     // The motion shown stays (frame, play, speed, loop) when the new model has one of its name.

@@ -26,15 +26,19 @@ class ModelError : public std::runtime_error {
                std::vector<ogf::Lack> lacks = {})
         : std::runtime_error("Cannot open the model\n" + file + "\n" + reason),
           kind_(kind),
+          file_(file),
           lacks_(std::move(lacks)) {}
     // A refusal of the format's reader: where it found the damage and what it is.
     ModelError(const std::string& file, const ogf::FormatError& e)
         : std::runtime_error("Cannot open the model\n" + file + "\n" + e.what()),
           kind_(ModelErrorKind::kMalformed),
+          file_(file),
           path_(e.path()),
           fault_(e.fault()) {}
 
     ModelErrorKind kind() const { return kind_; }
+    // The file refused: the one opened, or for a level the level.geom beside it.
+    const std::string& file() const { return file_; }
     // For kNoGeometry: what the file refers to but does not hold, in the order it was met.
     const std::vector<ogf::Lack>& lacks() const { return lacks_; }
     // For kMalformed: the damaged chunk and the fault, for the user's language.
@@ -43,6 +47,7 @@ class ModelError : public std::runtime_error {
 
   private:
     ModelErrorKind kind_;
+    std::string file_;
     std::vector<ogf::Lack> lacks_;
     ogf::ChunkPath path_;
     ogf::Fault fault_ = ogf::Fault::kBadValue;

@@ -21,6 +21,9 @@ struct TMInf {
     std::string TypeText;        // the model type in words; empty before a model opens
     // The model type itself, so the words follow the interface's language when it changes.
     std::optional<ogf::ModelType> Type;
+    // A level's counts and damage, one line each, shown in place of the bones (a level has
+    // none); empty for a model.
+    std::vector<std::string> LevelFacts;
     // What of the file was damaged and read as absent, one line each in the user's language.
     std::vector<std::string> Warnings;
 };

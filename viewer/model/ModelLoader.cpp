@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ogf/FileBytes.h"
+#include "ogf/Level.h"
 #include "viewer/model/ModelError.h"
 #include "viewer/model/ModelParser.h"
 
@@ -55,6 +56,12 @@ ModelLoadResult LoadModel(const ModelLoadRequest& request) {
 
     // The meshes are views into the bytes: the result owns them, and so does the model shown.
     result.FileBytes = ReadWholeFile(request.Path);
+    // level.geom begins like its level file; it is refused below as a game level's file.
+    const std::string ext = std::filesystem::path(request.Path).extension().string();
+    if (ogf::LooksLikeLevel(result.FileBytes.Bytes()) && ext != ".geom" && ext != ".geomx") {
+        LoadLevel(request, std::move(result.FileBytes), result);
+        return result;
+    }
     ParsedModel parsed;
     try {
         parsed = ParseModel(result.FileBytes.Bytes(), request.Path);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "textures/DdsHeader.h"
 #include "viewer/anim/ModelAnimation.h"
 #include "viewer/model/DrawMesh.h"
+#include "viewer/model/LevelLoader.h"
 #include "viewer/model/ModelInfo.h"
 #include "viewer/model/TextureLoading.h"
 #include "viewer/model/TextureTables.h"
@@ -23,6 +25,9 @@ struct LoadedMesh {
     TMaterial Material;  // a view into the result's bytes; its texture is made by whoever shows it
     std::string TexturePath;  // the composed path, or the replaced one when those were asked for
     TextureFinding Texture;
+    // A level's meshes that share a texture take that of the first mesh with it (its index);
+    // only that one's Texture holds the file's bytes.
+    std::optional<std::size_t> TextureOfMesh;
 };
 
 // Everything the loader learnt about a model file. The loader changes nothing outside it.
@@ -37,6 +42,10 @@ struct ModelLoadResult {
     std::unique_ptr<ModelAnimation> Animation;
     // Damaged parts the picture does without (ogf/DamagePolicy.h), damaged motions included.
     std::vector<ogf::Warning> Warnings;
+    // A level: what its meshes point into besides FileBytes, and the information window's facts
+    // (counts and damage); null and empty for a model.
+    std::shared_ptr<const LevelData> Level;
+    std::vector<std::string> LevelFacts;
 };
 
 struct ModelLoadRequest {
@@ -47,9 +56,10 @@ struct ModelLoadRequest {
     std::uint32_t MaxTextureSide = kDdsMaxSide;  // the gate's cap on texture sides
 };
 
-// Reads the model file and looks up and gates each mesh's texture. A missing file gives a result
-// with FileFound false. A file that cannot be read safely throws ModelError naming the file; a
-// game level's file is refused as one (ModelErrorKind::kGameLevel).
+// Reads the model file, or a game level's `level` file with the level.geom beside it
+// (LevelLoader.h), and looks up and gates each mesh's texture. A missing file gives a result with
+// FileFound false. A file that cannot be read safely throws ModelError naming the file; another
+// file of a game level (level.geom, ...) is refused as one (ModelErrorKind::kGameLevel).
 ModelLoadResult LoadModel(const ModelLoadRequest& request);
 
 // Whether a file the model reader refused is a game level's: named `level` or `*.geom` /

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "ogf/FileBytes.h"
 #include "viewer/model/DrawMesh.h"
+#include "viewer/model/LevelLoader.h"
 
 namespace kestrel {
 
@@ -15,6 +17,8 @@ class TOGFModel {
   public:
     ogf::FileBytes FileBytes;  // moving the bytes keeps their address, so the views stay valid
     std::vector<TMaterial> Materials;
+    // A level's geometry and decoded vertices, which its meshes point into; null for a model.
+    std::shared_ptr<const LevelData> Level;
 
     std::int32_t MaterialCount() const { return static_cast<std::int32_t>(Materials.size()); }
 };

@@ -189,7 +189,8 @@ void TfModelInf::FormCreate() {
     lblmeshes->setText(Format("Meshes: %d", QString::number(info.MeshCount)));
     lbltype->setText(Format("Model type: %s", QString::fromStdString(TypeText())));
     Fill(ListBoxTex, state_.TextureNameList);
-    Fill(ListBoxBones, state_.BoneNameList);
+    // A level has no bones: its counts and damage take their place.
+    Fill(ListBoxBones, info.LevelFacts.empty() ? state_.BoneNameList : info.LevelFacts);
     Fill(ListBoxAnims, state_.MotionNameList);
     // Motions the model names in files the meshes folder does not hold: said, not left out.
     if (state_.ModelLoaded && !state_.MissingMotionFiles.empty()) {

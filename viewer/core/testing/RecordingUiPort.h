@@ -25,14 +25,17 @@ class RecordingUiPort : public UiPort {
     std::deque<std::optional<std::string>> folderAnswers;
     std::deque<std::optional<std::uint32_t>> colorAnswers;
     std::vector<std::string> dialogTitles;
+    std::vector<std::string> dialogFilters;  // of the open dialogs, in order
     std::map<std::string, bool, std::less<>> enabled;
     std::map<int, std::string> status;
 
     void ShowMessage(std::string_view caption, std::string_view text, MessageIcon icon) override {
         messages.push_back({std::string(caption), std::string(text), icon});
     }
-    std::optional<std::string> AskOpenFile(std::string_view title, std::string_view) override {
+    std::optional<std::string> AskOpenFile(std::string_view title,
+                                           std::string_view filter) override {
         dialogTitles.emplace_back(title);
+        dialogFilters.emplace_back(filter);
         return Take(openFileAnswers);
     }
     std::optional<std::string> AskSaveFile(std::string_view title, std::string_view,

@@ -511,12 +511,20 @@ TEST_F(ModelOpeningTest, WarningsAndRefusalsAreWordedInTheInterfaceLanguage) {
     EXPECT_EQ(ui.messages[0].text, "The model file is damaged or its format is not supported:\r" +
                                        c + "\rchunk 9: it declares more bytes than the file holds");
 
+    // A level opens with the level.geom beside it; without one the message names the geometry.
+    // Its other files are refused as a game level's.
     ui.messages.clear();
     const std::string level =
         Model("w/level", ot::ByteWriter().chunk(1, ot::ByteWriter().u16(14).u16(1).take()).take());
     opening.OpenModelFile(level);
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, "This is a game level's file, not a model:\r" + level);
+    EXPECT_EQ(ui.messages[0].text, "Cannot read the model file:\r" + level + ".geom");
+    ui.messages.clear();
+    const std::string geometry = Model(
+        "w/level.geom", ot::ByteWriter().chunk(1, ot::ByteWriter().u16(14).u16(0).take()).take());
+    opening.OpenModelFile(geometry);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "This is a game level's file, not a model:\r" + geometry);
 }
 
 }  // namespace

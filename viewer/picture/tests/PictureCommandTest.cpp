@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "ogf_writer/Levels.h"
 #include "viewer/core/testing/TempFolder.h"
 #include "viewer/model/tests/gl/ImageCompare.h"
 #include "viewer/picture/PictureCommand.h"
@@ -116,6 +117,39 @@ TEST_F(PictureTest, TheSampleWithoutItsTexturesIsShadedGrey) {
     EXPECT_GT(greyPixels, 1500) << "the model covers part of the picture in grey";
     EXPECT_GT(greys.size(), 30u) << "shaded, not flat";
     test::ExpectMatchesBaseline(picture, KESTREL_PICTURE_DATA "/sample_untextured_200x150.png");
+}
+
+// A generated level, framed whole, its textures below a textures folder of its own (the sample's
+// images under the level's texture names; "level\\block" has none and is drawn plain).
+TEST_F(PictureTest, ALevelIsDrawnWholeWithItsTextures) {
+    const fs::path textures = temp_.path() / "level_textures";
+    const fs::path samples = KESTREL_DIST_DIR "/samples/textures/sample";
+    for (const auto& [from, to] :
+         {std::pair{"body.dds", "level/ground.dds"}, std::pair{"head.dds", "level/wall.dds"},
+          std::pair{"head.dds", "trees/bark.dds"}}) {
+        fs::create_directories((textures / to).parent_path());
+        fs::copy_file(samples / from, textures / to);
+    }
+    std::ofstream(temp_.path() / "config.cfg")
+        << "[settings]\ntextures=" << textures.string() << "/\n";
+    const fs::path level = ogf::test::SaveLevel(ogf::test::MakeSampleLevel(), temp_.path() / "l01");
+    PictureRequest request;
+    request.model = level.string();
+    request.output = temp_.path() / "level.png";
+    request.width = 200;
+    request.height = 150;
+    ASSERT_EQ(Draw(request), 0) << errors_.str();
+    EXPECT_EQ(errors_.str(), "");
+    const QImage picture(QString::fromStdString(request.output.string()));
+    ASSERT_EQ(picture.size(), QSize(200, 150));
+    // Framed whole: the level reaches every side of the picture or nearly so, and fills much of it.
+    const QRgb background = picture.pixel(0, 0);
+    int drawn = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) drawn += picture.pixel(x, y) != background;
+    }
+    EXPECT_GT(drawn, picture.width() * picture.height() / 5);
+    test::ExpectMatchesBaseline(picture, KESTREL_PICTURE_DATA "/level_200x150.png");
 }
 
 TEST_F(PictureTest, FailuresGiveOneLineAndLeaveNoPicture) {

@@ -1,0 +1,150 @@
+// A game level opened through the core as the window opens it, without a display: the level's
+// drawn visuals become meshes of the model form, textures are made once per texture, the
+// information window's facts are filled, and a missing level.geom is named.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "ogf/Level.h"
+#include "ogf_writer/Levels.h"
+#include "viewer/core/MessageTexts.h"
+#include "viewer/core/ModelFraming.h"
+#include "viewer/core/ModelOpening.h"
+#include "viewer/core/ViewerState.h"
+#include "viewer/core/testing/RecordingUiPort.h"
+#include "viewer/model/TOGFModel.h"
+#include "viewer/model/tests/ModelTestSupport.h"
+
+namespace kestrel {
+namespace {
+
+namespace ot = ogf::test;
+
+class LevelOpeningTest : public ::testing::Test {
+  protected:
+    LevelOpeningTest() {
+        std::filesystem::create_directories(program.path() / "bin");
+        state.ViewerSettings.textures = (files.path() / "textures").string() + "/";
+        level = ot::SaveLevel(spec, files.path() / "levels" / "l01").string();
+        bytes = ot::WriteLevel(spec);
+        read = ogf::ReadLevel(bytes.level, bytes.geometry);
+    }
+
+    test::TempFolder program, files;
+    ViewerState state{program.path()};
+    testing::RecordingUiPort ui;
+    test::FakeTextureBackend textures;
+    ModelOpening opening{state, ui, textures};
+    ot::LevelSpec spec = ot::MakeSampleLevel();
+    std::string level;
+    ot::LevelFilesBytes bytes;  // what `read` points into
+    ogf::Level read;
+};
+
+TEST_F(LevelOpeningTest, EveryDrawnVisualBecomesAMeshPlacedAndTexturedOnce) {
+    const std::string ground = files.Write("textures/level/ground.dds", test::TinyDds());
+    const std::string bark = files.Write("textures/trees/bark.dds", test::TinyDds());
+    opening.OpenModelFile(level);
+
+    ASSERT_TRUE(state.ModelLoaded) << (ui.messages.empty() ? "" : ui.messages[0].text);
+    const TOGFModel& model = *state.CurrentModel;
+    // Ground, two walls, the block and three trees; not the hierarchy nor the LOD.
+    ASSERT_EQ(model.MaterialCount(), 7);
+    std::size_t m = 0;
+    for (const ogf::LevelVisual& v : read.visuals) {
+        if (!v.Draws()) continue;
+        SCOPED_TRACE("mesh " + std::to_string(m));
+        const TMaterial& mesh = model.Materials[m++];
+        ASSERT_EQ(mesh.VertexCount, static_cast<std::int32_t>(v.geometry->vertexCount));
+        EXPECT_EQ(mesh.IndexCount, static_cast<std::int32_t>(v.geometry->indexCount));
+        const auto& vb = read.geometry.vertexBuffers[v.geometry->vertexBuffer];
+        for (std::int32_t k = 0; k < mesh.VertexCount; ++k) {
+            ogf::Vec3 want = vb[v.geometry->firstVertex + static_cast<std::uint32_t>(k)].position;
+            if (v.tree) want = ogf::Transform(*v.tree, want);
+            const auto got = mesh.Position(k);
+            EXPECT_FLOAT_EQ(got[0], want.x);
+            EXPECT_FLOAT_EQ(got[2], want.z);
+            const auto uv = mesh.Uv(k);
+            EXPECT_FLOAT_EQ(uv[0], vb[v.geometry->firstVertex + static_cast<std::uint32_t>(k)].u);
+        }
+        // The indices are the level.geom's own, from the range's first index.
+        const auto& ib = read.geometry.indexBuffers[v.geometry->indexBuffer];
+        for (std::int32_t i = 0; i < mesh.IndexCount; ++i) {
+            EXPECT_EQ(mesh.Index(i), ib[v.geometry->firstIndex + static_cast<std::size_t>(i)]);
+        }
+    }
+    // Each texture file is decoded once; the three trees share the bark's texture.
+    EXPECT_EQ(textures.loaded, (std::vector<std::string>{ground, bark}));
+    EXPECT_EQ(model.Materials[0].Texture, 100u);
+    EXPECT_EQ(model.Materials[1].Texture, 0u) << "level\\wall has no file";
+    EXPECT_EQ(model.Materials[4].Texture, 101u);
+    EXPECT_EQ(model.Materials[6].Texture, 101u);
+
+    const TMInf& info = state.CurrentModelInfo;
+    EXPECT_EQ(info.MeshCount, 7);
+    EXPECT_EQ(info.PolyCount, static_cast<std::int32_t>(read.TriangleCount()));
+    const std::vector<std::string> facts{"Visuals: 9",
+                                         "Triangles: " + std::to_string(read.TriangleCount()),
+                                         "Vertex buffers: 3",
+                                         "Textures: 4",
+                                         "Missing textures: 2",
+                                         "  missing: level\\wall",
+                                         "  missing: level\\block"};
+    EXPECT_EQ(info.LevelFacts, facts);
+    EXPECT_EQ(ui.StatusText(0), "Model: level");
+    EXPECT_FALSE(ui.IsCommandEnabled("SMD1")) << "levels are exported by the command line";
+    EXPECT_FALSE(std::filesystem::exists(program.path() / "bin" / "model.ogf"));
+
+    // The framing takes the whole level: the three trees stand far apart.
+    const ModelBounds box = BoundsOf(model);
+    EXPECT_LT(box.min[0], -9.9f);
+    EXPECT_GT(box.max[0], 9.9f);
+}
+
+TEST_F(LevelOpeningTest, DamageThatDrawingDoesNotNeedIsInTheFacts) {
+    auto chunks = ot::LevelChunks(spec);
+    for (auto& c : chunks) {
+        if (c.id == ogf::level::kLights) c.content.resize(c.content.size() + 3);
+    }
+    ot::SaveFile(level, ot::JoinChunks(chunks));
+    opening.OpenModelFile(level);
+    ASSERT_TRUE(state.ModelLoaded);
+    ASSERT_FALSE(state.CurrentModelInfo.LevelFacts.empty());
+    EXPECT_EQ(state.CurrentModelInfo.LevelFacts.back(),
+              "Damaged: level > chunk 6 (lights): 111 bytes are no whole number of 108-byte "
+              "records");
+}
+
+TEST_F(LevelOpeningTest, AMissingGeometryIsNamedAndADamagedRangeRefused) {
+    std::filesystem::remove(ogf::GeometryPathOf(level));
+    opening.OpenModelFile(level);
+    EXPECT_FALSE(state.ModelLoaded);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text,
+              FillMessage(msg::kModelUnreadable.russian, {ogf::GeometryPathOf(level).string()}));
+
+    spec.visuals[0].geometry->indexCount += 3;
+    ot::SaveLevel(spec, std::filesystem::path(level).parent_path());
+    opening.OpenModelFile(level);
+    EXPECT_FALSE(state.ModelLoaded);
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_TRUE(ui.messages[1].text.starts_with(FillMessage(msg::kModelRefused.russian, {level})))
+        << ui.messages[1].text;
+}
+
+TEST_F(LevelOpeningTest, TheDialogOffersLevelsAndADroppedLevelOpens) {
+    ui.openFileAnswers = {std::nullopt};
+    opening.OpenModelClick();
+    ASSERT_EQ(ui.dialogFilters.size(), 1u);
+    EXPECT_EQ(ui.dialogFilters[0], std::string(kModelFileFilter) + "|Уровни (level)|level");
+    opening.DropFiles({level});
+    EXPECT_TRUE(state.ModelLoaded);
+    EXPECT_EQ(state.CurrentModelPath, level);
+    // Next and previous step through model files only: a level's folder has none.
+    opening.Next();
+    EXPECT_EQ(state.CurrentModelPath, level);
+}
+
+}  // namespace
+}  // namespace kestrel

@@ -1,0 +1,100 @@
+#include "viewer/model/LevelLoader.h"
+
+#include <filesystem>
+#include <memory>
+#include <unordered_map>
+
+#include "ogf/Level.h"
+#include "viewer/model/ModelError.h"
+#include "viewer/model/ModelLoader.h"
+
+namespace kestrel {
+
+void LoadLevel(const ModelLoadRequest& request, ogf::FileBytes levelBytes,
+               ModelLoadResult& result) {
+    const std::string geomPath = ogf::GeometryPathOf(request.Path).string();
+    auto data = std::make_shared<LevelData>();
+    {
+        ogf::FileReadError error{};
+        int systemError = 0;
+        data->Geometry = ogf::FileBytes::Read(geomPath, error, systemError);
+        if (error != ogf::FileReadError::kNone) {
+            throw ModelError(ModelErrorKind::kUnreadable, geomPath,
+                             error == ogf::FileReadError::kCannotOpen
+                                 ? "no such file: a level's shared geometry lies beside it"
+                                 : "the file cannot be read");
+        }
+    }
+    ogf::Level level;
+    try {
+        level = ogf::ReadLevel(levelBytes.Bytes(), data->Geometry.Bytes(), "level", "level.geom");
+    } catch (const ogf::FormatError& e) {
+        throw ModelError(ModelErrorKind::kMalformed, request.Path, e.what());
+    }
+
+    std::size_t records = 0;
+    for (const ogf::LevelVisual& v : level.visuals) {
+        if (v.Draws()) records += v.geometry->vertexCount;
+    }
+    data->Records.resize(records * ogf::kVertexLayout32.recordSize);
+    result.Type = ogf::ModelType::kHierarchy;
+    TextureFolders folders;
+    // Each texture is looked up once; the meshes that share it take the first one's.
+    std::unordered_map<std::string, std::size_t> firstWith;
+    std::size_t missing = 0, at = 0;
+    std::vector<std::string> missingNames;
+    for (const ogf::LevelVisual& v : level.visuals) {
+        if (!v.Draws()) continue;
+        const ogf::GeometryRange& r = *v.geometry;
+        std::byte* out = data->Records.data() + at;
+        ogf::DecodeStaticRecords(level, v, true, out);
+        at += std::size_t{r.vertexCount} * ogf::kVertexLayout32.recordSize;
+
+        LoadedMesh mesh;
+        mesh.TextureName = level.TextureOf(v);
+        mesh.VertexFormat = ogf::kVertexFormatStatic;
+        TMaterial& m = mesh.Material;
+        m.Records = out;
+        m.RecordSize = ogf::kVertexLayout32.recordSize;
+        m.PositionOffset = ogf::kVertexLayout32.position;
+        m.NormalOffset = ogf::kVertexLayout32.normal;
+        m.UvOffset = ogf::kVertexLayout32.u;
+        m.VertexCount = static_cast<std::int32_t>(r.vertexCount);
+        m.IndexBytes = level.geometry.indexBuffers[r.indexBuffer].indices.data() +
+                       std::size_t{r.firstIndex} * 2;
+        m.IndexCount = static_cast<std::int32_t>(r.indexCount / 3 * 3);
+        mesh.TexturePath = request.ReplacedPaths != nullptr
+                               ? (result.Meshes.size() < request.ReplacedPaths->size()
+                                      ? (*request.ReplacedPaths)[result.Meshes.size()]
+                                      : std::string())
+                               : ModelTexturePath(request.TexturesFolder, mesh.TextureName);
+        const auto [first, added] = firstWith.try_emplace(mesh.TexturePath, result.Meshes.size());
+        if (added) {
+            mesh.Texture = FindTexture(mesh.TexturePath, request.MaxTextureSide, folders);
+            if (!mesh.Texture.Exists) {
+                ++missing;
+                missingNames.push_back(mesh.TextureName);
+            }
+        } else {
+            mesh.TextureOfMesh = first->second;
+            mesh.Texture.File = result.Meshes[first->second].Texture.File;
+            mesh.Texture.Exists = result.Meshes[first->second].Texture.Exists;
+        }
+        result.Meshes.push_back(std::move(mesh));
+    }
+
+    std::vector<std::string>& facts = result.LevelFacts;
+    facts.push_back("Visuals: " + std::to_string(level.visuals.size()));
+    facts.push_back("Triangles: " + std::to_string(level.TriangleCount()));
+    facts.push_back("Vertex buffers: " + std::to_string(level.geometry.vertexBuffers.size()));
+    facts.push_back("Textures: " + std::to_string(firstWith.size()));
+    facts.push_back("Missing textures: " + std::to_string(missing));
+    for (const std::string& name : missingNames) facts.push_back("  missing: " + name);
+    for (const ogf::LevelWarning& w : level.warnings) {
+        facts.push_back("Damaged: " + w.chunk + ": " + w.fault);
+    }
+    result.FileBytes = std::move(levelBytes);
+    result.Level = std::move(data);
+}
+
+}  // namespace kestrel

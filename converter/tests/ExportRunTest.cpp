@@ -515,8 +515,8 @@ void ExportCorpus::TrianglesFaceTheirVertexNormals() {
             }
         }
     }
-    // The sample's body (60) and head (168 of its 192), the kinds' 52.
-    EXPECT_EQ(faced, 60u + 168u + 52u);
+    // The sample's body (60) and head (168 of its 192), the kinds' 54.
+    EXPECT_EQ(faced, 60u + 168u + 54u);
 }
 
 TEST_F(ExportCorpus, ValidatorImporterAndSmdRunAgree) {

@@ -155,9 +155,22 @@ TEST(TruncatedModel, EveryChunkBoundaryIsRefusedOrReadWhole) {
         const std::string what =
             "cut at " + std::to_string(cut) + " of " + std::to_string(whole.size());
         const ConverterResult r = Convert(file);
-        if (cut == converterNeeds) {
+        if (cut < converterNeeds) {
+            ExpectRefused(r, what);
+        } else if (cut == converterNeeds) {
             EXPECT_EQ(r.code, rigbridge::kExitOk) << what << ": " << r.err;
+            EXPECT_EQ(r.err, "") << what;
             EXPECT_EQ(r.files, std::vector<std::string>{"reference.smd"}) << what;
+        } else if (r.code == rigbridge::kExitOk) {
+            // What is left of the motions after the last whole chunk is read as absent: the
+            // skeleton is written whole and every line on standard error is a warning.
+            EXPECT_EQ(r.files, std::vector<std::string>{"reference.smd"}) << what;
+            std::istringstream lines(r.err);
+            std::size_t warnings = 0;
+            for (std::string line; std::getline(lines, line); ++warnings) {
+                EXPECT_TRUE(line.starts_with("warning: ")) << what << ": " << line;
+            }
+            EXPECT_GT(warnings, 0u) << what;
         } else {
             ExpectRefused(r, what);
         }
@@ -264,7 +277,7 @@ TEST(MalformedModel, EachReaderRefusesOrReadsSafely) {
         {"index beyond the vertices", RawMesh([&](auto& s) { s[3].content[4] = std::byte{6}; }),
          Converter::kRefuses VIEWER(K::kMalformed)},
         {"unknown vertex format", RawMesh([&](auto& s) { PutU32(s[2].content, 0, 0x7777); }),
-         Converter::kConverts VIEWER(K::kUnknownVertexFormat)},
+         Converter::kConverts VIEWER(kReads)},
         {"texture name without NUL", RawMesh([&](auto& s) {
              s[1].content = ByteWriter().raw(std::as_bytes(std::span("abc", 3))).take();
          }),
@@ -276,11 +289,11 @@ TEST(MalformedModel, EachReaderRefusesOrReadsSafely) {
         {"index window shorter than its first index", RawMesh([&](auto& s) {
              s.push_back({ogf::chunk::kIndexWindow, Buffer(10)});
          }),
-         Converter::kRefuses VIEWER(K::kMalformed)},
+         Converter::kConverts VIEWER(kReads)},
         {"index window past the triangles", RawMesh([&](auto& s) {
              s.push_back({ogf::chunk::kIndexWindow, EncodeIndexWindow(kHuge)});
          }),
-         Converter::kRefuses VIEWER(K::kMalformed)},
+         Converter::kConverts VIEWER(kReads)},
         {"unknown mesh header", RawMesh([&](auto& s) {
              s[0] = {7, Buffer(12)};
          }),
@@ -309,7 +322,7 @@ TEST(MalformedModel, EachReaderRefusesOrReadsSafely) {
          Converter::kRefuses VIEWER(kReads)},
         {"bone data shorter than the bones",
          [](auto& c) { Top(c, ogf::chunk::kBoneData).content.resize(40); },
-         Converter::kRefuses VIEWER(K::kMalformed)},
+         Converter::kRefuses VIEWER(kReads)},
         {"frame count past the keys",
          RawMotion(Motion(kHuge, ByteWriter().u8(0).u32(0).zeros(16).vec3({}).take())),
          Converter::kRefuses VIEWER(kReads)},
@@ -330,7 +343,10 @@ TEST(MalformedModel, EachReaderRefusesOrReadsSafely) {
          Converter::kRefuses VIEWER(kReads)},
         {"empty motion chunk", [](auto& c) { Top(c, ogf::chunk::kMotions).content.clear(); },
          Converter::kConverts VIEWER(kReads)},
-        {"chunk size past the file", [&](auto& c) { c.push_back({ogf::chunk::kDescription, {}}); },
+        {"chunk size past the file",
+         [&](auto& c) {
+             c.push_back({ogf::chunk::kDescription, {}});
+         },
          Converter::kConverts VIEWER(kReads)},
     };
     for (const Case& c : cases) {
@@ -359,7 +375,7 @@ TEST(MalformedModel, MotionNameLongerThanAFileNameIsCut) {
     EXPECT_EQ(r.files, (std::vector<std::string>{std::string(200, 'a') + ".smd", "reference.smd"}));
 }
 
-TEST(MalformedModel, SizePastTheEndOfTheFileIsRefused) {
+TEST(MalformedModel, SizePastTheEndOfTheFile) {
     Buffer file = WriteModel(Rich());
     // The last chunk (motions) claims one byte more than the file holds.
     const std::size_t motions = file.size() - (EndOfTopChunk(file, ogf::chunk::kMotions) -
@@ -367,8 +383,8 @@ TEST(MalformedModel, SizePastTheEndOfTheFileIsRefused) {
     PutU32(file, motions + 4, ogf::LoadU32(file.data() + motions + 4) + 1);
     ExpectRefused(Convert(file), "motion chunk past the end");
 #ifdef KESTREL_WITH_VIEWER_MODEL
-    // The viewer reads through the same format reader, which walks every top-level chunk.
-    EXPECT_EQ(ViewerRefusal(file), K::kMalformed);
+    // A picture does without the motions: the viewer reads the model with a warning.
+    EXPECT_EQ(ViewerRefusal(file), kReads);
 #endif
 }
 

@@ -31,8 +31,8 @@ TEST(ViewerRefusal, OneMessageThenTheViewerStaysUsable) {
     std::filesystem::create_directories(program.path() / "bin");
     const Buffer good = WriteModel(MakeSampleModel());
     std::vector<std::pair<std::string, Buffer>> bad;
-    for (std::size_t cut : {std::size_t{0}, std::size_t{7}, std::size_t{53}, std::size_t{60},
-                            good.size() / 3, good.size() / 2}) {
+    // Cuts inside the header or the meshes: a cut in an informing chunk opens with a warning.
+    for (std::size_t cut : {std::size_t{0}, std::size_t{7}, good.size() / 3, good.size() / 2}) {
         bad.emplace_back("cut at " + std::to_string(cut), Buffer(good.begin(), good.begin() + cut));
     }
     // Files whose geometry is elsewhere: one message that says so.

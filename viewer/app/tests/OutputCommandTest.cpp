@@ -91,7 +91,7 @@ TEST_F(OutputCommand, EveryKindWithGeometryMatchesItsStoredPicture) {
         std::string size;      // empty: the default size
         std::string baseline;  // empty: the picture stored under `name`
     };
-    std::vector<Case> cases = {{"sample", KESTREL_DIST_DIR "/samples/sample.ogf", ""}};
+    std::vector<Case> cases = {{"sample", KESTREL_DIST_DIR "/samples/sample.ogf", "", ""}};
     // The early build's version-3 model holds the same quad as the one-link kind in 36-byte
     // records (chunks 7 and 8 for 3 and 4, no bind pose): it draws the same picture.
     cases.push_back({"version3", Model("version3", ot::MakeKind(Kind::kVersion3)), "320x240",
@@ -99,12 +99,12 @@ TEST_F(OutputCommand, EveryKindWithGeometryMatchesItsStoredPicture) {
     for (const Kind kind : {Kind::kStatic, Kind::kHierarchy, Kind::kProgressive, Kind::kSkeleton,
                             Kind::kReordered, Kind::kShortOneLink, Kind::kRigid}) {
         const std::string name(ot::KindName(kind));
-        cases.push_back({name, Model(name, ot::MakeKind(kind)), "320x240"});
+        cases.push_back({name, Model(name, ot::MakeKind(kind)), "320x240", ""});
     }
     // The real files, untextured: their textures are not beside them.
     for (const char* real : {"st", "gl", "pm_1_link", "pm_act"}) {
         cases.push_back({std::string("real_") + real,
-                         std::string(KESTREL_REALDATA "/") + real + ".ogf", "320x240"});
+                         std::string(KESTREL_REALDATA "/") + real + ".ogf", "320x240", ""});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,8 +168,7 @@ TEST_F(OutputCommand, FramesOfAMotionMatchTheirStoredPictures) {
         EXPECT_EQ(run.err, "");
         const QImage picture(QString::fromStdString(out.string()));
         ASSERT_FALSE(picture.isNull());
-        test::ExpectMatchesBaseline(
-            picture, kPictures + (c.baseline.empty() ? c.name : c.baseline) + ".png");
+        test::ExpectMatchesBaseline(picture, kPictures + c.name + ".png");
         if (c.name == "arm_bind") bind = picture;
         last = picture;
     }

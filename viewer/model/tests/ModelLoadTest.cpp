@@ -187,21 +187,32 @@ TEST_F(ModelLoad, EachDamagedPartOpensWithAWarningOrIsRefused) {
     }
 }
 
-TEST_F(ModelLoad, AGameLevelIsRefusedAsOne) {
+TEST_F(ModelLoad, AGameLevelsFilesAreNotTakenForAModel) {
     // A level's header chunk: version 14, then 1; the rest is not a model's.
     const ot::Buffer level = ot::ByteWriter()
                                  .chunk(ogf::chunk::kHeader, ot::ByteWriter().u16(14).u16(1).take())
                                  .chunk(2, ot::ByteWriter().u32(1).str("").take())
                                  .take();
-    for (const char* name : {"level", "level.geom", "some.ogf"}) {
-        SCOPED_TRACE(name);
-        const std::string path = (tmp.path() / name).string();
+    // The level's own geometry file is refused as a level's; a level file (by its name or its
+    // header) is read as a level: this one holds no visuals, and without the geometry beside it
+    // the file it lacks is named.
+    const struct {
+        const char* name;
+        ModelErrorKind kind;
+        const char* file;
+    } cases[] = {{"level.geom", ModelErrorKind::kGameLevel, "level.geom"},
+                 {"level", ModelErrorKind::kMalformed, "level"},
+                 {"some.ogf", ModelErrorKind::kUnreadable, "some.ogf.geom"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (tmp.path() / c.name).string();
         ot::SaveFile(path, level);
         try {
             Load(path);
             ADD_FAILURE() << "a level opened as a model";
         } catch (const ModelError& e) {
-            EXPECT_EQ(e.kind(), ModelErrorKind::kGameLevel) << e.what();
+            EXPECT_EQ(e.kind(), c.kind) << e.what();
+            EXPECT_EQ(e.file(), (tmp.path() / c.file).string()) << e.what();
         }
     }
 }

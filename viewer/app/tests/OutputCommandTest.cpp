@@ -177,11 +177,14 @@ TEST_F(OutputCommand, FramesOfAMotionMatchTheirStoredPictures) {
         test::DifferentShare(
             QImage(QString::fromStdString((files.path() / "arm_raise_0.png").string())), bind),
         test::kDifferentPixelsAllowed);
-    EXPECT_GT(
-        test::DifferentShare(
-            QImage(QString::fromStdString((files.path() / "arm_raise_2.png").string())), bind),
-        test::kDifferentPixelsAllowed);
-    EXPECT_GT(test::DifferentShare(last, bind), test::kDifferentPixelsAllowed);
+    // The turned mesh is light grey over a grey floor, so its move is told with a fine tolerance:
+    // the pictures come from one driver in one run.
+    constexpr int kSameRun = 4;
+    EXPECT_GT(test::DifferentShare(
+                  QImage(QString::fromStdString((files.path() / "arm_raise_2.png").string())), bind,
+                  kSameRun),
+              test::kDifferentPixelsAllowed);
+    EXPECT_GT(test::DifferentShare(last, bind, kSameRun), test::kDifferentPixelsAllowed);
 }
 
 TEST_F(OutputCommand, MotionFailuresEndWithOneLine) {

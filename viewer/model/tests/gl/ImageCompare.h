@@ -22,16 +22,18 @@ namespace kestrel::test {
 inline constexpr int kChannelTolerance = 24;
 inline constexpr double kDifferentPixelsAllowed = 0.01;
 
-// The share of pixels that differ by more than the tolerance (1 when the sizes differ).
-inline double DifferentShare(const QImage& a, const QImage& b) {
+// The share of pixels that differ by more than the tolerance (1 when the sizes differ). Two
+// pictures drawn by the same driver in one run may be held to a finer tolerance.
+inline double DifferentShare(const QImage& a, const QImage& b,
+                             int channelTolerance = kChannelTolerance) {
     if (a.size() != b.size()) return 1.0;
     int different = 0;
     for (int y = 0; y < a.height(); ++y) {
         for (int x = 0; x < a.width(); ++x) {
             const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(q)) > kChannelTolerance ||
-                std::abs(qGreen(p) - qGreen(q)) > kChannelTolerance ||
-                std::abs(qBlue(p) - qBlue(q)) > kChannelTolerance) {
+            if (std::abs(qRed(p) - qRed(q)) > channelTolerance ||
+                std::abs(qGreen(p) - qGreen(q)) > channelTolerance ||
+                std::abs(qBlue(p) - qBlue(q)) > channelTolerance) {
                 ++different;
             }
         }

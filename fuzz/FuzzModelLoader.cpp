@@ -1,8 +1,9 @@
 // The viewer's model loader: LoadModel reads the bytes as a model file, parses it and converts its
 // meshes to views into the bytes; it makes no texture and needs no stand-in for GL or the image
 // library. Besides the sanitizers, the target holds the load to its promises: a refused file
-// throws ModelError with one message naming the file; an accepted one has meshes whose records
-// and indices lie inside the file's bytes and whose indices all name a vertex.
+// throws ModelError with one message naming the file (or, for a level, its missing geometry); an
+// accepted one has meshes whose records and indices lie inside the file's bytes and whose indices
+// all name a vertex.
 
 #include <cstddef>
 #include <cstdint>
@@ -27,7 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         loaded = kestrel::LoadModel({path, textures});
     } catch (const kestrel::ModelError& e) {
-        FUZZ_CHECK(std::string(e.what()).starts_with("Cannot open the model\n" + path + "\n"));
+        // Bytes that look like a game level are read as one, and without the level's geometry
+        // beside them the message names the geometry file it lacks.
+        const std::string what = e.what();
+        FUZZ_CHECK(what.starts_with("Cannot open the model\n" + path + "\n") ||
+                   what.starts_with("Cannot open the model\n" + path + ".geom\n"));
         return 0;
     }
     FUZZ_CHECK(loaded.FileFound);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <new>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "converter/BrokenValues.h"
@@ -110,11 +111,14 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     const std::string_view modelArg =
         request ? std::string_view(request->model.native()) : plain[0];
     try {
+        // Warnings are held back until the output is whole: a refusal stays one line.
+        std::ostringstream warnings;
         if (request) {
-            Export(*request, err);
+            Export(*request, warnings);
         } else {
-            Convert(std::filesystem::path(modelArg), err);
+            Convert(std::filesystem::path(modelArg), warnings);
         }
+        err << warnings.str();
         return kExitOk;
     } catch (const std::bad_alloc&) {
         err << "rigbridge: " << OneLine(modelArg) << ": out of memory\n";

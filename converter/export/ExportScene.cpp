@@ -19,6 +19,26 @@ std::string NameText(const std::string& bytes) {
     return ogf::Utf8Text(bytes);
 }
 
+ExportMaterial MakeExportMaterial(const std::string& texture,
+                                  const std::optional<std::filesystem::path>& textures,
+                                  std::ostream& warnings) {
+    ExportMaterial material;
+    material.texture = texture;
+    material.name = texture.empty() ? "material" : NameText(texture);
+    if (textures) {
+        PngImage image = TexturePng(*textures, texture);
+        if (image.bytes.empty()) {
+            warnings << "rigbridge: warning: texture \"" << material.name
+                     << "\" left out: " << NameText(image.why) << '\n';
+        } else {
+            material.png = std::move(image.bytes);
+            material.width = image.width;
+            material.height = image.height;
+        }
+    }
+    return material;
+}
+
 ExportScene MakeExportScene(const ogf::Model& source, const ConverterModel& model,
                             const std::optional<std::filesystem::path>& textures,
                             std::ostream& warnings) {
@@ -32,21 +52,7 @@ ExportScene MakeExportScene(const ogf::Model& source, const ConverterModel& mode
         const std::string& texture = visuals[i]->texture;
         auto [it, added] = materialOf.try_emplace(texture, scene.materials.size());
         if (added) {
-            ExportMaterial material;
-            material.texture = texture;
-            material.name = texture.empty() ? "material" : NameText(texture);
-            if (textures) {
-                PngImage image = TexturePng(*textures, texture);
-                if (image.bytes.empty()) {
-                    warnings << "rigbridge: warning: texture \"" << material.name
-                             << "\" left out: " << NameText(image.why) << '\n';
-                } else {
-                    material.png = std::move(image.bytes);
-                    material.width = image.width;
-                    material.height = image.height;
-                }
-            }
-            scene.materials.push_back(std::move(material));
+            scene.materials.push_back(MakeExportMaterial(texture, textures, warnings));
         }
         ExportMesh out;
         const std::size_t slash = texture.rfind('\\');

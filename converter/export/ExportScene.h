@@ -52,6 +52,12 @@ struct ExportScene {
     bool skeleton = false;  // the model has bones (or motions for its one bone)
 };
 
+// The material of one texture name; with a textures folder its image is looked up and decoded to
+// PNG, and a texture that is missing or cannot be decoded prints one warning line.
+ExportMaterial MakeExportMaterial(const std::string& texture,
+                                  const std::optional<std::filesystem::path>& textures,
+                                  std::ostream& warnings);
+
 // The meshes and materials of a model. With a textures folder each texture is looked up below it
 // as the viewer does and its image decoded to PNG; a texture that is missing or cannot be decoded
 // leaves its material without an image and prints one warning line on `warnings`.

@@ -38,21 +38,7 @@ std::vector<ExportMaterial> LevelMaterials(const ogf::Level& level,
         auto [it, added] = byTexture.try_emplace(texture, materials.size());
         materialOf[i] = it->second;
         if (!added) continue;
-        ExportMaterial material;
-        material.texture = texture;
-        material.name = texture.empty() ? "material" : NameText(texture);
-        if (textures) {
-            PngImage image = TexturePng(*textures, texture);
-            if (image.bytes.empty()) {
-                warnings << "rigbridge: warning: texture \"" << material.name
-                         << "\" left out: " << NameText(image.why) << '\n';
-            } else {
-                material.png = std::move(image.bytes);
-                material.width = image.width;
-                material.height = image.height;
-            }
-        }
-        materials.push_back(std::move(material));
+        materials.push_back(MakeExportMaterial(texture, textures, warnings));
     }
     return materials;
 }

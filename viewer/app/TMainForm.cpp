@@ -24,7 +24,6 @@
 #include "viewer/anim/ModelAnimation.h"
 #include "viewer/app/AnimationPanel.h"
 #include "viewer/app/ElidingLabel.h"
-#include "viewer/app/PanelTextures.h"
 #include "viewer/app/QtDialogs.h"
 #include "viewer/app/QtExportProgress.h"
 #include "viewer/app/SidePanel.h"
@@ -40,8 +39,10 @@
 #include "viewer/core/SmdExport.h"
 #include "viewer/core/ViewerState.h"
 #include "viewer/model/TOGFModel.h"
+#include "viewer/viewport/GlTextureBackend.h"
 #include "viewer/viewport/IdleLoop.h"
 #include "viewer/viewport/ModelDrawing.h"
+#include "viewer/viewport/ModelTextureUploads.h"
 #include "viewer/viewport/RenderPanel.h"
 #include "viewer/viewport/SceneGL.h"
 #include "viewer/windows/AboutWindow.h"
@@ -116,13 +117,14 @@ TMainForm::TMainForm(ViewerState& state, TMainFormOptions options, QWidget* pare
     toTray_->Image = QIcon(KestrelLogo(QSize(32, 32)));
     toTray_->Hint = "Kestrel";
 
-    panelTextures_ = std::make_unique<PanelTextureBackend>(*renderPanel_);
+    glTextures_ = std::make_unique<GlTextureBackend>();
+    textureUploads_ = std::make_unique<ModelTextureUploads>(*glTextures_);
     ModelOpeningHooks hooks;
     hooks.ModelCreated = [this] {
         if (resetCamera_->isChecked()) ResetCamera1Click();
         RequestFrame();
     };
-    modelOpening_ = std::make_unique<ModelOpening>(state_, *this, *panelTextures_, hooks);
+    modelOpening_ = std::make_unique<ModelOpening>(state_, *this, hooks);
     tools_ = std::make_unique<ToolWindows>(
         state_, *this, *this, [this](const std::string& path) { OpenModelFile(path); });
     tools_->setFadeDuration(options_.fadeOutMs);
@@ -135,6 +137,8 @@ TMainForm::~TMainForm() {
     delete idleLoop_;
     idleLoop_ = nullptr;
     keyboard_.Free();
+    // The model's GL textures go with the context they were made in.
+    renderPanel_->WithContext([this] { textureUploads_->FreeAll(); });
     renderPanel_->onInitialize = nullptr;
     renderPanel_->onPaint = nullptr;
 }
@@ -211,6 +215,9 @@ bool TMainForm::InitDirectInput() {
 }
 
 void TMainForm::InitializeGL() {
+    // Models opened from now on are gated at what this context can hold.
+    state_.MaxTextureSide = CurrentGlMaxTextureSide();
+    glTextures_->SetMaxTextureSide(state_.MaxTextureSide);
     SetInitialGLState(renderPanel_->width(), renderPanel_->height(), false);
     if (blend_->isChecked()) ApplyBlend(true);
     if (notequal_->isChecked()) ApplyNotEqual(true);
@@ -220,11 +227,6 @@ void TMainForm::InitializeGL() {
     SetClearColor(state_.ViewerSettings.bk_rgb);
     if (toolButtonLight_->isChecked()) SetLights(true, state_.ViewerSettings.light_count);
     if (toolButtonFog_->isChecked()) SetFog(true, state_.ViewerSettings);
-    // The model named on the command line opens once the context exists to take its textures.
-    if (!pendingModelPath_.empty()) {
-        QTimer::singleShot(0, this,
-                           [this] { OpenModelFile(std::exchange(pendingModelPath_, {})); });
-    }
 }
 
 TControlSettings TMainForm::ControlSettings() const {
@@ -350,6 +352,7 @@ void TMainForm::TimerAppIdle() {
 
 void TMainForm::PaintFrame() {
     ++framesDrawn_;
+    textureUploads_->Prepare(state_.ModelLoaded ? state_.CurrentModel.get() : nullptr);
     FrameView view;
     view.clientWidth = renderPanel_->width();
     view.clientHeight = renderPanel_->height();
@@ -651,10 +654,6 @@ void TMainForm::close_allClick() {
 }
 
 void TMainForm::OpenModelFile(const std::string& path) {
-    if (!renderPanel_->isValid()) {
-        pendingModelPath_ = path;
-        return;
-    }
     modelOpening_->OpenModelFile(path);
     AfterModelChange();
 }

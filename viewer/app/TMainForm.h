@@ -33,7 +33,8 @@ class CollapsibleSection;
 struct MainCommand;
 struct ExportResult;
 class IdleLoop;
-class PanelTextureBackend;
+class GlTextureBackend;
+class ModelTextureUploads;
 class QtExportProgress;
 class ToolWindows;
 class RenderPanel;
@@ -223,11 +224,11 @@ class TMainForm : public QMainWindow, public UiPort {
     IdleLoop* idleLoop_ = nullptr;
     QTimer* debugCaption_ = nullptr;
     std::int64_t framesDrawn_ = 0;
-    // Model opening and navigation, with textures made in the viewport's context.
-    std::unique_ptr<PanelTextureBackend> panelTextures_;
+    // Model opening and navigation; the model's textures are made in the viewport's context
+    // when a frame draws it.
     std::unique_ptr<ModelOpening> modelOpening_;
-    // A model named on the command line waits for the viewport's context.
-    std::string pendingModelPath_;
+    std::unique_ptr<GlTextureBackend> glTextures_;
+    std::unique_ptr<ModelTextureUploads> textureUploads_;
     std::unique_ptr<QtExportProgress> exportProgress_;
     std::unique_ptr<SmdExport> smdExport_;
     // glTF and OBJ export, each with its own progress texts.

@@ -20,6 +20,7 @@
 #include "viewer/model/TOGFModel.h"
 #include "viewer/viewport/GlTextureBackend.h"
 #include "viewer/viewport/ModelDrawing.h"
+#include "viewer/viewport/ModelTextureUploads.h"
 #include "viewer/viewport/OffscreenContext.h"
 #include "viewer/viewport/RenderFrame.h"
 #include "viewer/viewport/SceneGL.h"
@@ -215,11 +216,13 @@ int DrawPicture(const PictureRequest& request, const FileLocations& locations, s
         if (controls.Smoothing) EnableSmoothing();
         SetClearColor(state.ViewerSettings.bk_rgb);
 
-        GlTextureBackend textures(CurrentGlMaxTextureSide());
+        state.MaxTextureSide = CurrentGlMaxTextureSide();
+        GlTextureBackend textures(state.MaxTextureSide);
+        ModelTextureUploads uploads(textures);
         ConsoleUi ui;
         ModelOpeningHooks picture;
         picture.ForWindow = false;
-        ModelOpening opening(state, ui, textures, picture);
+        ModelOpening opening(state, ui, picture);
         opening.OpenModelFile(std::filesystem::absolute(request.model, ec).string());
         if (!state.ModelLoaded || !state.CurrentModel) {
             return fail(ui.firstError.empty() ? request.model + ": the model cannot be opened"
@@ -232,6 +235,7 @@ int DrawPicture(const PictureRequest& request, const FileLocations& locations, s
             if (const auto why = ShowMotionFrame(state, ui, request)) return fail(*why);
         }
 
+        uploads.Prepare(state.CurrentModel.get());
         FrameRateCounter fps = FrameRateCounter::Steady();
         FrameView view;
         view.clientWidth = request.width;
@@ -247,9 +251,10 @@ int DrawPicture(const PictureRequest& request, const FileLocations& locations, s
         };
         RenderFrame(state, view, fps, hooks);
 
+        const std::vector<std::uint8_t> pixels = context.ReadRgba();
+        uploads.FreeAll();
         std::string writeError;
-        if (!WritePng(context.ReadRgba(), request.width, request.height, request.output,
-                      writeError)) {
+        if (!WritePng(pixels, request.width, request.height, request.output, writeError)) {
             return fail(request.output.string() + ": " + writeError);
         }
     } catch (const std::exception& e) {

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "viewer/anim/ModelAnimation.h"
+#include "viewer/core/MessageTexts.h"
 #include "viewer/core/ModelFraming.h"
 #include "viewer/core/ModelOpening.h"
 #include "viewer/core/MotionOpening.h"
@@ -53,12 +54,6 @@ int DrawPicture(const PictureRequest& request, const FileLocations& locations, s
         return 1;
     };
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(request.model, ec)) {
-        return fail(request.model + ": " +
-                    (std::filesystem::is_directory(request.model, ec)
-                         ? "is a folder, not a model file"
-                         : "no such file"));
-    }
     try {
         ViewerState state(locations);
         const ProfileFile config = ProfileFile::Load(state.ConfigPath());
@@ -66,6 +61,14 @@ int DrawPicture(const PictureRequest& request, const FileLocations& locations, s
         ReadSettings(config, SystemDecimalSeparator(), state.ViewerSettings, controls);
         state.ViewerSettings.textures = ReadTexturesFolder(config);
         SplitSettingsColors(state.ViewerSettings);
+        // In the interface's language, as the opening's own refusals below.
+        if (!std::filesystem::is_regular_file(request.model, ec)) {
+            return fail(LocalMessage(state,
+                                     std::filesystem::is_directory(request.model, ec)
+                                         ? msg::kPictureIsFolder
+                                         : msg::kPictureNoSuchFile,
+                                     {request.model}));
+        }
 
         OffscreenContext context(request.width, request.height);
         // The window's frame set-up from the same settings; a mesh without its texture is

@@ -138,8 +138,10 @@ TMainForm::~TMainForm() {
 
 // Start-up, in the order the program has always come up.
 void TMainForm::FormCreate() {
-    // The textures folder, with a message when there is none.
-    state_.ViewerSettings.textures = ReadTexturesFolder(ProfileFile::Load(state_.ConfigPath()));
+    // The textures folder, with a message when there is none, in the language the settings choose.
+    const ProfileFile config = ProfileFile::Load(state_.ConfigPath());
+    state_.ViewerSettings.textures = ReadTexturesFolder(config);
+    state_.ViewerSettings.lng_file = ReadLanguageFile(config);
     WarnIfNoTexturesFolder(state_, *this);
 
     if (!InitDirectInput()) return;

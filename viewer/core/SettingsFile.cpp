@@ -102,6 +102,22 @@ std::string ReadTexturesFolder(const ProfileFile& file) {
     return file.ReadString(kSettings, "textures", "");
 }
 
+std::string ReadLanguageFile(const ProfileFile& file) {
+    TViewerSettings settings;
+    TControlSettings controls;
+    std::string chosen;
+    ForEachKey(settings, controls,
+               [&](const char* section, const char* key, auto& field, const auto& fallback) {
+                   if constexpr (std::is_same_v<std::decay_t<decltype(field)>, std::string>) {
+                       if (&field == &settings.lng_file) {
+                           chosen = Decode<std::string>(file.Read(section, key), '.',
+                                                        std::string(fallback));
+                       }
+                   }
+               });
+    return chosen;
+}
+
 void ReadSettings(const ProfileFile& file, char decimalSeparator, TViewerSettings& settings,
                   TControlSettings& controls) {
     ForEachKey(settings, controls,

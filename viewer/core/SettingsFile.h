@@ -19,6 +19,9 @@ TControlSettings DefaultControlSettings();
 
 // Reads "settings"/"textures" (empty by default).
 std::string ReadTexturesFolder(const ProfileFile& file);
+// The language file the settings choose (its default when none), for the messages start-up shows
+// before the rest of the settings are read.
+std::string ReadLanguageFile(const ProfileFile& file);
 
 // Reads every key into the settings and the controls' values, each key that is absent or does
 // not convert taking its default; spin edit values are clamped to their ranges.

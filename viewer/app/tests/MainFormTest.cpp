@@ -260,6 +260,17 @@ TEST_F(MainForm, FirstRunOpensAtDefaultBoundsWarnsOnceAndWritesTheFile) {
     EXPECT_EQ(written.find("[debug]"), std::string::npos);
 }
 
+// The first message of a start-up comes before the other settings are read, yet in their language.
+TEST_F(MainForm, TheNoTexturesFolderMessageIsInTheChosenLanguage) {
+    WriteConfig("[settings]\nlng_file=English.lng\n");
+    ViewerState state(folder_);
+    auto form = Open(state);
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_EQ(ui_.messages[0].text,
+              "The textures folder is not set!\rSet it in the program settings.");
+    form->close();
+}
+
 TEST_F(MainForm, OpensAtStoredBoundsAndWritesThemBackOnClose) {
     WriteConfig(
         "[settings]\ntextures=/t/\ntop=120\nleft=140\nwidth=640\nheight=480\n"

@@ -36,7 +36,7 @@ QPixmap KestrelLogo(QSize size) {
 
 AboutWindow::AboutWindow(QWidget* parent) : FadingDialog(parent) {
     setObjectName("About");
-    setWindowTitle(QString::fromUtf8("О программе"));
+    TitleFromOwnerCommand("N4", QString::fromUtf8("О программе"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
 

@@ -1,5 +1,6 @@
 #include "viewer/windows/FadingDialog.h"
 
+#include <QAction>
 #include <QGuiApplication>
 #include <QPropertyAnimation>
 
@@ -42,6 +43,13 @@ void FadingDialog::CentreOver(const QWidget& owner) {
     const QRect o = owner.frameGeometry();
     const QRect w = frameGeometry();
     move(o.left() + (o.width() - w.width()) / 2, o.top() + (o.height() - w.height()) / 2);
+}
+
+void FadingDialog::TitleFromOwnerCommand(const char* actionName, const QString& fallback) {
+    const QAction* command =
+        parentWidget() != nullptr ? parentWidget()->findChild<QAction*>(actionName) : nullptr;
+    QString title = command != nullptr ? command->text().remove('&') : QString();
+    setWindowTitle(title.isEmpty() ? fallback : title);
 }
 
 }  // namespace kestrel

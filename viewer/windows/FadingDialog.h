@@ -27,6 +27,10 @@ class FadingDialog : public QDialog {
     void CentreOver(const QWidget& owner);
 
   protected:
+    // The window takes the caption of the owner's command that opens it (the menu item of that
+    // object name, in the interface's language); without one it keeps `fallback`.
+    void TitleFromOwnerCommand(const char* actionName, const QString& fallback);
+
     // Runs once when the window starts closing, before the fade.
     virtual void FormClose() {}
 

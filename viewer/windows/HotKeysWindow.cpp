@@ -12,7 +12,7 @@ namespace kestrel {
 
 HotKeysWindow::HotKeysWindow(QWidget* parent) : FadingDialog(parent) {
     setObjectName("fHotKey");
-    setWindowTitle(QString::fromUtf8("Горячие клавиши"));
+    TitleFromOwnerCommand("N5", QString::fromUtf8("Горячие клавиши"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
 
     keyList = new QLabel(this);

@@ -44,7 +44,14 @@ TEST(SmallWindows, HotKeyListAddsEveryCommandKeyOfTheOwner) {
         action->setShortcut(c.key);
         owner.addAction(action);
     }
+    auto* hotKeysCommand = new QAction("Hot &keys", &owner);
+    hotKeysCommand->setObjectName("N5");
+    auto* aboutCommand = new QAction("About", &owner);
+    aboutCommand->setObjectName("N4");
     HotKeysWindow w(&owner);
+    // The title follows the owner's command, which the language file relabels.
+    EXPECT_EQ(w.windowTitle(), "Hot keys");
+    EXPECT_EQ(AboutWindow(&owner).windowTitle(), "About");
     EXPECT_EQ(w.keyList->text().split('\n').size(), 12);
     const QStringList keys = w.commandKeys->text().split('\n');
     EXPECT_EQ(keys, QStringList({"Ctrl+O: Open", "F: Fit model to view", "Space: Play / pause",

@@ -403,20 +403,24 @@ std::optional<std::uint32_t> TMainForm::AskColor() {
     return QtAskColor(this);
 }
 
-void TMainForm::SetCommandEnabled(std::string_view name, bool enabled) {
-    QObject* c = Component(name);
-    if (auto* action = qobject_cast<QAction*>(c)) {
-        action->setEnabled(enabled);
-    } else if (auto* widget = qobject_cast<QWidget*>(c)) {
-        widget->setEnabled(enabled);
+void TMainForm::SetCommandEnabled(Command command, bool enabled) {
+    for (QObject* c : CommandControls(command)) {
+        if (auto* action = qobject_cast<QAction*>(c)) {
+            action->setEnabled(enabled);
+        } else if (auto* widget = qobject_cast<QWidget*>(c)) {
+            widget->setEnabled(enabled);
+        }
     }
 }
 
-bool TMainForm::IsCommandEnabled(std::string_view name) const {
-    QObject* c = Component(name);
-    if (auto* action = qobject_cast<QAction*>(c)) return action->isEnabled();
-    if (auto* widget = qobject_cast<QWidget*>(c)) return widget->isEnabled();
-    return false;
+bool TMainForm::IsCommandEnabled(Command command) const {
+    const std::vector<QObject*> controls = CommandControls(command);
+    const auto enabled = [](QObject* c) {
+        if (auto* action = qobject_cast<QAction*>(c)) return action->isEnabled();
+        if (auto* widget = qobject_cast<QWidget*>(c)) return widget->isEnabled();
+        return false;
+    };
+    return !controls.empty() && std::all_of(controls.begin(), controls.end(), enabled);
 }
 
 void TMainForm::SetStatusText(int panel, std::string_view text) {
@@ -489,8 +493,9 @@ void TMainForm::AfterModelChange() {
     const ModelAnimation* animation = state_.Animation.get();
     const bool skeleton = state_.ModelLoaded && animation != nullptr;
     const bool motions = skeleton && !animation->Motions().empty();
-    SetCommandEnabled("OpenMotion", skeleton);
-    for (const char* command : {"MotionPlay", "MotionBack", "MotionForward"}) {
+    SetCommandEnabled(Command::OpenMotion, skeleton);
+    for (const Command command :
+         {Command::PlayMotion, Command::MotionBack, Command::MotionForward}) {
         SetCommandEnabled(command, motions);
     }
     animation_->ModelChanged();
@@ -573,11 +578,11 @@ void TMainForm::SMD1Click() {
     ShowExportNote(smdExport_->SMD1Click());
 }
 
-void TMainForm::GLTF1Click() {
+void TMainForm::ExportGltfClick() {
     ShowExportNote(gltfExport_->Click());
 }
 
-void TMainForm::OBJ1Click() {
+void TMainForm::ExportObjClick() {
     ShowExportNote(objExport_->Click());
 }
 
@@ -599,15 +604,15 @@ void TMainForm::ShowExportNote(const ExportResult& result) {
     ShowStatusNote(ToQt(LocalMessage(state_, msg::kExportWritten, {folder})), ToQt(folder));
 }
 
-void TMainForm::FolderSMD1Click() {
+void TMainForm::ExportFolderSmdClick() {
     folderSmdExport_->Click();
 }
 
-void TMainForm::FolderOBJ1Click() {
+void TMainForm::ExportFolderObjClick() {
     folderObjExport_->Click();
 }
 
-void TMainForm::FolderGLTF1Click() {
+void TMainForm::ExportFolderGltfClick() {
     folderGltfExport_->Click();
 }
 

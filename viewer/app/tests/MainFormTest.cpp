@@ -19,6 +19,7 @@
 #include "viewer/app/QtDialogs.h"
 #include "viewer/app/SidePanel.h"
 #include "viewer/app/TMainForm.h"
+#include "viewer/app/tests/ControlState.h"
 #include "viewer/core/ProfileFile.h"
 #include "viewer/core/ViewerState.h"
 #include "viewer/core/testing/RecordingUiPort.h"
@@ -164,7 +165,7 @@ TEST_F(MainForm, EveryCommandUnderItsNameWithItsTextAndDesignedState) {
             EXPECT_EQ(a->toolTip().toStdString(), item.hint) << item.name;
         }
         EXPECT_EQ(a->isEnabled(), item.enabled) << item.name;
-        EXPECT_EQ(form->IsCommandEnabled(item.name), item.enabled) << item.name;
+        EXPECT_EQ(testing::ControlEnabled(*form, item.name), item.enabled) << item.name;
     }
     for (const char* separator : {"N15", "N2", "N24", "N9", "N10", "N21", "N14", "N18"}) {
         if (auto* s = Find<QAction>(*form, separator)) {
@@ -238,9 +239,9 @@ TEST_F(MainForm, EveryCommandUnderItsNameWithItsTextAndDesignedState) {
 
     form->SetStatusText(1, "a.dds ");
     EXPECT_EQ(form->StatusText(1), "a.dds ");
-    form->SetCommandEnabled("N19", true);
+    form->SetCommandEnabled(Command::ModelInfo, true);
     EXPECT_TRUE(Find<QAction>(*form, "N19")->isEnabled());
-    form->SetCommandEnabled("refresh_model", true);
+    form->SetCommandEnabled(Command::ReloadModel, true);
     EXPECT_TRUE(Find<QPushButton>(*form, "refresh_model")->isEnabled());
 }
 

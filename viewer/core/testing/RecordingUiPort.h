@@ -26,7 +26,7 @@ class RecordingUiPort : public UiPort {
     std::deque<std::optional<std::uint32_t>> colorAnswers;
     std::vector<std::string> dialogTitles;
     std::vector<std::string> dialogFilters;  // of the open dialogs, in order
-    std::map<std::string, bool, std::less<>> enabled;
+    std::map<Command, bool> enabled;
     std::map<int, std::string> status;
 
     void ShowMessage(std::string_view caption, std::string_view text, MessageIcon icon) override {
@@ -48,11 +48,11 @@ class RecordingUiPort : public UiPort {
         return Take(folderAnswers);
     }
     std::optional<std::uint32_t> AskColor() override { return Take(colorAnswers); }
-    void SetCommandEnabled(std::string_view name, bool on) override {
-        enabled.insert_or_assign(std::string(name), on);
+    void SetCommandEnabled(Command command, bool on) override {
+        enabled.insert_or_assign(command, on);
     }
-    bool IsCommandEnabled(std::string_view name) const override {
-        auto it = enabled.find(name);
+    bool IsCommandEnabled(Command command) const override {
+        auto it = enabled.find(command);
         return it != enabled.end() && it->second;
     }
     void SetStatusText(int panel, std::string_view text) override {

@@ -19,7 +19,11 @@ class RecordingUiPort : public UiPort {
         MessageIcon icon;
     };
 
+    // The dialogs asked for, in order.
+    enum class Dialog { OpenFile, SaveFile, Folder, Color };
+
     std::vector<Message> messages;
+    std::vector<Dialog> asked;
     std::deque<std::optional<std::string>> openFileAnswers;
     std::deque<std::optional<std::string>> saveFileAnswers;
     std::deque<std::optional<std::string>> folderAnswers;
@@ -34,20 +38,26 @@ class RecordingUiPort : public UiPort {
     }
     std::optional<std::string> AskOpenFile(std::string_view title,
                                            std::string_view filter) override {
+        asked.push_back(Dialog::OpenFile);
         dialogTitles.emplace_back(title);
         dialogFilters.emplace_back(filter);
         return Take(openFileAnswers);
     }
     std::optional<std::string> AskSaveFile(std::string_view title, std::string_view,
                                            std::string_view) override {
+        asked.push_back(Dialog::SaveFile);
         dialogTitles.emplace_back(title);
         return Take(saveFileAnswers);
     }
     std::optional<std::string> AskFolder(std::string_view title) override {
+        asked.push_back(Dialog::Folder);
         dialogTitles.emplace_back(title);
         return Take(folderAnswers);
     }
-    std::optional<std::uint32_t> AskColor() override { return Take(colorAnswers); }
+    std::optional<std::uint32_t> AskColor() override {
+        asked.push_back(Dialog::Color);
+        return Take(colorAnswers);
+    }
     void SetCommandEnabled(Command command, bool on) override {
         enabled.insert_or_assign(command, on);
     }

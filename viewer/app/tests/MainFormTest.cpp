@@ -109,7 +109,7 @@ TEST(QtFilter, ShowsTheDesignedTextOnce) {
 }
 
 // The keys users press: each command under the component name that language files address, with
-// its shortcut (none where the row gives none). Captions are compared with the language files by
+// its shortcut (an empty one where it has no key). Captions are compared with the language files by
 // MainFormLanguageGlTest.
 TEST_F(MainForm, EveryActionUnderItsNameWithItsShortcut) {
     WriteConfig("[settings]\ntextures=/t/\n");

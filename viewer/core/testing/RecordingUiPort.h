@@ -28,6 +28,7 @@ class RecordingUiPort : public UiPort {
     std::deque<std::optional<std::string>> saveFileAnswers;
     std::deque<std::optional<std::string>> folderAnswers;
     std::deque<std::optional<std::uint32_t>> colorAnswers;
+    std::vector<std::uint32_t> colorsShown;  // the colour each colour dialog opened at
     std::vector<std::string> dialogTitles;
     std::vector<std::string> dialogFilters;  // of the open dialogs, in order
     std::map<Command, bool> enabled;
@@ -54,8 +55,9 @@ class RecordingUiPort : public UiPort {
         dialogTitles.emplace_back(title);
         return Take(folderAnswers);
     }
-    std::optional<std::uint32_t> AskColor() override {
+    std::optional<std::uint32_t> AskColor(std::uint32_t current) override {
         asked.push_back(Dialog::Color);
+        colorsShown.push_back(current);
         return Take(colorAnswers);
     }
     void SetCommandEnabled(Command command, bool on) override {

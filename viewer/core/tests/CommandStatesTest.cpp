@@ -53,8 +53,7 @@ class CommandStatesTest : public ::testing::Test {
     test::TempFolder program, files;
     ViewerState state{program.path()};
     testing::RecordingUiPort ui;
-    test::FakeTextureBackend textures;
-    ModelOpening opening{state, ui, textures};
+    ModelOpening opening{state, ui};
 };
 
 TEST_F(CommandStatesTest, EachWayAModelOpensFailsOrClosesSetsEveryCommand) {

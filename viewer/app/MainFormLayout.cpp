@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <array>
 #include <vector>
 
 #include "viewer/app/AnimationPanel.h"
@@ -131,13 +132,13 @@ constexpr MainCommand kMenuCommands[] = {
     Item("OpenModel", "Открыть", &F::OpenModelClick, "Ctrl+O", true, "Открыть модель"),
     Menu("N1", "Экспортировать...", false),
     Item("SMD1", "в *.SMD", &F::SMD1Click),
-    Item("OBJ1", "в *.OBJ", &F::OBJ1Click),
-    Item("GLTF1", "в *.glTF", &F::GLTF1Click),
+    Item("OBJ1", "в *.OBJ", &F::ExportObjClick),
+    Item("GLTF1", "в *.glTF", &F::ExportGltfClick),
     Sep("N32"),
     Menu("ExportFolder1", "Всю папку модели"),
-    Item("FolderSMD1", "в *.SMD", &F::FolderSMD1Click),
-    Item("FolderOBJ1", "в *.OBJ", &F::FolderOBJ1Click),
-    Item("FolderGLTF1", "в *.glTF", &F::FolderGLTF1Click),
+    Item("FolderSMD1", "в *.SMD", &F::ExportFolderSmdClick),
+    Item("FolderOBJ1", "в *.OBJ", &F::ExportFolderObjClick),
+    Item("FolderGLTF1", "в *.glTF", &F::ExportFolderGltfClick),
     EndMenu(),
     EndMenu(),
     Item("N17", "Презагрузить модель", &F::refresh_modelClick, "Ctrl+R", false),
@@ -215,7 +216,44 @@ constexpr MainCommand kToolBarCommands[] = {
     Tool("tbHotKeys", 4, "Горячие клавиши", &F::tbHotKeysClick),
 };
 
+// The controls of each command the core enables, by the component names the language files
+// address. A command with two controls (a menu item and its button) changes both at once.
+struct CommandControlNames {
+    Command command;
+    std::array<const char*, 2> names;
+};
+constexpr CommandControlNames kCommandControls[] = {
+    {Command::ExportMenu, {"N1"}},
+    {Command::ExportSmd, {"SMD1"}},
+    {Command::ExportObj, {"OBJ1"}},
+    {Command::ExportGltf, {"GLTF1"}},
+    {Command::ReloadModel, {"N17", "refresh_model"}},
+    {Command::CopyToClipboard, {"N16"}},
+    {Command::ModelInfo, {"N19"}},
+    {Command::ReplaceTextures, {"N20"}},
+    {Command::TextureViewer, {"N12"}},
+    {Command::PreviousModel, {"back"}},
+    {Command::NextModel, {"forwardb"}},
+    {Command::FitToView, {"FitToView1", "tbFitToView"}},
+    {Command::OpenMotion, {"OpenMotion"}},
+    {Command::PlayMotion, {"MotionPlay"}},
+    {Command::MotionBack, {"MotionBack"}},
+    {Command::MotionForward, {"MotionForward"}},
+};
+
 }  // namespace
+
+std::vector<QObject*> TMainForm::CommandControls(Command command) const {
+    std::vector<QObject*> controls;
+    for (const CommandControlNames& row : kCommandControls) {
+        if (row.command != command) continue;
+        for (const char* name : row.names) {
+            if (name == nullptr) continue;
+            if (QObject* c = Component(name)) controls.push_back(c);
+        }
+    }
+    return controls;
+}
 
 QAction* TMainForm::MenuAction(const char* name, const QString& caption) {
     auto* a = new QAction(caption, this);

@@ -19,8 +19,9 @@ void TMainForm::AfterModelChange() {
     const ModelAnimation* animation = state_.Animation.get();
     const bool skeleton = state_.ModelLoaded && animation != nullptr;
     const bool motions = skeleton && !animation->Motions().empty();
-    SetCommandEnabled("OpenMotion", skeleton);
-    for (const char* command : {"MotionPlay", "MotionBack", "MotionForward"}) {
+    SetCommandEnabled(Command::OpenMotion, skeleton);
+    for (const Command command :
+         {Command::PlayMotion, Command::MotionBack, Command::MotionForward}) {
         SetCommandEnabled(command, motions);
     }
     animation_->ModelChanged();

@@ -2,6 +2,8 @@
 // commands enabled by their component names, the status panels.
 #include <QAction>
 #include <QLabel>
+#include <algorithm>
+#include <vector>
 
 #include "viewer/app/QtDialogs.h"
 #include "viewer/app/TMainForm.h"
@@ -41,20 +43,24 @@ std::optional<std::uint32_t> TMainForm::AskColor(std::uint32_t current) {
     return QtAskColor(this, current);
 }
 
-void TMainForm::SetCommandEnabled(std::string_view name, bool enabled) {
-    QObject* c = Component(name);
-    if (auto* action = qobject_cast<QAction*>(c)) {
-        action->setEnabled(enabled);
-    } else if (auto* widget = qobject_cast<QWidget*>(c)) {
-        widget->setEnabled(enabled);
+void TMainForm::SetCommandEnabled(Command command, bool enabled) {
+    for (QObject* c : CommandControls(command)) {
+        if (auto* action = qobject_cast<QAction*>(c)) {
+            action->setEnabled(enabled);
+        } else if (auto* widget = qobject_cast<QWidget*>(c)) {
+            widget->setEnabled(enabled);
+        }
     }
 }
 
-bool TMainForm::IsCommandEnabled(std::string_view name) const {
-    QObject* c = Component(name);
-    if (auto* action = qobject_cast<QAction*>(c)) return action->isEnabled();
-    if (auto* widget = qobject_cast<QWidget*>(c)) return widget->isEnabled();
-    return false;
+bool TMainForm::IsCommandEnabled(Command command) const {
+    const std::vector<QObject*> controls = CommandControls(command);
+    const auto enabled = [](QObject* c) {
+        if (auto* action = qobject_cast<QAction*>(c)) return action->isEnabled();
+        if (auto* widget = qobject_cast<QWidget*>(c)) return widget->isEnabled();
+        return false;
+    };
+    return !controls.empty() && std::all_of(controls.begin(), controls.end(), enabled);
 }
 
 void TMainForm::SetStatusText(int panel, std::string_view text) {

@@ -236,11 +236,11 @@ void TMainForm::SMD1Click() {
     ShowExportNote(smdExport_->SMD1Click());
 }
 
-void TMainForm::GLTF1Click() {
+void TMainForm::ExportGltfClick() {
     ShowExportNote(gltfExport_->Click());
 }
 
-void TMainForm::OBJ1Click() {
+void TMainForm::ExportObjClick() {
     ShowExportNote(objExport_->Click());
 }
 
@@ -262,15 +262,15 @@ void TMainForm::ShowExportNote(const ExportResult& result) {
     ShowStatusNote(ToQt(LocalMessage(state_, msg::kExportWritten, {folder})), ToQt(folder));
 }
 
-void TMainForm::FolderSMD1Click() {
+void TMainForm::ExportFolderSmdClick() {
     folderSmdExport_->Click();
 }
 
-void TMainForm::FolderOBJ1Click() {
+void TMainForm::ExportFolderObjClick() {
     folderObjExport_->Click();
 }
 
-void TMainForm::FolderGLTF1Click() {
+void TMainForm::ExportFolderGltfClick() {
     folderGltfExport_->Click();
 }
 

@@ -95,8 +95,8 @@ class TMainForm : public QMainWindow, public UiPort {
                                            std::string_view defaultExtension) override;
     std::optional<std::string> AskFolder(std::string_view title) override;
     std::optional<std::uint32_t> AskColor(std::uint32_t current) override;
-    void SetCommandEnabled(std::string_view name, bool enabled) override;
-    bool IsCommandEnabled(std::string_view name) const override;
+    void SetCommandEnabled(Command command, bool enabled) override;
+    bool IsCommandEnabled(Command command) const override;
     void SetStatusText(int panel, std::string_view text) override;
     std::string StatusText(int panel) const override;
 
@@ -110,12 +110,12 @@ class TMainForm : public QMainWindow, public UiPort {
     void close_allClick();
     // Export, screenshot, clipboard.
     void SMD1Click();
-    void GLTF1Click();
-    void OBJ1Click();
+    void ExportGltfClick();
+    void ExportObjClick();
     // The export of the open model's whole folder.
-    void FolderSMD1Click();
-    void FolderOBJ1Click();
-    void FolderGLTF1Click();
+    void ExportFolderSmdClick();
+    void ExportFolderObjClick();
+    void ExportFolderGltfClick();
     void model_make_screen();
     void CopyModelToClipboardClick();
     // Window and program.
@@ -182,6 +182,8 @@ class TMainForm : public QMainWindow, public UiPort {
     QAction* MenuAction(const char* name, const QString& caption);
     // A menu item or tool button made from its row of the command table (MainFormLayout.cpp).
     QAction* CommandAction(const MainCommand& command);
+    // The controls that give the command (MainFormLayout.cpp).
+    std::vector<QObject*> CommandControls(Command command) const;
 
     void FormCreate();
     void FormClose();

@@ -23,8 +23,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // The commands that act on a loaded model.
-constexpr std::string_view kModelCommands[] = {"N1",  "refresh_model", "N16",        "N17",
-                                               "N19", "N20",           "FitToView1", "tbFitToView"};
+constexpr Command kModelCommands[] = {Command::ExportMenu,      Command::ReloadModel,
+                                      Command::CopyToClipboard, Command::ModelInfo,
+                                      Command::ReplaceTextures, Command::FitToView};
 
 char FoldAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -113,8 +114,8 @@ void ModelOpening::OpenModelFile(const std::string& path) {
 
     const std::string folder = FolderPart(path);
     if (folder != state_.ModelFolder && hooks_.ForWindow) RebuildFolderList(folder);
-    ui_.SetCommandEnabled("back", true);
-    ui_.SetCommandEnabled("forwardb", true);
+    ui_.SetCommandEnabled(Command::PreviousModel, true);
+    ui_.SetCommandEnabled(Command::NextModel, true);
     state_.ModelFolder = folder;
     ui_.SetStatusText(1, "");
 
@@ -148,7 +149,7 @@ void ModelOpening::OpenModelFile(const std::string& path) {
     state_.Animation = std::move(loaded.Animation);
     AddReferencedMotions(state_);
 
-    for (std::string_view command : kModelCommands) ui_.SetCommandEnabled(command, true);
+    for (const Command command : kModelCommands) ui_.SetCommandEnabled(command, true);
 
     if (hooks_.ForWindow && state_.CurrentModel->Level == nullptr) {
         std::error_code ignored;
@@ -229,7 +230,7 @@ void ModelOpening::TakeModel(ModelLoadResult& loaded) {
                 1, ui_.StatusText(1) + TextureStatusText(mesh.Texture.File, mesh.TextureLoad));
             state_.LoadedTextureFiles.Add(mesh.Texture.File);
         }
-        if (mesh.Texture.Exists) ui_.SetCommandEnabled("N12", true);
+        if (mesh.Texture.Exists) ui_.SetCommandEnabled(Command::TextureViewer, true);
 
         state_.CurrentModelInfo.VertCount += mesh.Material.VertexCount;
         state_.CurrentModelInfo.PolyCount += mesh.Material.IndexCount / 3;
@@ -242,9 +243,9 @@ void ModelOpening::TakeModel(ModelLoadResult& loaded) {
     // The converter reads every kind of model that has geometry. A level is exported by the
     // converter's command line: its work copy would lack the level.geom beside it.
     const bool exportable = hasGeometry && model.Level == nullptr;
-    ui_.SetCommandEnabled("SMD1", exportable);
-    ui_.SetCommandEnabled("OBJ1", exportable);
-    ui_.SetCommandEnabled("GLTF1", exportable);
+    ui_.SetCommandEnabled(Command::ExportSmd, exportable);
+    ui_.SetCommandEnabled(Command::ExportObj, exportable);
+    ui_.SetCommandEnabled(Command::ExportGltf, exportable);
     for (std::string& name : loaded.BoneNames) state_.BoneNameList.push_back(std::move(name));
     for (std::string& name : loaded.MotionNames) state_.MotionNameList.push_back(std::move(name));
 }
@@ -256,11 +257,11 @@ void ModelOpening::LeaveEmpty() {
     state_.Animation.reset();
     ResetModelInfo(state_.CurrentModelInfo, state_.TextureNameList, state_.BoneNameList,
                    state_.MotionNameList);
-    for (std::string_view command : kModelCommands) ui_.SetCommandEnabled(command, false);
-    ui_.SetCommandEnabled("N12", false);
-    ui_.SetCommandEnabled("SMD1", false);
-    ui_.SetCommandEnabled("OBJ1", false);
-    ui_.SetCommandEnabled("GLTF1", false);
+    for (const Command command : kModelCommands) ui_.SetCommandEnabled(command, false);
+    ui_.SetCommandEnabled(Command::TextureViewer, false);
+    ui_.SetCommandEnabled(Command::ExportSmd, false);
+    ui_.SetCommandEnabled(Command::ExportObj, false);
+    ui_.SetCommandEnabled(Command::ExportGltf, false);
     ui_.SetStatusText(0, "");
     ui_.SetStatusText(1, "");
 }
@@ -336,14 +337,15 @@ void ModelOpening::CloseAll() {
     state_.Animation.reset();
     ui_.SetStatusText(0, "");
     ui_.SetStatusText(1, "");
-    ui_.SetCommandEnabled("N1", false);
-    ui_.SetCommandEnabled("N12", false);
+    ui_.SetCommandEnabled(Command::ExportMenu, false);
+    ui_.SetCommandEnabled(Command::TextureViewer, false);
     state_.LoadedTextureFiles.Clear();
     state_.TexturePathTable.clear();
     state_.ModelFolderList.clear();
     state_.ModelFolder.clear();
-    for (std::string_view command : {"back", "forwardb", "refresh_model", "N17", "N16", "N19",
-                                     "N20", "FitToView1", "tbFitToView"}) {
+    for (const Command command : {Command::PreviousModel, Command::NextModel, Command::ReloadModel,
+                                  Command::CopyToClipboard, Command::ModelInfo,
+                                  Command::ReplaceTextures, Command::FitToView}) {
         ui_.SetCommandEnabled(command, false);
     }
     ResetModelInfo(state_.CurrentModelInfo, state_.TextureNameList, state_.BoneNameList,

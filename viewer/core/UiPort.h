@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "viewer/core/Command.h"
+
 namespace kestrel {
 
 enum class MessageIcon { Error, Warning, Information };
@@ -29,10 +31,10 @@ class UiPort {
     // A colour as 0x00BBGGRR, the dialog opening at the current one; nullopt when cancelled.
     virtual std::optional<std::uint32_t> AskColor(std::uint32_t current) = 0;
 
-    // Enables or disables the command (menu item, tool button, side-panel button) with this
-    // component name. Unknown names are ignored.
-    virtual void SetCommandEnabled(std::string_view name, bool enabled) = 0;
-    virtual bool IsCommandEnabled(std::string_view name) const = 0;
+    // Enables or disables the command: every control of the window that gives it (menu item, tool
+    // button, side-panel button).
+    virtual void SetCommandEnabled(Command command, bool enabled) = 0;
+    virtual bool IsCommandEnabled(Command command) const = 0;
 
     // The status bar's panels, numbered from 0.
     virtual void SetStatusText(int panel, std::string_view text) = 0;

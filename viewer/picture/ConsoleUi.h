@@ -25,8 +25,8 @@ class ConsoleUi final : public UiPort {
     }
     std::optional<std::string> AskFolder(std::string_view) override { return std::nullopt; }
     std::optional<std::uint32_t> AskColor(std::uint32_t) override { return std::nullopt; }
-    void SetCommandEnabled(std::string_view, bool) override {}
-    bool IsCommandEnabled(std::string_view) const override { return false; }
+    void SetCommandEnabled(Command, bool) override {}
+    bool IsCommandEnabled(Command) const override { return false; }
     void SetStatusText(int, std::string_view) override {}
     std::string StatusText(int) const override { return {}; }
 

@@ -83,8 +83,8 @@ TfTexView::TfTexView(ViewerState& state, UiPort& ui, QWidget* parent)
     N4 = N1->addAction(QString::fromUtf8("Выход"));
     N4->setObjectName("N4");
     N4->setShortcut(QKeySequence("Ctrl+X"));
-    connect(N2, &QAction::triggered, this, &TfTexView::N2Click);
-    connect(N4, &QAction::triggered, this, &TfTexView::N4Click);
+    connect(N2, &QAction::triggered, this, &TfTexView::ConvertTextureClick);
+    connect(N4, &QAction::triggered, this, &TfTexView::ExitClick);
 
     ToolBar = new QToolBar(this);
     ToolBar->setObjectName("ToolBar");
@@ -94,7 +94,7 @@ TfTexView::TfTexView(ViewerState& state, UiPort& ui, QWidget* parent)
     TBconvert = ToolBar->addAction(ConvertIcon(), {});
     TBconvert->setObjectName("TBconvert");
     TBconvert->setToolTip(QString::fromUtf8("Конвертировать изображение"));
-    connect(TBconvert, &QAction::triggered, this, &TfTexView::N2Click);
+    connect(TBconvert, &QAction::triggered, this, &TfTexView::ConvertTextureClick);
 
     TabControl = new QTabBar(this);
     TabControl->setObjectName("TabControl");
@@ -215,7 +215,7 @@ bool TfTexView::eventFilter(QObject* watched, QEvent* event) {
     return ToolWindow::eventFilter(watched, event);
 }
 
-void TfTexView::N2Click() {
+void TfTexView::ConvertTextureClick() {
     const int tab = TabControl->currentIndex();
     const auto& files = state_.LoadedTextureFiles.Files;
     const bool known = tab >= 0 && tab < int(textures_.size());
@@ -252,7 +252,7 @@ void TfTexView::N2Click() {
     }
 }
 
-void TfTexView::N4Click() {
+void TfTexView::ExitClick() {
     close();
 }
 

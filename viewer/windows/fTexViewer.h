@@ -63,8 +63,8 @@ class TfTexView : public ToolWindow {
 
   public slots:
     void TabControlChange();
-    void N2Click();  // convert the selected texture
-    void N4Click();
+    void ConvertTextureClick();  // N2 and TBconvert
+    void ExitClick();            // N4
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -27,6 +27,7 @@
 #include "viewer/app/AnimationPanel.h"
 #include "viewer/app/SidePanel.h"
 #include "viewer/app/TMainForm.h"
+#include "viewer/app/tests/ControlState.h"
 #include "viewer/core/ViewerState.h"
 #include "viewer/core/testing/RecordingUiPort.h"
 #include "viewer/core/testing/WaitLimit.h"
@@ -110,7 +111,7 @@ TEST_F(AnimationForm, PanelListsPlaysAndStepsTheMotions) {
     EXPECT_EQ(state_.Animation->Current(), -1) << "the bind pose until a motion is chosen";
     EXPECT_FALSE(panel.motionPlay->isEnabled());
     for (const char* c : {"OpenMotion", "MotionPlay", "MotionBack", "MotionForward"}) {
-        EXPECT_TRUE(form.IsCommandEnabled(c)) << c;
+        EXPECT_TRUE(testing::ControlEnabled(form, c)) << c;
     }
     EXPECT_EQ(Action("MotionPlay")->shortcut(), QKeySequence(Qt::Key_Space));
     EXPECT_EQ(Action("MotionBack")->shortcut(), QKeySequence(Qt::Key_Comma));
@@ -187,7 +188,7 @@ TEST_F(AnimationForm, MotionFilesOpenThroughTheMenuAndUnfitOnesChangeNothing) {
     form.close_allClick();
     EXPECT_EQ(panel.motionList->topLevelItemCount(), 0);
     for (const char* c : {"OpenMotion", "MotionPlay", "MotionBack", "MotionForward"}) {
-        EXPECT_FALSE(form.IsCommandEnabled(c)) << c;
+        EXPECT_FALSE(testing::ControlEnabled(form, c)) << c;
     }
 }
 

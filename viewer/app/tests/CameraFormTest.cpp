@@ -308,7 +308,7 @@ TEST_F(CameraForm, ScreenshotIsAPictureOfTheViewportWithTheModel) {
 TEST_F(CameraForm, ClipboardCarriesTheModelFileAsAFileList) {
     const std::string model = (folder_ / "m.ogf").string();
     state_->CurrentModelPath = model;
-    form_->SetCommandEnabled("N16", true);
+    form_->SetCommandEnabled(Command::CopyToClipboard, true);
     Find<QAction>("N16")->trigger();
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);

@@ -15,10 +15,16 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "viewer/app/QtDialogs.h"
 #include "viewer/app/SidePanel.h"
 #include "viewer/app/TMainForm.h"
+#include "viewer/app/tests/ControlState.h"
+#include "viewer/core/Command.h"
 #include "viewer/core/ProfileFile.h"
 #include "viewer/core/ViewerState.h"
 #include "viewer/core/testing/RecordingUiPort.h"
@@ -102,127 +108,132 @@ TEST(QtFilter, ShowsTheDesignedTextOnce) {
     EXPECT_EQ(QtFilter("Models|*.ogf;*.OGF"), "Models (*.ogf *.OGF)");
 }
 
-TEST_F(MainForm, EveryCommandUnderItsNameWithItsTextAndDesignedState) {
+// The keys users press: each command under the component name that language files address, with
+// its shortcut (an empty one where it has no key). Captions are compared with the language files by
+// MainFormLanguageGlTest.
+TEST_F(MainForm, EveryActionUnderItsNameWithItsShortcut) {
     WriteConfig("[settings]\ntextures=/t/\n");
     ViewerState state(folder_);
     auto form = Open(state);
-    struct Item {
+    const struct {
         const char* name;
-        const char* text;  // caption of menu items and buttons, or nullptr
-        const char* hint;  // tool tip, or nullptr
-        bool enabled;
+        const char* shortcut;
+    } actions[] = {
+        {"File1", ""},
+        {"OpenModel", "Ctrl+O"},
+        {"N1", ""},
+        {"SMD1", ""},
+        {"OBJ1", ""},
+        {"GLTF1", ""},
+        {"ExportFolder1", ""},
+        {"FolderSMD1", ""},
+        {"FolderOBJ1", ""},
+        {"FolderGLTF1", ""},
+        {"N17", "Ctrl+R"},
+        {"N16", ""},
+        {"exit1", "Ctrl+X"},
+        {"View1", ""},
+        {"FitToView1", "F"},
+        {"N23", ""},
+        {"toCenter1", ""},
+        {"ResetCamera1", "Ctrl+D"},
+        {"defZoom1", ""},
+        {"N25", ""},
+        {"N26", ""},
+        {"nToolBar", ""},
+        {"nStatusBar", ""},
+        {"nFullScreen", "F12"},
+        {"N22", "Ctrl+T"},
+        {"N6", ""},
+        {"textures1", "Ctrl+Alt+T"},
+        {"meshes1", "Ctrl+Alt+M"},
+        {"N7", ""},
+        {"N8", ""},
+        {"N13", "Ctrl+Alt+O"},
+        {"N27", ""},
+        {"N28", ""},
+        {"N11", ""},
+        {"N12", "Ctrl+B"},
+        {"N20", "Ctrl+Alt+R"},
+        {"N19", "Ctrl+I"},
+        {"N30", ""},
+        {"OpenMotion", "Ctrl+M"},
+        {"MotionPlay", "Space"},
+        {"MotionBack", ","},
+        {"MotionForward", "."},
+        {"N3", ""},
+        {"N4", "F1"},
+        {"N5", "F2"},
+        {"back", ""},
+        {"forwardb", ""},
+        {"ToolButtonLight", ""},
+        {"ToolButtonFog", ""},
+        {"tbFitToView", ""},
+        {"tbSettings", ""},
+        {"tbHotKeys", ""},
     };
-    const Item actions[] = {
-        {"File1", "Файл", nullptr, true},
-        {"OpenModel", "Открыть", "Открыть модель", true},
-        {"N1", "Экспортировать...", nullptr, false},
-        {"SMD1", "в *.SMD", nullptr, true},
-        {"OBJ1", "в *.OBJ", nullptr, true},
-        {"GLTF1", "в *.glTF", nullptr, true},
-        {"N17", "Презагрузить модель", nullptr, false},
-        {"N16", "Скопировать в буфер обмена", nullptr, false},
-        {"exit1", "Выход", "Выйти их программы", true},
-        {"View1", "Вид", nullptr, true},
-        {"N23", "Камера", nullptr, true},
-        {"toCenter1", "to Center", nullptr, true},
-        {"ResetCamera1", "def Camera", nullptr, true},
-        {"defZoom1", "def Zoom", nullptr, true},
-        {"N25", "Сохранить позицию камеры", nullptr, true},
-        {"N26", "Загрузить позицию камеры", nullptr, true},
-        {"nToolBar", "ToolBar", nullptr, true},
-        {"nStatusBar", "StatusBar", nullptr, true},
-        {"nFullScreen", "FullScreen", nullptr, false},
-        {"N22", "Свернуть в трей", nullptr, true},
-        {"N6", "Настройки", nullptr, true},
-        {"textures1", "Указать путь к папке textures...", nullptr, true},
-        {"N7", "Цвет фона...", nullptr, true},
-        {"N8", "Выбрать...", nullptr, true},
-        {"N13", "Доп. настройки...", nullptr, true},
-        {"N27", "Рендер", nullptr, true},
-        {"N28", "Сглаживание", nullptr, false},
-        {"N11", "Инструменты", nullptr, true},
-        {"N12", "Открыть текстуры", nullptr, false},
-        {"N20", "Заменить текстуры", nullptr, false},
-        {"N19", "Информация о моделе", nullptr, false},
-        {"N3", "Справка", nullptr, true},
-        {"N4", "О программе", nullptr, true},
-        {"N5", "Горячие клавиши", nullptr, true},
-        {"back", nullptr, "Предыдущая модель", false},
-        {"forwardb", nullptr, "Следующая модель", false},
-        {"ToolButtonLight", nullptr, "Включить освещение", true},
-        {"ToolButtonFog", nullptr, "Включить туман", true},
-        {"tbSettings", nullptr, "Дополнительные настройки", true},
-        {"tbHotKeys", nullptr, "Горячие клавиши", true},
-    };
-    for (const Item& item : actions) {
-        auto* a = Find<QAction>(*form, item.name);
-        if (a == nullptr) continue;
-        if (item.text) {
-            EXPECT_EQ(a->text().toStdString(), item.text) << item.name;
+    for (const auto& a : actions) {
+        if (auto* action = Find<QAction>(*form, a.name)) {
+            EXPECT_FALSE(action->isSeparator()) << a.name;
+            EXPECT_EQ(action->shortcut(), QKeySequence(a.shortcut)) << a.name;
         }
-        if (item.hint) {
-            EXPECT_EQ(a->toolTip().toStdString(), item.hint) << item.name;
-        }
-        EXPECT_EQ(a->isEnabled(), item.enabled) << item.name;
-        EXPECT_EQ(form->IsCommandEnabled(item.name), item.enabled) << item.name;
     }
-    for (const char* separator : {"N15", "N2", "N24", "N9", "N10", "N21", "N14", "N18"}) {
+    for (const char* separator :
+         {"N32", "N15", "N2", "N24", "N9", "N10", "N21", "N14", "N18", "N31"}) {
         if (auto* s = Find<QAction>(*form, separator)) {
             EXPECT_TRUE(s->isSeparator()) << separator;
         }
     }
+    for (const char* name : {"btn_load_model",
+                             "close_all",
+                             "make_screen",
+                             "refresh_model",
+                             "blend",
+                             "notequal",
+                             "show_only_line",
+                             "Reset_Camera",
+                             "FOV_Value",
+                             "cam_inert",
+                             "Label1",
+                             "Label2",
+                             "bUp",
+                             "bDown",
+                             "bLeft",
+                             "bRight",
+                             "bTop",
+                             "RenderPanel",
+                             "ControlBarTop",
+                             "ToolBarGeneral",
+                             "StatusBar",
+                             "StatusBarPanel0",
+                             "StatusBarPanel1"}) {
+        Find<QWidget>(*form, name);
+    }
+}
+
+// What no language file relabels: the texts, ranges and layout the window is built with.
+TEST_F(MainForm, TextsNoLanguageFileCarriesAndThePanelLayout) {
+    WriteConfig("[settings]\ntextures=/t/\n");
+    ViewerState state(folder_);
+    auto form = Open(state);
     const struct {
         const char* name;
-        const char* shortcut;
-    } shortcuts[] = {{"OpenModel", "Ctrl+O"},
-                     {"N17", "Ctrl+R"},
-                     {"exit1", "Ctrl+X"},
-                     {"ResetCamera1", "Ctrl+D"},
-                     {"nFullScreen", "F12"},
-                     {"N22", "Ctrl+T"},
-                     {"textures1", "Ctrl+Alt+T"},
-                     {"N13", "Ctrl+Alt+O"},
-                     {"N12", "Ctrl+B"},
-                     {"N20", "Ctrl+Alt+R"},
-                     {"N19", "Ctrl+I"},
-                     {"N4", "F1"},
-                     {"N5", "F2"}};
-    for (const auto& s : shortcuts) {
-        if (auto* a = Find<QAction>(*form, s.name)) {
-            EXPECT_EQ(a->shortcut(), QKeySequence(s.shortcut)) << s.name;
-        }
-    }
-
-    const Item widgets[] = {
-        {"mx3DSPanel1", "3D модель", nullptr, true},
-        {"mx3DSPanelItem1", "Настройки", nullptr, true},
-        {"mx3DSPanel2", "Камера", nullptr, true},
-        {"btn_load_model", "Открыть .OGF модель", nullptr, true},
-        {"close_all", "Закрыть все", "Закрыть текущую модель", true},
-        {"make_screen", "Сделать скриншот", "Сделать скриншот текущей модели", true},
-        {"refresh_model", "Перезагрузить модель", nullptr, false},
-        {"blend", "glEnable(GL_BLEND)", nullptr, true},
-        {"notequal", "glDepthFunc(GL_NOTEQUAL)", nullptr, true},
-        {"show_only_line", "Режим отображения ребер", nullptr, true},
-        {"Reset_Camera", "Reset CAMERA", nullptr, true},
-        {"Label1", "FOV (1 - 178)", nullptr, true},
-        {"Label2", "Шаг (1 - 70)", nullptr, true},
-        {"bUp", nullptr, "Вверх", true},
-        {"bDown", nullptr, "Вниз", true},
-        {"bLeft", nullptr, "Влево", true},
-        {"bRight", nullptr, "Вправо", true},
-        {"bTop", nullptr, "Сбросить", true},
+        const char* text;
+    } texts[] = {
+        {"nToolBar", "ToolBar"},
+        {"nStatusBar", "StatusBar"},
+        {"nFullScreen", "FullScreen"},
+        {"Label1", "FOV (1 - 178)"},
+        {"Reset_Camera", "Reset CAMERA"},
+        {"blend", "glEnable(GL_BLEND)"},
+        {"notequal", "glDepthFunc(GL_NOTEQUAL)"},
     };
-    for (const Item& item : widgets) {
-        auto* w = Find<QWidget>(*form, item.name);
-        if (w == nullptr) continue;
-        if (item.text) {
-            EXPECT_EQ(w->property("text").toString().toStdString(), item.text) << item.name;
+    for (const auto& t : texts) {
+        if (QObject* c = form->Component(t.name)) {
+            EXPECT_EQ(c->property("text").toString().toStdString(), t.text) << t.name;
+        } else {
+            ADD_FAILURE() << "no component " << t.name;
         }
-        if (item.hint) {
-            EXPECT_EQ(w->toolTip().toStdString(), item.hint) << item.name;
-        }
-        EXPECT_EQ(w->isEnabled(), item.enabled) << item.name;
     }
     EXPECT_TRUE(Find<CollapsibleSection>(*form, "mx3DSPanel1")->expanded());
     EXPECT_TRUE(Find<CollapsibleSection>(*form, "mx3DSPanelItem1")->expanded());
@@ -230,18 +241,142 @@ TEST_F(MainForm, EveryCommandUnderItsNameWithItsTextAndDesignedState) {
     EXPECT_EQ(Find<QSpinBox>(*form, "FOV_Value")->maximum(), 178);
     EXPECT_EQ(Find<QSpinBox>(*form, "cam_inert")->maximum(), 70);
     EXPECT_EQ(Find<QWidget>(*form, "PanelBar")->width(), 200);
-    for (const char* name : {"RenderPanel", "ControlBarTop", "ToolBarGeneral", "StatusBar"}) {
-        Find<QWidget>(*form, name);
-    }
     EXPECT_EQ(form->windowTitle(), "Kestrel");
     EXPECT_TRUE(ui_.messages.empty()) << "the textures folder is set";
-
     form->SetStatusText(1, "a.dds ");
     EXPECT_EQ(form->StatusText(1), "a.dds ");
-    form->SetCommandEnabled("N19", true);
-    EXPECT_TRUE(Find<QAction>(*form, "N19")->isEnabled());
-    form->SetCommandEnabled("refresh_model", true);
-    EXPECT_TRUE(Find<QPushButton>(*form, "refresh_model")->isEnabled());
+}
+
+// With no model open nothing that acts on one is offered; what needs no model is.
+TEST_F(MainForm, WithNoModelOnlyCommandsThatNeedNoneAreEnabled) {
+    WriteConfig("[settings]\ntextures=/t/\n");
+    ViewerState state(folder_);
+    auto form = Open(state);
+    // The export formats wait inside the export menu, which is what stays disabled.
+    const std::set<Command> enabled = {Command::ExportSmd, Command::ExportObj, Command::ExportGltf};
+    for (const Command c : kAllCommands) {
+        EXPECT_EQ(form->IsCommandEnabled(c), enabled.contains(c)) << CommandRoleName(c);
+    }
+    for (const char* name : {"OpenModel",
+                             "btn_load_model",
+                             "close_all",
+                             "make_screen",
+                             "exit1",
+                             "ExportFolder1",
+                             "FolderSMD1",
+                             "toCenter1",
+                             "ResetCamera1",
+                             "defZoom1",
+                             "N25",
+                             "N26",
+                             "N22",
+                             "textures1",
+                             "meshes1",
+                             "N8",
+                             "N13",
+                             "N4",
+                             "N5",
+                             "ToolButtonLight",
+                             "ToolButtonFog",
+                             "tbSettings",
+                             "tbHotKeys",
+                             "bUp",
+                             "Reset_Camera"}) {
+        EXPECT_TRUE(testing::ControlEnabled(*form, name)) << name;
+    }
+    // Full screen and smoothing are shown but not offered.
+    for (const char* name : {"nFullScreen", "N28"}) {
+        EXPECT_FALSE(testing::ControlEnabled(*form, name)) << name;
+    }
+}
+
+// A command switches every control that gives it - the menu item and its button together - and
+// nothing else.
+TEST_F(MainForm, ACommandSwitchesExactlyItsControls) {
+    WriteConfig("[settings]\ntextures=/t/\n");
+    ViewerState state(folder_);
+    auto form = Open(state);
+    const std::map<Command, std::set<std::string>> controls = {
+        {Command::ExportMenu, {"N1"}},
+        {Command::ExportSmd, {"SMD1"}},
+        {Command::ExportObj, {"OBJ1"}},
+        {Command::ExportGltf, {"GLTF1"}},
+        {Command::ReloadModel, {"N17", "refresh_model"}},
+        {Command::CopyToClipboard, {"N16"}},
+        {Command::ModelInfo, {"N19"}},
+        {Command::ReplaceTextures, {"N20"}},
+        {Command::TextureViewer, {"N12"}},
+        {Command::PreviousModel, {"back"}},
+        {Command::NextModel, {"forwardb"}},
+        {Command::FitToView, {"FitToView1", "tbFitToView"}},
+        {Command::OpenMotion, {"OpenMotion"}},
+        {Command::PlayMotion, {"MotionPlay"}},
+        {Command::MotionBack, {"MotionBack"}},
+        {Command::MotionForward, {"MotionForward"}},
+    };
+    const auto states = [&] {
+        std::map<std::string, bool> on;
+        for (QObject* o : form->findChildren<QObject*>()) {
+            const std::string name = o->objectName().toStdString();
+            if (!name.empty()) on[name] = testing::ControlEnabled(*form, name);
+        }
+        return on;
+    };
+    for (const Command c : kAllCommands) {
+        SCOPED_TRACE(std::string(CommandRoleName(c)));
+        for (const bool on : {true, false}) {
+            const std::map<std::string, bool> before = states();
+            form->SetCommandEnabled(c, on);
+            EXPECT_EQ(form->IsCommandEnabled(c), on);
+            std::set<std::string> changed;
+            for (const auto& [name, now] : states()) {
+                if (before.at(name) != now) changed.insert(name);
+            }
+            std::set<std::string> expected;
+            for (const std::string& name : controls.at(c)) {
+                if (before.at(name) != on) expected.insert(name);
+            }
+            EXPECT_EQ(changed, expected);
+            for (const std::string& name : controls.at(c)) {
+                EXPECT_EQ(testing::ControlEnabled(*form, name), on) << name;
+            }
+        }
+    }
+}
+
+// What an action asks of the user, through the window's dialogs (all cancelled here, so nothing
+// else follows).
+TEST_F(MainForm, EachActionAsksForWhatItNeeds) {
+    WriteConfig("[settings]\ntextures=/t/\nmeshes=/m/\n");
+    ViewerState state(folder_);
+    auto form = Open(state);
+    using Dialog = testing::RecordingUiPort::Dialog;
+    const struct {
+        const char* name;
+        Dialog dialog;
+    } cases[] = {
+        {"OpenModel", Dialog::OpenFile},
+        {"textures1", Dialog::Folder},
+        {"meshes1", Dialog::Folder},
+        {"N8", Dialog::Color},
+    };
+    for (const auto& c : cases) {
+        ui_.asked.clear();
+        if (auto* a = Find<QAction>(*form, c.name)) a->trigger();
+        EXPECT_EQ(ui_.asked, std::vector<Dialog>{c.dialog}) << c.name;
+    }
+    // The side panel's button opens a model as the menu item does, with the same file types.
+    ui_.asked.clear();
+    ui_.dialogFilters.clear();
+    Find<QPushButton>(*form, "btn_load_model")->click();
+    Find<QAction>(*form, "OpenModel")->trigger();
+    EXPECT_EQ(ui_.asked, (std::vector<Dialog>{Dialog::OpenFile, Dialog::OpenFile}));
+    ASSERT_EQ(ui_.dialogFilters.size(), 2u);
+    EXPECT_EQ(ui_.dialogFilters[0], ui_.dialogFilters[1]);
+    EXPECT_NE(ui_.dialogFilters[0].find("*.ogf"), std::string::npos) << ui_.dialogFilters[0];
+    EXPECT_FALSE(state.ModelLoaded);
+    EXPECT_TRUE(ui_.messages.empty());
+    EXPECT_EQ(state.ViewerSettings.textures, "/t/") << "a cancelled folder dialog changes nothing";
 }
 
 TEST_F(MainForm, FirstRunOpensAtDefaultBoundsWarnsOnceAndWritesTheFile) {

@@ -16,6 +16,7 @@
 #include <iterator>
 
 #include "viewer/app/TMainForm.h"
+#include "viewer/app/tests/ControlState.h"
 #include "viewer/core/ViewerState.h"
 #include "viewer/core/testing/RecordingUiPort.h"
 #include "viewer/core/testing/WaitLimit.h"
@@ -120,7 +121,7 @@ TEST_F(ModelOpeningForm, AModelNamedOnTheCommandLineOpensAtStartAndIsTexturedByT
     EXPECT_EQ(ReadAll(program_ / "bin" / "model.ogf"), ReadAll(path));
     for (const char* c : {"N1", "refresh_model", "N16", "N17", "N19", "N20", "back", "forwardb",
                           "N12", "SMD1", "OBJ1", "GLTF1"}) {
-        EXPECT_TRUE(form.IsCommandEnabled(c)) << c;
+        EXPECT_TRUE(testing::ControlEnabled(form, c)) << c;
     }
     for (const auto& m : ui_.messages) ADD_FAILURE() << m.caption << ": " << m.text;
 }
@@ -179,7 +180,8 @@ TEST_F(ModelOpeningForm, FitToViewBringsTheWholeModelBackIntoTheMiddle) {
     TMainForm& form = Open({Model("a.ogf")}, QSize(240, 240));
     ASSERT_TRUE(QTest::qWaitFor([&] { return state_.ModelLoaded; }, testing::kWaitLimitMs))
         << "the model named on the command line was not loaded";
-    for (const char* c : {"FitToView1", "tbFitToView"}) EXPECT_TRUE(form.IsCommandEnabled(c)) << c;
+    for (const char* c : {"FitToView1", "tbFitToView"})
+        EXPECT_TRUE(testing::ControlEnabled(form, c)) << c;
     state_.ViewerSettings.Show_AXES = false;
     state_.ViewerSettings.show_place = false;
     const ColorTriple& bk = state_.ViewerSettings.bk_rgb;
@@ -207,7 +209,8 @@ TEST_F(ModelOpeningForm, FitToViewBringsTheWholeModelBackIntoTheMiddle) {
     EXPECT_EQ(state_.CameraState.Zoom, fitted.Zoom);
 
     form.findChild<QPushButton*>("close_all")->click();
-    for (const char* c : {"FitToView1", "tbFitToView"}) EXPECT_FALSE(form.IsCommandEnabled(c)) << c;
+    for (const char* c : {"FitToView1", "tbFitToView"})
+        EXPECT_FALSE(testing::ControlEnabled(form, c)) << c;
 }
 
 TEST_F(ModelOpeningForm, DropNextPreviousReloadAndCloseAll) {
@@ -251,7 +254,7 @@ TEST_F(ModelOpeningForm, DropNextPreviousReloadAndCloseAll) {
     EXPECT_FALSE(state_.ModelLoaded);
     for (const char* c :
          {"N1", "refresh_model", "N16", "N17", "N19", "N20", "back", "forwardb", "N12"}) {
-        EXPECT_FALSE(form.IsCommandEnabled(c)) << c;
+        EXPECT_FALSE(testing::ControlEnabled(form, c)) << c;
     }
     EXPECT_EQ(form.StatusText(0), "");
 

@@ -111,7 +111,7 @@ TEST_F(SmdExportForm, AModelOpenedByADropExports) {
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(form.get(), &drop);
     ASSERT_TRUE(state.ModelLoaded);
-    ASSERT_TRUE(form->IsCommandEnabled("SMD1"));
+    ASSERT_TRUE(form->IsCommandEnabled(Command::ExportSmd));
     ui_.messages.clear();
     ui_.folderAnswers.push_back(destination_.string());
 

@@ -19,7 +19,11 @@ class RecordingUiPort : public UiPort {
         MessageIcon icon;
     };
 
+    // The dialogs asked for, in order.
+    enum class Dialog { OpenFile, SaveFile, Folder, Color };
+
     std::vector<Message> messages;
+    std::vector<Dialog> asked;
     std::deque<std::optional<std::string>> openFileAnswers;
     std::deque<std::optional<std::string>> saveFileAnswers;
     std::deque<std::optional<std::string>> folderAnswers;
@@ -27,7 +31,7 @@ class RecordingUiPort : public UiPort {
     std::vector<std::uint32_t> colorsShown;  // the colour each colour dialog opened at
     std::vector<std::string> dialogTitles;
     std::vector<std::string> dialogFilters;  // of the open dialogs, in order
-    std::map<std::string, bool, std::less<>> enabled;
+    std::map<Command, bool> enabled;
     std::map<int, std::string> status;
 
     void ShowMessage(std::string_view caption, std::string_view text, MessageIcon icon) override {
@@ -35,28 +39,32 @@ class RecordingUiPort : public UiPort {
     }
     std::optional<std::string> AskOpenFile(std::string_view title,
                                            std::string_view filter) override {
+        asked.push_back(Dialog::OpenFile);
         dialogTitles.emplace_back(title);
         dialogFilters.emplace_back(filter);
         return Take(openFileAnswers);
     }
     std::optional<std::string> AskSaveFile(std::string_view title, std::string_view,
                                            std::string_view) override {
+        asked.push_back(Dialog::SaveFile);
         dialogTitles.emplace_back(title);
         return Take(saveFileAnswers);
     }
     std::optional<std::string> AskFolder(std::string_view title) override {
+        asked.push_back(Dialog::Folder);
         dialogTitles.emplace_back(title);
         return Take(folderAnswers);
     }
     std::optional<std::uint32_t> AskColor(std::uint32_t current) override {
+        asked.push_back(Dialog::Color);
         colorsShown.push_back(current);
         return Take(colorAnswers);
     }
-    void SetCommandEnabled(std::string_view name, bool on) override {
-        enabled.insert_or_assign(std::string(name), on);
+    void SetCommandEnabled(Command command, bool on) override {
+        enabled.insert_or_assign(command, on);
     }
-    bool IsCommandEnabled(std::string_view name) const override {
-        auto it = enabled.find(name);
+    bool IsCommandEnabled(Command command) const override {
+        auto it = enabled.find(command);
         return it != enabled.end() && it->second;
     }
     void SetStatusText(int panel, std::string_view text) override {

@@ -101,7 +101,8 @@ TEST_F(LevelOpeningTest, EveryDrawnVisualBecomesAMeshPlacedAndTexturedOnce) {
     EXPECT_EQ(info.LevelFacts, facts);
     EXPECT_TRUE(info.Warnings.empty());
     EXPECT_EQ(ui.StatusText(0), "Model: level");
-    EXPECT_FALSE(ui.IsCommandEnabled("SMD1")) << "levels are exported by the command line";
+    EXPECT_FALSE(ui.IsCommandEnabled(Command::ExportSmd))
+        << "levels are exported by the command line";
     EXPECT_FALSE(std::filesystem::exists(program.path() / "bin" / "model.ogf"));
 
     // The framing takes the whole level: the three trees stand far apart.

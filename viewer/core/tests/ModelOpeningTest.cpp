@@ -161,8 +161,10 @@ TEST_F(ModelOpeningTest, OpeningShowsTheModelAndLeavesAByteCopyForTheConverter) 
     EXPECT_EQ(ui.StatusText(0), "Model: b.ogf");
     EXPECT_EQ(ui.StatusText(1), "skin.dds ");
     EXPECT_EQ(ReadAll((program.path() / "bin" / "model.ogf").string()), ReadAll(path));
-    for (const char* c : {"N1", "refresh_model", "N16", "N17", "N19", "N20", "back", "forwardb"}) {
-        EXPECT_TRUE(ui.IsCommandEnabled(c)) << c;
+    for (const Command c :
+         {Command::ExportMenu, Command::ReloadModel, Command::CopyToClipboard, Command::ModelInfo,
+          Command::ReplaceTextures, Command::PreviousModel, Command::NextModel}) {
+        EXPECT_TRUE(ui.IsCommandEnabled(c)) << CommandRoleName(c);
     }
     EXPECT_EQ(modelsCreated, 1);
 }
@@ -198,20 +200,20 @@ TEST_F(ModelOpeningTest, OpeningDecodesEachFoundTextureWithoutGlAndFillsTheTable
     EXPECT_EQ(state.CurrentModelInfo.PolyCount, triangles);
     EXPECT_EQ(state.CurrentModelInfo.MeshCount, 2);
     EXPECT_EQ(state.CurrentModelInfo.TypeText, "скелетная модель с анимациями");
-    EXPECT_TRUE(ui.IsCommandEnabled("N12"));
+    EXPECT_TRUE(ui.IsCommandEnabled(Command::TextureViewer));
 }
 
 TEST_F(ModelOpeningTest, TextureCommandsFollowWhetherATextureFileExists) {
     // Without the file the texture commands stay off; a file that exists but does not decode
     // still lets the user look at it and replace it.
     opening.OpenModelFile(Model("m/a.ogf"));
-    EXPECT_FALSE(ui.IsCommandEnabled("N12"));
+    EXPECT_FALSE(ui.IsCommandEnabled(Command::TextureViewer));
     EXPECT_EQ(ui.StatusText(1), "skin.dds ");
     EXPECT_EQ(state.CurrentModel->Materials[0].Texture, nullptr);
 
     const std::string file = files.Write("textures/t/skin.dds", test::TinyDds().substr(0, 150));
     opening.Reload();
-    EXPECT_TRUE(ui.IsCommandEnabled("N12"));
+    EXPECT_TRUE(ui.IsCommandEnabled(Command::TextureViewer));
     EXPECT_EQ(state.CurrentModel->Materials[0].Texture, nullptr);
     EXPECT_EQ(state.LoadedTextureFiles.Files[0], file);
 }
@@ -241,9 +243,9 @@ TEST_F(ModelOpeningTest, SmdExportIsEnabledForEveryModelWithGeometry) {
         spec.bones = {{"root"}};
         opening.OpenModelFile(Model(std::string("smd/") + c.file, ot::WriteModel(spec)));
         EXPECT_TRUE(state.ModelLoaded) << c.file;
-        EXPECT_EQ(ui.IsCommandEnabled("SMD1"), c.geometry) << c.file;
-        EXPECT_EQ(ui.IsCommandEnabled("OBJ1"), c.geometry) << c.file;
-        EXPECT_EQ(ui.IsCommandEnabled("GLTF1"), c.geometry) << c.file;
+        EXPECT_EQ(ui.IsCommandEnabled(Command::ExportSmd), c.geometry) << c.file;
+        EXPECT_EQ(ui.IsCommandEnabled(Command::ExportObj), c.geometry) << c.file;
+        EXPECT_EQ(ui.IsCommandEnabled(Command::ExportGltf), c.geometry) << c.file;
     }
 }
 
@@ -275,8 +277,9 @@ TEST_F(ModelOpeningTest, AHostileTextureLeavesTheModelOpenUntexturedWithTheReaso
     EXPECT_EQ(ui.StatusText(1),
               "Текстура skin.dds отклонена: размер 1431655766x3 больше допустимого 16384 ");
     EXPECT_TRUE(ui.messages.empty()) << "no dialog stops the user";
-    for (const char* c : {"N1", "refresh_model", "N16", "N17", "N19", "N20", "N12"}) {
-        EXPECT_TRUE(ui.IsCommandEnabled(c)) << c;
+    for (const Command c : {Command::ExportMenu, Command::ReloadModel, Command::CopyToClipboard,
+                            Command::ModelInfo, Command::ReplaceTextures, Command::TextureViewer}) {
+        EXPECT_TRUE(ui.IsCommandEnabled(c)) << CommandRoleName(c);
     }
 
     // The next opening with a good texture in its place shows it again.
@@ -320,9 +323,10 @@ TEST_F(ModelOpeningTest, CloseAllEmptiesEverythingAndTheNextOpeningListsTheFolde
     EXPECT_TRUE(state.TextureNameList.empty());
     EXPECT_EQ(ui.StatusText(0), "");
     EXPECT_EQ(ui.StatusText(1), "");
-    for (const char* c :
-         {"N1", "N12", "back", "forwardb", "refresh_model", "N17", "N16", "N19", "N20"}) {
-        EXPECT_FALSE(ui.IsCommandEnabled(c)) << c;
+    for (const Command c : {Command::ExportMenu, Command::TextureViewer, Command::PreviousModel,
+                            Command::NextModel, Command::ReloadModel, Command::CopyToClipboard,
+                            Command::ModelInfo, Command::ReplaceTextures}) {
+        EXPECT_FALSE(ui.IsCommandEnabled(c)) << CommandRoleName(c);
     }
 
     opening.OpenModelFile(a);
@@ -387,8 +391,9 @@ TEST_F(ModelOpeningTest, ARefusedFileLeavesTheViewerEmptyButSteppable) {
     EXPECT_EQ(state.CurrentModel->MaterialCount(), 0);
     EXPECT_TRUE(state.BoneNameList.empty());
     EXPECT_EQ(ui.StatusText(0), "");
-    for (const char* cmd : {"N1", "N12", "N16", "N19", "N20", "refresh_model", "N17"}) {
-        EXPECT_FALSE(ui.IsCommandEnabled(cmd)) << cmd;
+    for (const Command cmd : {Command::ExportMenu, Command::TextureViewer, Command::CopyToClipboard,
+                              Command::ModelInfo, Command::ReplaceTextures, Command::ReloadModel}) {
+        EXPECT_FALSE(ui.IsCommandEnabled(cmd)) << CommandRoleName(cmd);
     }
     EXPECT_EQ(ReadAll((program.path() / "bin" / "model.ogf").string()), ReadAll(a))
         << "the working copy is not replaced by a refused file";

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "viewer/core/ProfileFile.h"
 #include "viewer/core/testing/WaitLimit.h"
 #include "viewer/windows/AboutWindow.h"
 #include "viewer/windows/HotKeysWindow.h"
@@ -13,9 +14,22 @@
 namespace kestrel {
 namespace {
 
+// The text of a main-window component in a shipped language file.
+QString MainFormText(const char* file, const char* key) {
+    const auto text =
+        ProfileFile::Load(std::string(KESTREL_LNG_SOURCE_DIR "/") + file).Read("MainForm", key);
+    EXPECT_TRUE(text.has_value()) << file << ": " << key;
+    return QString::fromStdString(text.value_or(""));
+}
+
+// Each window is titled as the Russian menu item that opens it.
+TEST(SmallWindows, TitledAsTheCommandThatOpensThem) {
+    EXPECT_EQ(HotKeysWindow().windowTitle(), MainFormText("Russian.lng", "N5"));
+    EXPECT_EQ(AboutWindow().windowTitle(), MainFormText("Russian.lng", "N4"));
+}
+
 TEST(SmallWindows, HotKeyListIsTheViewportControls) {
     HotKeysWindow w;
-    EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Горячие клавиши"));
     const QStringList lines = w.keyList->text().split('\n');
     ASSERT_EQ(lines.size(), 12);
     EXPECT_EQ(lines[0], "<Up>/<Down>: Move camera.X");
@@ -30,15 +44,18 @@ TEST(SmallWindows, HotKeyListIsTheViewportControls) {
 // command's caption, and grows to hold them.
 TEST(SmallWindows, HotKeyListAddsEveryCommandKeyOfTheOwner) {
     QWidget owner;
+    // The owner's commands as the English file names them; the mnemonic's '&' is not shown.
+    const QString open = MainFormText("English.lng", "OpenModel");
+    const QString fit = MainFormText("English.lng", "FitToView1");
+    const QString play = MainFormText("English.lng", "MotionPlay");
+    const QString back = MainFormText("English.lng", "MotionBack");
+    QString motions = MainFormText("English.lng", "OpenMotion");
     const struct {
-        const char* caption;
+        QString caption;
         QKeySequence key;
-    } commands[] = {{"&Open", QKeySequence("Ctrl+O")},
-                    {"Fit model to view", QKeySequence(Qt::Key_F)},
-                    {"Play / pause", QKeySequence(Qt::Key_Space)},
-                    {"Previous frame", QKeySequence(Qt::Key_Comma)},
-                    {"Open motions (.omf)...", QKeySequence("Ctrl+M")},
-                    {"No key", QKeySequence()}};
+    } commands[] = {{"&" + open, QKeySequence("Ctrl+O")}, {fit, QKeySequence(Qt::Key_F)},
+                    {play, QKeySequence(Qt::Key_Space)},  {back, QKeySequence(Qt::Key_Comma)},
+                    {motions, QKeySequence("Ctrl+M")},    {"No key", QKeySequence()}};
     for (const auto& c : commands) {
         auto* action = new QAction(c.caption, &owner);
         action->setShortcut(c.key);
@@ -54,8 +71,11 @@ TEST(SmallWindows, HotKeyListAddsEveryCommandKeyOfTheOwner) {
     EXPECT_EQ(AboutWindow(&owner).windowTitle(), "About");
     EXPECT_EQ(w.keyList->text().split('\n').size(), 12);
     const QStringList keys = w.commandKeys->text().split('\n');
-    EXPECT_EQ(keys, QStringList({"Ctrl+O: Open", "F: Fit model to view", "Space: Play / pause",
-                                 ",: Previous frame", "Ctrl+M: Open motions (.omf)"}));
+    // The trailing "..." of a command that opens a window is left out.
+    ASSERT_TRUE(motions.endsWith("..."));
+    motions.chop(3);
+    EXPECT_EQ(keys, QStringList({"Ctrl+O: " + open, "F: " + fit, "Space: " + play, ",: " + back,
+                                 "Ctrl+M: " + motions}));
     EXPECT_GT(w.height(), 199);
     w.layout()->activate();
     EXPECT_GE(w.commandKeys->width(), w.commandKeys->sizeHint().width());

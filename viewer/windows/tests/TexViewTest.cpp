@@ -133,7 +133,7 @@ TEST_F(TexViewTest, ARefusedTextureIsNotConverted) {
     TfTexView w(*state_, ui_);
     const fs::path target = folder_ / "out.png";
     ui_.saveFileAnswers.push_back(target.string());
-    w.N2Click();
+    w.ConvertTextureClick();
     ASSERT_EQ(ui_.messages.size(), 1u);
     EXPECT_NE(ui_.messages[0].text.find("отклонена: файл короче заголовка (17 байт из 128)"),
               std::string::npos)

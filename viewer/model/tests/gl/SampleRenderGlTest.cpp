@@ -14,7 +14,7 @@
 
 #include "../ModelTestSupport.h"
 #include "ImageCompare.h"
-#include "OffscreenGl.h"
+#include "OffscreenPicture.h"
 #include "viewer/model/TOGFModel.h"
 #include "viewer/viewport/GlTextureBackend.h"
 #include "viewer/viewport/ModelDrawing.h"
@@ -41,7 +41,7 @@ struct GlLoad {
 };
 
 // The sample seen from the front and a little to its left, its full height in view.
-QImage Render(const TOGFModel& model, test::OffscreenGl& gl) {
+QImage Render(const TOGFModel& model, OffscreenContext& gl) {
     glViewport(0, 0, kSize, kSize);
     glClearColor(0.2f, 0.2f, 0.25f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -57,16 +57,13 @@ QImage Render(const TOGFModel& model, test::OffscreenGl& gl) {
     glRotatef(25, 0, 1, 0);
     DrawModel(model);
     glFinish();
-    return gl.Read();
+    return test::Picture(gl);
 }
 
 class SampleRender : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(gl.ok()) << "no GL context";
-        ASSERT_TRUE(std::filesystem::exists(kSample)) << kSample;
-    }
-    test::OffscreenGl gl{kSize, kSize};
+    void SetUp() override { ASSERT_TRUE(std::filesystem::exists(kSample)) << kSample; }
+    OffscreenContext gl{kSize, kSize};
 };
 
 TEST_F(SampleRender, MatchesTheBaseline) {
@@ -121,7 +118,7 @@ TEST_F(SampleRender, AMissingTextureDrawsTheMeshWithTextureZero) {
 
 // Each real file drawn from the front, scaled to fill the picture: the share of the picture its
 // meshes cover.
-double CoveredShare(const TOGFModel& model, test::OffscreenGl& gl) {
+double CoveredShare(const TOGFModel& model, OffscreenContext& gl) {
     float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
     for (int k = 0; k < model.MaterialCount(); ++k) {
         const TMaterial& mesh = model.Materials[k];
@@ -147,7 +144,7 @@ double CoveredShare(const TOGFModel& model, test::OffscreenGl& gl) {
     glTranslatef(-(lo[0] + hi[0]) / 2, -(lo[1] + hi[1]) / 2, -(lo[2] + hi[2]) / 2);
     DrawModel(model);
     glFinish();
-    const QImage picture = gl.Read();
+    const QImage picture = test::Picture(gl);
     int covered = 0;
     for (int y = 0; y < kSize; ++y) {
         for (int x = 0; x < kSize; ++x) covered += qGray(picture.pixel(x, y)) > 128;

@@ -6,10 +6,10 @@
 
 #include "../ModelTestSupport.h"
 #include "DdsTestFile.h"
-#include "OffscreenGl.h"
 #include "textures/DdsDecode.h"
 #include "textures/DdsFile.h"
 #include "viewer/viewport/GlTextureBackend.h"
+#include "viewer/viewport/OffscreenContext.h"
 
 namespace kestrel {
 namespace {
@@ -28,8 +28,6 @@ GLuint GateAndMake(GlTextureBackend& backend, const std::string& path,
 
 class TextureUpload : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_TRUE(gl.ok()) << "no GL context"; }
-
     // Loads a 2 x 2 DDS image of the given bytes per pixel and returns the texture's four texels,
     // the bottom row first as GL keeps them.
     std::array<Texel, 4> Upload(std::uint32_t bytesPerPixel, std::vector<std::uint8_t> pixels,
@@ -49,7 +47,7 @@ class TextureUpload : public ::testing::Test {
         return texels;
     }
 
-    test::OffscreenGl gl{8, 8};
+    OffscreenContext gl{8, 8};
     test::TempFolder tmp;
 };
 

@@ -17,7 +17,7 @@
 #include "viewer/model/TOGFModel.h"
 #include "viewer/model/tests/ModelTestSupport.h"
 #include "viewer/model/tests/gl/DdsTestFile.h"
-#include "viewer/model/tests/gl/OffscreenGl.h"
+#include "viewer/model/tests/gl/OffscreenPicture.h"
 #include "viewer/viewport/GlTextureBackend.h"
 #include "viewer/viewport/ModelDrawing.h"
 #include "viewer/viewport/ModelTextureUploads.h"
@@ -49,7 +49,6 @@ class ModelOpener {
 class ReplTexGl : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(gl_.ok()) << "no GL context";
         ASSERT_TRUE(fs::exists(kSample)) << kSample;
         state_.ViewerSettings.textures = kTextures;
         state_.ViewerSettings.lng_file = "Russian.lng";
@@ -78,7 +77,7 @@ class ReplTexGl : public ::testing::Test {
         uploads_.Prepare(state_.CurrentModel.get());
         DrawModel(*state_.CurrentModel);
         glFinish();
-        return gl_.Read();
+        return test::Picture(gl_);
     }
     static int MagentaPixels(const QImage& image) {
         int n = 0;
@@ -91,7 +90,7 @@ class ReplTexGl : public ::testing::Test {
         return n;
     }
 
-    test::OffscreenGl gl_{kSize, kSize};
+    OffscreenContext gl_{kSize, kSize};
     GlTextureBackend textures_;
     ModelTextureUploads uploads_{textures_};
     test::TempFolder folder_;

@@ -11,7 +11,7 @@
 #include "converter/batch/BatchSummary.h"
 #include "converter/batch/ModelJob.h"
 #include "converter/batch/ModelList.h"
-#include "converter/export/ReplacingFile.h"
+#include "ogf/ReplacingFile.h"
 
 namespace rigbridge {
 
@@ -152,7 +152,7 @@ int RunBatch(std::span<const std::string_view> args, std::ostream& out, std::ost
     out << summary << std::flush;
     int code = stoppedBy != 0 ? 128 + stoppedBy : 0;
     try {
-        ReplacingFile report(settings.output / kReportName);
+        ogf::ReplacingFile report(settings.output / kReportName);
         report.stream() << summary;
         report.Commit();
     } catch (const std::exception& e) {

@@ -7,13 +7,13 @@
 #include <sstream>
 #include <string>
 
-#include "converter/BrokenValues.h"
 #include "converter/ExportCommand.h"
-#include "converter/ModelReader.h"
-#include "converter/SmdText.h"
-#include "converter/SmdWriters.h"
-#include "converter/engine/IReader.h"
+#include "converter/model/BrokenValues.h"
+#include "converter/model/InputFile.h"
+#include "converter/model/ModelReader.h"
+#include "converter/smd/SmdWriters.h"
 #include "ogf/Level.h"
+#include "ogf/OutputError.h"
 
 namespace rigbridge {
 
@@ -51,24 +51,23 @@ std::string OneLine(std::string_view text) {
 }
 
 void Convert(const std::filesystem::path& modelPath, std::ostream& err) {
-    const std::unique_ptr<engine::FileReader> file = engine::r_open(modelPath);
+    const InputFile file = InputFile::Read(modelPath);
     // A level has no skeleton for SMD files; its geometry goes to glTF or OBJ.
-    if (ogf::LooksLikeLevel(file->reader().data())) {
-        throw ogf::FormatError(file->reader().name() +
-                               ": a game level: export it with --gltf or --obj");
+    if (ogf::LooksLikeLevel(file.Bytes())) {
+        throw ogf::FormatError(file.Name() + ": a game level: export it with --gltf or --obj");
     }
     // Everything is read and checked first, so a malformed model leaves no files behind.
     std::vector<ogf::Warning> warnings;
-    const ConverterModel model = ReadModel(file->reader(), &warnings);
-    RefuseBrokenValues(model, WrittenParts::kGeometryAndSkeleton, file->reader().name());
+    const ConverterModel model = ReadModel(file.Bytes(), file.Name(), &warnings);
+    RefuseBrokenValues(model, WrittenParts::kGeometryAndSkeleton, file.Name());
     PrintWarnings(warnings, err);
 
     const std::filesystem::path folder = "smd";
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec || !std::filesystem::is_directory(folder)) {
-        throw OutputError(folder.string() + ": cannot create the folder: " +
-                          (ec ? ec.message() : "a file of that name is in the way"));
+        throw ogf::OutputError(folder.string() + ": cannot create the folder: " +
+                               (ec ? ec.message() : "a file of that name is in the way"));
     }
     WriteSmdFiles(model, folder);
 }

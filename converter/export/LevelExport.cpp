@@ -11,12 +11,12 @@
 #include <tuple>
 #include <vector>
 
-#include "converter/ConverterModel.h"
-#include "converter/SmdText.h"
 #include "converter/export/ExportScene.h"
 #include "converter/export/ObjExport.h"
-#include "converter/export/ReplacingFile.h"
 #include "converter/export/TexturePng.h"
+#include "converter/model/ConverterModel.h"
+#include "ogf/OutputError.h"
+#include "ogf/ReplacingFile.h"
 
 namespace rigbridge {
 
@@ -361,10 +361,10 @@ void WriteLevelGltf(const ogf::Level& level, const LevelExportRequest& request,
 
     const std::size_t total = 12 + 8 + text.size() + (bytes == 0 ? 0 : 8 + bytes);
     if (total > 0xFFFFFFFFu) {
-        throw OutputError(request.output.string() +
-                          ": more than 4 GB: too large for a binary glTF file");
+        throw ogf::OutputError(request.output.string() +
+                               ": more than 4 GB: too large for a binary glTF file");
     }
-    ReplacingFile file(request.output);
+    ogf::ReplacingFile file(request.output);
     std::ostream& s = file.stream();
     auto u32 = [&s](std::size_t v) {
         const auto w = static_cast<std::uint32_t>(v);

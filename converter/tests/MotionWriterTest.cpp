@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "converter/ModelReader.h"
-#include "converter/SmdWriters.h"
+#include "converter/model/ModelReader.h"
+#include "converter/smd/SmdWriters.h"
 #include "converter/tests/Fixtures.h"
 
 namespace {
@@ -54,8 +54,7 @@ TEST(WriteMotion, FramesSpreadOverThreadsGiveTheSameText) {
     // More frames than one block holds, so that several rounds of blocks are written.
     spec.motions = {SwingMotion(23'456)};
     const Buffer file = WriteModel(spec);
-    engine::IReader reader(file, "m.ogf");
-    const ConverterModel model = ReadModel(reader);
+    const ConverterModel model = ReadModel(file, "m.ogf");
     ASSERT_EQ(model.Motions.size(), 1u);
 
     const fs::path folder =

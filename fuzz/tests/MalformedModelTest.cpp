@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "converter/Converter.h"
-#include "converter/SmdWriters.h"
+#include "converter/smd/SmdWriters.h"
 #include "fuzz/ScratchFolder.h"
 #include "ogf/Model.h"
 #include "ogf_writer/Models.h"

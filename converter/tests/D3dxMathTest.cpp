@@ -3,11 +3,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "converter/engine/D3dxMath.h"
+#include "converter/maths/D3dxMath.h"
 
 namespace {
 
-using namespace engine;
+using namespace rigbridge::d3dx;
 constexpr float kHalfPi = std::numbers::pi_v<float> / 2;
 
 struct V3 {

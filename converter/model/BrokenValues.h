@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "converter/ConverterModel.h"
+#include "converter/model/ConverterModel.h"
 
 namespace rigbridge {
 

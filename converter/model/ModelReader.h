@@ -7,10 +7,10 @@
 // policy's decision (ogf/DamagePolicy.h): a part the output needs refuses the model with an
 // ogf::FormatError naming it; a part it can do without gives a warning beside the model.
 
+#include <string>
 #include <vector>
 
-#include "converter/ConverterModel.h"
-#include "converter/engine/IReader.h"
+#include "converter/model/ConverterModel.h"
 #include "ogf/DamagePolicy.h"
 #include "ogf/Model.h"
 
@@ -30,12 +30,14 @@ ConverterModel ToConverterModel(const ogf::Model& source, std::string_view fileS
 ConverterModel ToConverterModel(const ogf::Model& source, std::string_view fileStem,
                                 std::string_view fileName);
 
-// The whole file of the reader for SMD: the model, its one bone named after the file when it has
-// none; the warnings go to `warnings` when given.
-ConverterModel ReadModel(engine::IReader& file, std::vector<ogf::Warning>* warnings = nullptr);
+// The model in `file` (named `fileName`) for `use`, read by ogf::ReadModel and converted as by
+// ToConverterModel, named after the file's stem; its warnings are appended to `warnings`.
+ConverterModel ReadModel(ogf::Bytes file, const std::string& fileName, ogf::Use use,
+                         std::vector<ogf::Warning>& warnings);
 
-// Whether ToConverterModel leaves the skeleton of `source` out for `use` (bones without a bind
-// pose in glTF or OBJ).
-bool LeavesSkeletonOut(const ogf::Model& source, ogf::Use use);
+// The same for SMD: the model, its one bone named after the file when it has none; the warnings
+// go to `warnings` when given.
+ConverterModel ReadModel(ogf::Bytes file, const std::string& fileName,
+                         std::vector<ogf::Warning>* warnings = nullptr);
 
 }  // namespace rigbridge

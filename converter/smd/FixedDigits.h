@@ -8,7 +8,7 @@
 #include <cfloat>
 #include <cstdint>
 
-#include "converter/Sse2.h"
+#include "converter/maths/Sse2.h"
 
 namespace rigbridge {
 

@@ -7,10 +7,11 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "converter/Parallel.h"
-#include "converter/Rotation.h"
-#include "converter/SmdText.h"
-#include "converter/SmdWriters.h"
+#include "converter/maths/Rotation.h"
+#include "converter/smd/Parallel.h"
+#include "converter/smd/SmdText.h"
+#include "converter/smd/SmdWriters.h"
+#include "ogf/AsciiCase.h"
 
 namespace rigbridge {
 
@@ -35,13 +36,6 @@ std::string SafeName(const std::string& name) {
     return out;
 }
 
-std::string FoldCase(std::string s) {
-    for (char& c : s) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return s;
-}
-
 }  // namespace
 
 std::vector<std::string> MotionFileNames(const std::vector<Motion>& motions) {
@@ -53,9 +47,9 @@ std::vector<std::string> MotionFileNames(const std::vector<Motion>& motions) {
     for (const Motion& m : motions) {
         const std::string base = SafeName(m.name);
         std::string name = base;
-        int& n = nextSuffix.try_emplace(FoldCase(base), 2).first->second;
-        while (taken.count(FoldCase(name))) name = base + "_" + std::to_string(n++);
-        taken.insert(FoldCase(name));
+        int& n = nextSuffix.try_emplace(ogf::ToLowerAscii(base), 2).first->second;
+        while (taken.count(ogf::ToLowerAscii(name))) name = base + "_" + std::to_string(n++);
+        taken.insert(ogf::ToLowerAscii(name));
         names.push_back(std::move(name));
     }
     return names;

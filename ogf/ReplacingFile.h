@@ -2,13 +2,16 @@
 
 // An output file that replaces its target only once it is whole: the bytes go to a temporary file
 // beside the target, which Commit renames over it. A run that fails before Commit leaves the
-// target as it was and no temporary file behind.
+// target as it was and no temporary file behind. The one way the converter, the settings file and
+// the texture viewer replace a file.
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-namespace rigbridge {
+#include "ogf/OutputError.h"
+
+namespace ogf {
 
 // A hidden name beside `target` for a temporary file or folder that is to take its place:
 // ".<name>.part-<process id>-<count>-<random>", never the name of another temporary.
@@ -28,6 +31,11 @@ class ReplacingFile {
     std::ostream& stream() { return out_; }
     const std::filesystem::path& target() const { return target_; }
 
+    // For a writer that makes its file by name rather than through stream() (an image library):
+    // the temporary file's path. The stream is closed; what the writer leaves there is what
+    // Commit puts in place.
+    const std::filesystem::path& WriteByName();
+
     // Writes out what is buffered and puts the file in the target's place; throws OutputError
     // (and removes the temporary file) when a write or the rename failed.
     void Commit();
@@ -36,7 +44,8 @@ class ReplacingFile {
     std::filesystem::path target_;
     std::filesystem::path temporary_;
     std::ofstream out_;
+    bool byName_ = false;
     bool committed_ = false;
 };
 
-}  // namespace rigbridge
+}  // namespace ogf

@@ -30,6 +30,7 @@ using BoneTrack = ogf::BoneKeys;
 using Motion = ogf::Motion;
 
 struct Mesh {
+    std::string Texture;       // as the model names it ("act\\body")
     std::string MaterialName;  // texture name after its last '\', with ".dds"
     const ogf::VertexLayout* Layout = nullptr;
     ogf::Bytes Vertices;              // the vertex records
@@ -52,9 +53,30 @@ struct ConverterModel {
     std::vector<Bone> Bones;
     std::vector<Mesh> Meshes;
     std::vector<Motion> Motions;
+    // The bones are the file's own skeleton, not the one bone named after a file without one (or
+    // whose skeleton this output leaves out).
+    bool FileSkeleton = false;
+    // The file has bones, but without a bind pose they cannot be placed: this output leaves them
+    // (and their motions) out.
+    bool SkeletonLeftOut = false;
+    // The motion files the model names (its motion references), as written in the file.
+    std::vector<std::string> MotionRefs;
 
     std::size_t BoneCount() const { return Bones.size(); }
     std::size_t MotionCount() const { return Motions.size(); }
+
+    // Whether an export writes a skeleton: the file's bones, or the one bone that motions move.
+    bool ExportsSkeleton() const { return FileSkeleton || !Motions.empty(); }
+
+    // The names of the file's bones, which a separate motion file must match; none when the bones
+    // are not the file's own.
+    std::vector<std::string> FileBoneNames() const {
+        std::vector<std::string> names;
+        if (FileSkeleton) {
+            for (const Bone& b : Bones) names.push_back(b.Name);
+        }
+        return names;
+    }
 };
 
 }  // namespace rigbridge

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <span>
 
-#include "converter/ConverterModel.h"
+#include "converter/model/ConverterModel.h"
 
 namespace rigbridge {
 

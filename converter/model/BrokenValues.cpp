@@ -1,4 +1,4 @@
-#include "converter/BrokenValues.h"
+#include "converter/model/BrokenValues.h"
 
 #include <cfloat>
 #include <cmath>

@@ -4,7 +4,7 @@
 // float matrices that act on row vectors (v' = v M), translation in the fourth row (elements 41,
 // 42, 43), quaternions stored x, y, z, w.
 
-namespace engine {
+namespace rigbridge::d3dx {
 
 struct D3DXMATRIX {
     float m[4][4];  // m[r][c] is element (r + 1)(c + 1): m[3][0] is element 41
@@ -23,4 +23,4 @@ D3DXMATRIX* D3DXMatrixInverse(D3DXMATRIX* out, float* determinant, const D3DXMAT
 // The unit quaternion of the rotation part (upper 3 x 3) of `in`.
 D3DXQUATERNION* D3DXQuaternionRotationMatrix(D3DXQUATERNION* out, const D3DXMATRIX* in);
 
-}  // namespace engine
+}  // namespace rigbridge::d3dx

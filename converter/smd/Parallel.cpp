@@ -1,4 +1,4 @@
-#include "converter/Parallel.h"
+#include "converter/smd/Parallel.h"
 
 #include <algorithm>
 #include <atomic>

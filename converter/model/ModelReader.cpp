@@ -1,4 +1,4 @@
-#include "converter/ModelReader.h"
+#include "converter/model/ModelReader.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -17,6 +17,7 @@ std::string MaterialName(const std::string& texture) {
 
 Mesh ToMesh(const ogf::Visual& v) {
     Mesh out;
+    out.Texture = v.texture;
     out.MaterialName = MaterialName(v.texture);
     out.Layout = v.vertices.layout;
     out.Vertices = v.vertices.records;
@@ -31,14 +32,16 @@ Mesh ToMesh(const ogf::Visual& v) {
     return out;
 }
 
-}  // namespace
-
+// Whether the skeleton of `source` is left out for `use`: bones without a bind pose cannot be
+// placed in glTF or OBJ.
 bool LeavesSkeletonOut(const ogf::Model& source, ogf::Use use) {
     const bool bindPoses =
         std::all_of(source.bones.begin(), source.bones.end(),
                     [](const ogf::BoneInfo& b) { return b.bindPosition.has_value(); });
     return use != ogf::Use::kSmd && !source.bones.empty() && !bindPoses;
 }
+
+}  // namespace
 
 ConverterModel ToConverterModel(const ogf::Model& source, std::string_view fileStem,
                                 std::string_view fileName, ogf::Use use,
@@ -60,6 +63,9 @@ ConverterModel ToConverterModel(const ogf::Model& source, std::string_view fileS
     // Throws when the output needs a part that is damaged or missing.
     std::vector<ogf::Warning> found = ogf::WarningsFor(source, use, fileName);
     const bool skeleton = !LeavesSkeletonOut(source, use);
+    model.SkeletonLeftOut = !skeleton;
+    model.FileSkeleton = skeleton && !source.bones.empty();
+    model.MotionRefs = source.motionRefs;
     if (skeleton) {
         for (std::size_t i = 0; i < source.bones.size(); ++i) {
             const ogf::BoneInfo& in = source.bones[i];
@@ -113,12 +119,17 @@ ConverterModel ToConverterModel(const ogf::Model& source, std::string_view fileS
     return ToConverterModel(source, fileStem, fileName, ogf::Use::kSmd, ignored);
 }
 
-ConverterModel ReadModel(engine::IReader& file, std::vector<ogf::Warning>* warnings) {
-    const ogf::Model source = ogf::ReadModel(file.data(), file.name());
+ConverterModel ReadModel(ogf::Bytes file, const std::string& fileName, ogf::Use use,
+                         std::vector<ogf::Warning>& warnings) {
+    const ogf::Model source = ogf::ReadModel(file, fileName);
+    return ToConverterModel(source, std::filesystem::path(fileName).stem().string(), fileName, use,
+                            warnings);
+}
+
+ConverterModel ReadModel(ogf::Bytes file, const std::string& fileName,
+                         std::vector<ogf::Warning>* warnings) {
     std::vector<ogf::Warning> found;
-    ConverterModel model =
-        ToConverterModel(source, std::filesystem::path(file.name()).stem().string(), file.name(),
-                         ogf::Use::kSmd, found);
+    ConverterModel model = ReadModel(file, fileName, ogf::Use::kSmd, found);
     if (warnings != nullptr) *warnings = std::move(found);
     return model;
 }

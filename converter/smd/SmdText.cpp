@@ -1,4 +1,4 @@
-#include "converter/SmdText.h"
+#include "converter/smd/SmdText.h"
 
 #include <bit>
 #include <cerrno>
@@ -8,7 +8,8 @@
 #include <system_error>
 #include <utility>
 
-#include "converter/FixedDigits.h"
+#include "converter/smd/FixedDigits.h"
+#include "ogf/OutputError.h"
 
 namespace rigbridge {
 
@@ -150,8 +151,8 @@ SmdFile::~SmdFile() {
 }
 
 void SmdFile::Fail(std::string_view what, int err) {
-    throw OutputError(path_.string() + ": " + std::string(what) + ": " +
-                      std::generic_category().message(err));
+    throw ogf::OutputError(path_.string() + ": " + std::string(what) + ": " +
+                           std::generic_category().message(err));
 }
 
 void SmdFile::Flush() {

@@ -1,4 +1,4 @@
-#include "converter/Rotation.h"
+#include "converter/maths/Rotation.h"
 
 #include <algorithm>
 #include <array>
@@ -9,8 +9,8 @@
 #include <limits>
 #include <numbers>
 
-#include "converter/Sse2.h"
-#include "converter/engine/D3dxMath.h"
+#include "converter/maths/D3dxMath.h"
+#include "converter/maths/Sse2.h"
 
 namespace rigbridge {
 
@@ -247,7 +247,7 @@ Quaternion MatrixAnglesQuaternion(const Matrix34& m) {
 }
 
 Angles BindAngles(const Bone& bone) {
-    using namespace engine;
+    using namespace d3dx;
     D3DXMATRIX pose;
     D3DXMatrixRotationYawPitchRoll(&pose, bone.BindRotation.y, bone.BindRotation.x,
                                    bone.BindRotation.z);

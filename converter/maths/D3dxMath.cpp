@@ -1,11 +1,11 @@
-#include "converter/engine/D3dxMath.h"
+#include "converter/maths/D3dxMath.h"
 
 #include <cmath>
 #include <cstring>
 
 #include "ogf/Motion.h"
 
-namespace engine {
+namespace rigbridge::d3dx {
 
 namespace {
 
@@ -90,4 +90,4 @@ D3DXQUATERNION* D3DXQuaternionRotationMatrix(D3DXQUATERNION* out, const D3DXMATR
     return out;
 }
 
-}  // namespace engine
+}  // namespace rigbridge::d3dx

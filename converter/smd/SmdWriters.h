@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "converter/ConverterModel.h"
+#include "converter/model/ConverterModel.h"
 
 namespace rigbridge {
 

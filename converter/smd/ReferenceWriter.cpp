@@ -2,10 +2,10 @@
 #include <functional>
 #include <thread>
 
-#include "converter/Parallel.h"
-#include "converter/Rotation.h"
-#include "converter/SmdText.h"
-#include "converter/SmdWriters.h"
+#include "converter/maths/Rotation.h"
+#include "converter/smd/Parallel.h"
+#include "converter/smd/SmdText.h"
+#include "converter/smd/SmdWriters.h"
 
 namespace rigbridge {
 

@@ -1,4 +1,4 @@
-#include "converter/export/ReplacingFile.h"
+#include "ogf/ReplacingFile.h"
 
 #include <unistd.h>
 
@@ -9,9 +9,7 @@
 #include <string>
 #include <system_error>
 
-#include "converter/SmdText.h"
-
-namespace rigbridge {
+namespace ogf {
 
 namespace {
 
@@ -40,12 +38,12 @@ bool IsOwnTemporary(const std::string& fileName) {
 ReplacingFile::ReplacingFile(std::filesystem::path target) : target_(std::move(target)) {
     std::error_code ec;
     if (std::filesystem::is_directory(target_, ec)) {
-        throw OutputError(target_.string() + ": cannot write: it is a folder");
+        throw OutputError(target_.string(), "cannot write", "it is a folder");
     }
     temporary_ = TemporaryBeside(target_);
     out_.open(temporary_, std::ios::binary | std::ios::trunc);
     if (!out_) {
-        throw OutputError(target_.string() + ": cannot create: " + std::strerror(errno));
+        throw OutputError(target_.string(), "cannot create", std::strerror(errno));
     }
 }
 
@@ -56,16 +54,27 @@ ReplacingFile::~ReplacingFile() {
     std::filesystem::remove(temporary_, ec);
 }
 
-void ReplacingFile::Commit() {
-    out_.flush();
-    const bool written = static_cast<bool>(out_);
-    const int writeError = errno;
+const std::filesystem::path& ReplacingFile::WriteByName() {
     out_.close();
-    if (!written || out_.fail()) {
+    byName_ = true;
+    return temporary_;
+}
+
+void ReplacingFile::Commit() {
+    bool written = true;
+    int writeError = 0;
+    if (!byName_) {
+        out_.flush();
+        written = static_cast<bool>(out_);
+        writeError = errno;
+        out_.close();
+        written = written && !out_.fail();
+    }
+    if (!written) {
         std::error_code ec;
         std::filesystem::remove(temporary_, ec);
         committed_ = true;
-        throw OutputError(target_.string() + ": cannot write: " + std::strerror(writeError));
+        throw OutputError(target_.string(), "cannot write", std::strerror(writeError));
     }
     std::error_code ec;
     std::filesystem::rename(temporary_, target_, ec);
@@ -73,8 +82,8 @@ void ReplacingFile::Commit() {
     if (ec) {
         const std::string why = ec.message();
         std::filesystem::remove(temporary_, ec);
-        throw OutputError(target_.string() + ": cannot replace: " + why);
+        throw OutputError(target_.string(), "cannot replace", why);
     }
 }
 
-}  // namespace rigbridge
+}  // namespace ogf

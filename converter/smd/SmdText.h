@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "converter/ConverterModel.h"
+#include "converter/model/ConverterModel.h"
 
 namespace rigbridge {
 
@@ -54,12 +54,6 @@ class PaddedText {
   private:
     std::string bytes_;
     std::size_t size_ = 0;
-};
-
-// Thrown when an output file cannot be created or written; the message names the file.
-class OutputError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
 };
 
 // One output file, replaced if it exists. Bytes go to disk when the buffer fills and at Close;

@@ -1,0 +1,73 @@
+#include "converter/export/GlbContainer.h"
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+#include "ogf/OutputError.h"
+
+namespace rigbridge::gltf {
+
+void WriteGlb(tinygltf::Model& out, const BinaryChunk& held, std::size_t streamed,
+              const std::function<void(std::ostream&)>& writeStreamed,
+              const std::function<void(Json&)>& extend, std::ostream& stream) {
+    const std::size_t length = held.size() + streamed;
+    if (length > 0) out.buffers.emplace_back();
+    std::ostringstream document;
+    tinygltf::TinyGLTF writer;
+    if (!writer.WriteGltfSceneToStream(&out, document, false, true)) {
+        throw ogf::OutputError("the glTF document cannot be made");
+    }
+    // The library's container holds the JSON chunk alone (its buffer is empty).
+    const std::string container = document.str();
+    if (container.size() < 20) throw ogf::OutputError("the glTF document cannot be made");
+    Json json = Json::parse(container.begin() + 20, container.end());
+    if (length > 0) json["buffers"][0]["byteLength"] = length;
+    // The library writes an object without members (the scene of a model with nothing to show) as
+    // null, which glTF does not allow in its lists.
+    for (auto& [key, list] : json.items()) {
+        if (!list.is_array()) continue;
+        for (Json& item : list) {
+            if (item.is_null()) item = Json::object();
+        }
+    }
+    extend(json);
+    // The text comes from the library's serializer (as from dump()) into room taken at once: a
+    // string grown step by step touches and copies twice as much fresh memory, which costs more
+    // than the writing of the text itself. Room that is not used is never touched.
+    std::string text;
+    const auto accessors = json.find("accessors");
+    text.reserve(container.size() + 256 * (accessors == json.end() ? 0 : accessors->size()) + 4);
+    nlohmann::detail::serializer<Json>(nlohmann::detail::output_adapter<char, std::string>(text),
+                                       ' ', nlohmann::detail::error_handler_t::strict)
+        .dump(json, false, false, 0);
+    text.resize((text.size() + 3) / 4 * 4, ' ');
+    const std::size_t binary = (length + 3) / 4 * 4;
+
+    auto u32 = [&stream](std::size_t v) {
+        const auto word = static_cast<std::uint32_t>(v);
+        const unsigned char le[4] = {
+            static_cast<unsigned char>(word), static_cast<unsigned char>(word >> 8),
+            static_cast<unsigned char>(word >> 16), static_cast<unsigned char>(word >> 24)};
+        stream.write(reinterpret_cast<const char*>(le), 4);
+    };
+    const std::size_t total = 12 + 8 + text.size() + (length == 0 ? 0 : 8 + binary);
+    if (total > 0xFFFFFFFFu)
+        throw ogf::OutputError("more than 4 GB: too large for a binary glTF file");
+    stream.write("glTF", 4);
+    u32(2);
+    u32(total);
+    u32(text.size());
+    stream.write("JSON", 4);
+    stream.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (length > 0) {
+        u32(binary);
+        stream.write("BIN\0", 4);
+        stream.write(reinterpret_cast<const char*>(held.data()),
+                     static_cast<std::streamsize>(held.size()));
+        if (streamed > 0) writeStreamed(stream);
+        stream.write("\0\0\0", static_cast<std::streamsize>(binary - length));
+    }
+}
+
+}  // namespace rigbridge::gltf

@@ -5,6 +5,7 @@
 
 #include "converter/model/InputFile.h"
 #include "ogf_writer/OgfWriter.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -21,10 +22,8 @@ TEST(InputFile, ReportsMissingFilesByName) {
 }
 
 TEST(InputFile, ReadsWholeFilesOfAnySize) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() /
-        ("inputfile-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    std::filesystem::create_directories(dir);
+    const kestrel::testing::ScratchFolder scratch("rigbridge-inputfile");
+    const std::filesystem::path& dir = scratch.path();
     for (std::size_t size : {std::size_t{0}, std::size_t{5}, std::size_t{5} << 20}) {
         ogf::test::Buffer bytes(size);
         for (std::size_t i = 0; i < size; ++i) bytes[i] = std::byte(i * 7 % 251);
@@ -36,7 +35,6 @@ TEST(InputFile, ReadsWholeFilesOfAnySize) {
             EXPECT_EQ(file.Bytes().back(), bytes.back());
         }
     }
-    std::filesystem::remove_all(dir);
 
     // A file whose size the system does not know in advance is read to its end all the same.
     const std::filesystem::path cmdline = "/proc/self/cmdline";

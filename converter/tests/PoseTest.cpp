@@ -19,6 +19,7 @@
 #include "converter/smd/SmdWriters.h"
 #include "converter/tests/Fixtures.h"
 #include "ogf/Model.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -87,9 +88,8 @@ ModelSpec EveryFlagsValue(std::uint32_t frames) {
 }
 
 struct Folder {
-    fs::path path = fs::temp_directory_path() / ("rigbridge-pose-" + std::to_string(::getpid()));
-    Folder() { fs::create_directories(path); }
-    ~Folder() { fs::remove_all(path); }
+    const kestrel::testing::ScratchFolder scratch{"rigbridge-pose"};
+    const fs::path path = scratch.path();
 };
 
 TEST(Pose, EveryFrameLineHoldsThePoseOfThatFrame) {

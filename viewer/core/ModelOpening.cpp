@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "ogf/AsciiCase.h"
 #include "viewer/anim/ModelAnimation.h"
 #include "viewer/core/MessageTexts.h"
 #include "viewer/core/MotionOpening.h"
@@ -26,9 +27,8 @@ namespace {
 constexpr std::string_view kModelCommands[] = {"N1",  "refresh_model", "N16",        "N17",
                                                "N19", "N20",           "FitToView1", "tbFitToView"};
 
-char FoldAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+using ogf::FoldAscii;
+
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <thread>
 
+#include "converter/CommandText.h"
 #include "converter/batch/BatchProgress.h"
 #include "converter/batch/BatchRun.h"
 #include "converter/batch/BatchSummary.h"
@@ -29,14 +30,6 @@ std::optional<BatchFormat> FormatOption(std::string_view a) {
     if (a == "--obj-dir") return BatchFormat::kObj;
     if (a == "--smd-dir") return BatchFormat::kSmd;
     return std::nullopt;
-}
-
-std::string OneLine(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    }
-    return out;
 }
 
 // Two models whose outputs would be one file: the later one is refused.

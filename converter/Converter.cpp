@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "converter/CommandText.h"
 #include "converter/ExportCommand.h"
 #include "converter/model/BrokenValues.h"
 #include "converter/model/InputFile.h"
@@ -40,16 +41,6 @@ constexpr std::string_view kOptions =
     "Exit status: 0 done, 1 the model could not be read or an output not written, 2 a usage "
     "error.\n";
 
-// Names read from the model end up in error messages; a line break or other control character in
-// one must not split the one line of the report.
-std::string OneLine(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    }
-    return out;
-}
-
 void Convert(const std::filesystem::path& modelPath, std::ostream& err) {
     const InputFile file = InputFile::Read(modelPath);
     // A level has no skeleton for SMD files; its geometry goes to glTF or OBJ.
@@ -73,10 +64,6 @@ void Convert(const std::filesystem::path& modelPath, std::ostream& err) {
 }
 
 }  // namespace
-
-void PrintWarnings(const std::vector<ogf::Warning>& warnings, std::ostream& err) {
-    for (const ogf::Warning& w : warnings) err << "warning: " << OneLine(w.Text()) << '\n';
-}
 
 int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
     switch (AskedForInformation(args)) {

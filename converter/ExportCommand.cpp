@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "converter/Converter.h"
+#include "converter/CommandText.h"
 #include "converter/export/ExportScene.h"
 #include "converter/export/GltfExport.h"
 #include "converter/export/LevelExport.h"

@@ -44,25 +44,10 @@ void WriteGlb(tinygltf::Model& out, const BinaryChunk& held, std::size_t streame
     text.resize((text.size() + 3) / 4 * 4, ' ');
     const std::size_t binary = (length + 3) / 4 * 4;
 
-    auto u32 = [&stream](std::size_t v) {
-        const auto word = static_cast<std::uint32_t>(v);
-        const unsigned char le[4] = {
-            static_cast<unsigned char>(word), static_cast<unsigned char>(word >> 8),
-            static_cast<unsigned char>(word >> 16), static_cast<unsigned char>(word >> 24)};
-        stream.write(reinterpret_cast<const char*>(le), 4);
-    };
-    const std::size_t total = 12 + 8 + text.size() + (length == 0 ? 0 : 8 + binary);
-    if (total > 0xFFFFFFFFu)
+    if (GlbLength(text.size(), length == 0 ? 0 : binary) > kMaxGlbLength)
         throw ogf::OutputError("more than 4 GB: too large for a binary glTF file");
-    stream.write("glTF", 4);
-    u32(2);
-    u32(total);
-    u32(text.size());
-    stream.write("JSON", 4);
-    stream.write(text.data(), static_cast<std::streamsize>(text.size()));
+    WriteGlbHead(stream, text, length == 0 ? 0 : binary);
     if (length > 0) {
-        u32(binary);
-        stream.write("BIN\0", 4);
         stream.write(reinterpret_cast<const char*>(held.data()),
                      static_cast<std::streamsize>(held.size()));
         if (streamed > 0) writeStreamed(stream);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <ostream>
 
+#include "converter/export/GlbHead.h"
 #include "converter/export/GltfAnimations.h"
 #include "converter/export/GltfBuffer.h"
 #include "converter/export/TinyGltf.h"

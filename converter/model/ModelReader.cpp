@@ -113,12 +113,6 @@ ConverterModel ToConverterModel(const ogf::Model& source, std::string_view fileS
     return model;
 }
 
-ConverterModel ToConverterModel(const ogf::Model& source, std::string_view fileStem,
-                                std::string_view fileName) {
-    std::vector<ogf::Warning> ignored;
-    return ToConverterModel(source, fileStem, fileName, ogf::Use::kSmd, ignored);
-}
-
 ConverterModel ReadModel(ogf::Bytes file, const std::string& fileName, ogf::Use use,
                          std::vector<ogf::Warning>& warnings) {
     const ogf::Model source = ogf::ReadModel(file, fileName);

@@ -19,16 +19,12 @@ namespace rigbridge {
 // The bones, meshes and motions of a model read by ogf::ReadModel, for one output. A model without
 // bones gets one bone named `fileStem` that holds every vertex; a skeleton needs its bone-name
 // chunk. Bones without a bind pose refuse SMD; glTF and OBJ leave the skeleton out (the meshes
-// then hang on the one bone named after the file), with a warning. A model with no mesh that lacks
-// its geometry (ogf::Lack) is refused, naming the lack. The warnings for the output are appended
-// to `warnings`.
+// then hang on the one bone named after the file; SkeletonLeftOut says so). A model with no mesh
+// that lacks its geometry (ogf::Lack) is refused, naming the lack. The warnings for the output are
+// appended to `warnings`.
 ConverterModel ToConverterModel(const ogf::Model& source, std::string_view fileStem,
                                 std::string_view fileName, ogf::Use use,
                                 std::vector<ogf::Warning>& warnings);
-
-// The same for SMD, the warnings left out.
-ConverterModel ToConverterModel(const ogf::Model& source, std::string_view fileStem,
-                                std::string_view fileName);
 
 // The model in `file` (named `fileName`) for `use`, read by ogf::ReadModel and converted as by
 // ToConverterModel, named after the file's stem; its warnings are appended to `warnings`.

@@ -109,9 +109,7 @@ void ExportLevel(const ExportRequest& request, std::ostream& warnings) {
     const ogf::LevelFiles files = ogf::ReadLevelFiles(request.model);
     const ogf::Level level = ogf::ReadLevel(files.level.Bytes(), files.geometry.Bytes(),
                                             files.levelName, files.geometryName);
-    for (const ogf::LevelWarning& w : level.warnings) {
-        warnings << "rigbridge: warning: " << w.chunk << ": " << w.fault << '\n';
-    }
+    PrintWarnings(level.warnings, warnings);
     const LevelExportRequest out{request.output, request.textures};
     if (request.format == ExportFormat::kObj) {
         WriteLevelObj(level, out, warnings);

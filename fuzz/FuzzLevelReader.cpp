@@ -59,8 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             records.resize(std::size_t{r.vertexCount} * 32);
             ogf::DecodeStaticRecords(l, v, true, records.data());
         }
-        for (const ogf::LevelWarning& w : l.warnings) {
-            FUZZ_CHECK(!w.chunk.empty() && !w.fault.empty());
+        for (const ogf::Warning& w : l.warnings) {
+            FUZZ_CHECK(!w.path.empty() && !w.detail.empty());
+            FUZZ_CHECK(ogf::PolicyOf(w.part).For(ogf::Use::kPicture) == ogf::Verdict::kWarn);
         }
         g_sink = static_cast<float>(l.TriangleCount() + l.Textures().size());
     } catch (const ogf::FormatError&) {

@@ -35,6 +35,12 @@ constexpr PolicyRow kTable[] = {
     {Part::kDescription, "description", W, U, U, U},
     {Part::kMotionRefs, "motion references", W, U, U, U},
     {Part::kLodName, "LOD name", W, U, U, U},
+    {Part::kPortals, "portals", W, U, W, W},
+    {Part::kLights, "lights", W, U, W, W},
+    {Part::kGlows, "glows", W, U, W, W},
+    {Part::kSectors, "sectors", W, U, W, W},
+    {Part::kLodBillboards, "LOD billboards", W, U, W, W},
+    {Part::kFastPath, "fast path", W, U, W, W},
     {Part::kUnknownChunk, "unknown chunk", W, W, W, W},
     {Part::kTrailingBytes, "bytes after the last chunk", W, W, W, W},
 };

@@ -30,22 +30,29 @@ enum class Use : std::uint8_t {
 
 // A part of a model file as the policy sees it.
 enum class Part : std::uint8_t {
-    kHeader,         // 1
-    kTexture,        // 2
-    kVertices,       // 3 (version 3: 7)
-    kIndices,        // 4 (version 3: 8)
-    kChildren,       // 9 (version 3: 17)
-    kBoneNames,      // 13
-    kBoneData,       // 16: the bind pose of the bones
-    kMotions,        // 14 (version 3: 14 or 26)
-    kDetailLevels,   // 6 as a table of detail levels: what to draw of a progressive mesh
-    kFirstIndex,     // 6 as the converter reads it: the first index F at offset 20
-    kBounds,         // version 3: box (6) and sphere (11)
-    kMotionParams,   // 15 (version 3: 18)
-    kUserData,       // 17
-    kDescription,    // 18 (version 3: 27)
-    kMotionRefs,     // 19 and 24
-    kLodName,        // 23
+    kHeader,        // 1
+    kTexture,       // 2
+    kVertices,      // 3 (version 3: 7)
+    kIndices,       // 4 (version 3: 8)
+    kChildren,      // 9 (version 3: 17)
+    kBoneNames,     // 13
+    kBoneData,      // 16: the bind pose of the bones
+    kMotions,       // 14 (version 3: 14 or 26)
+    kDetailLevels,  // 6 as a table of detail levels: what to draw of a progressive mesh
+    kFirstIndex,    // 6 as the converter reads it: the first index F at offset 20
+    kBounds,        // version 3: box (6) and sphere (11)
+    kMotionParams,  // 15 (version 3: 18)
+    kUserData,      // 17
+    kDescription,   // 18 (version 3: 27)
+    kMotionRefs,    // 19 and 24
+    kLodName,       // 23
+    // A game level's parts that drawing does without (levels are pictures, glTF and OBJ only).
+    kPortals,        // level 4
+    kLights,         // level 6
+    kGlows,          // level 7
+    kSectors,        // level 8
+    kLodBillboards,  // a level visual's 11
+    kFastPath,       // a level visual's 22: the shadows' position-only copy
     kUnknownChunk,   // an identifier no use reads
     kTrailingBytes,  // bytes after the last whole chunk, or a last chunk cut short by the file
 };

@@ -114,8 +114,10 @@ class LevelReader {
     }
 
   private:
-    void Warn(std::string chunk, std::string fault) {
-        out_.warnings.push_back({std::move(chunk), std::move(fault)});
+    // `where` names the chunk in words ("level > chunk 6"), `what` the damage.
+    void Warn(Part part, ChunkPath path, const std::string& where, const std::string& what,
+              Fault fault = Fault::kBadValue) {
+        out_.warnings.push_back({part, std::move(path), fault, where + ": " + what});
     }
 
     void ReadShaders(ByteReader r) {
@@ -204,64 +206,74 @@ class LevelReader {
         if (const auto& c = chunks[levelvisual::kLodBillboards]) {
             v.lodBillboards = true;
             if (c->content.size() != levelvisual::kLodBillboardsSize) {
-                Warn(name + " > chunk 11 (LOD billboards)",
+                Warn(Part::kLodBillboards, VisualPath(i, levelvisual::kLodBillboards),
+                     name + " > chunk 11",
                      std::to_string(c->content.size()) + " bytes, not " +
                          std::to_string(levelvisual::kLodBillboardsSize));
             }
         }
-        if (const auto& c = chunks[levelvisual::kFastPath]) CheckFastPath(block.sub(*c), name);
+        if (const auto& c = chunks[levelvisual::kFastPath]) {
+            CheckFastPath(block.sub(*c), name, i);
+        }
         return v;
     }
 
     // The fast path (position-only copies in level.geomx) is for shadows: its damage only warns.
-    void CheckFastPath(const ByteReader& r, const std::string& name) {
-        const std::string where = name + " > chunk 22 (fast path)";
+    void CheckFastPath(const ByteReader& r, const std::string& name, std::size_t i) {
+        const std::string where = name + " > chunk 22";
+        const ChunkPath path = VisualPath(i, levelvisual::kFastPath);
         try {
             ByteReader walk = r;
             const std::optional<Chunk> g = walk.find_chunk(levelvisual::kGeometry);
             if (!g) {
-                Warn(where, "no geometry chunk (21) inside");
+                Warn(Part::kFastPath, path, where, "no geometry chunk (21) inside",
+                     Fault::kMissing);
             } else if (g->content.size() != 24) {
-                Warn(where, "its geometry chunk holds " + std::to_string(g->content.size()) +
-                                " bytes, not 24");
+                Warn(Part::kFastPath, path, where,
+                     "its geometry chunk holds " + std::to_string(g->content.size()) +
+                         " bytes, not 24");
             }
         } catch (const FormatError& e) {
-            Warn(where, e.what());
+            Warn(Part::kFastPath, path, where, e.what(), e.fault());
         }
+    }
+
+    static ChunkPath VisualPath(std::size_t visual, std::uint32_t id) {
+        return {level::kVisuals, static_cast<std::uint32_t>(visual), id};
     }
 
     // Portals, lights, glows and sectors: counted, and checked only to warn.
     void ReadInforming(const TopChunks& chunks) {
         struct Table {
             std::uint32_t id;
-            const char* what;
+            Part part;
             std::size_t recordSize;
             std::size_t* count;
         };
         const Table tables[] = {
-            {level::kPortals, "portals", level::kPortalSize, &out_.portals},
-            {level::kLights, "lights", level::kLightSize, &out_.lights},
-            {level::kGlows, "glows", level::kGlowSize, &out_.glows},
+            {level::kPortals, Part::kPortals, level::kPortalSize, &out_.portals},
+            {level::kLights, Part::kLights, level::kLightSize, &out_.lights},
+            {level::kGlows, Part::kGlows, level::kGlowSize, &out_.glows},
         };
-        auto where = [&](std::uint32_t id, const char* what) {
-            return name_ + " > chunk " + std::to_string(id) + " (" + what + ")";
-        };
+        auto where = [&](std::uint32_t id) { return name_ + " > chunk " + std::to_string(id); };
         for (const Table& t : tables) {
-            if (chunks.Compressed(t.id)) Warn(where(t.id, t.what), "marked compressed; not read");
+            if (chunks.Compressed(t.id)) {
+                Warn(t.part, {t.id}, where(t.id), "marked compressed; not read");
+            }
             const auto& c = chunks[t.id];
             if (!c) continue;
             *t.count = c->content.size() / t.recordSize;
             if (c->content.size() % t.recordSize != 0) {
-                Warn(where(t.id, t.what), std::to_string(c->content.size()) +
-                                              " bytes are no whole number of " +
-                                              std::to_string(t.recordSize) + "-byte records");
+                Warn(t.part, {t.id}, where(t.id),
+                     std::to_string(c->content.size()) + " bytes are no whole number of " +
+                         std::to_string(t.recordSize) + "-byte records");
             }
         }
         if (const auto& c = chunks[level::kGlows]) {
             for (std::size_t k = 0; k < out_.glows; ++k) {
                 const std::uint16_t shader = LoadU16(c->content.data() + k * level::kGlowSize + 16);
                 if (shader >= out_.shaders.size()) {
-                    Warn(where(level::kGlows, "glows"),
+                    Warn(Part::kGlows, {level::kGlows}, where(level::kGlows),
                          "glow " + std::to_string(k) + " names shader " + std::to_string(shader) +
                              " of " + std::to_string(out_.shaders.size()));
                     break;
@@ -269,10 +281,11 @@ class LevelReader {
             }
         }
         if (chunks.Compressed(level::kSectors)) {
-            Warn(where(level::kSectors, "sectors"), "marked compressed; not read");
+            Warn(Part::kSectors, {level::kSectors}, where(level::kSectors),
+                 "marked compressed; not read");
         }
         if (const auto& c = chunks[level::kSectors]) {
-            ReadSectors(top_.sub(*c), where(level::kSectors, "sectors"));
+            ReadSectors(top_.sub(*c), where(level::kSectors));
         }
     }
 
@@ -282,6 +295,7 @@ class LevelReader {
                 ++out_.sectors;
                 ByteReader s = r.sub(sector);
                 const std::string name = where + " > sector " + std::to_string(sector.id);
+                const ChunkPath path{level::kSectors, sector.id};
                 std::optional<Chunk> portals, root;
                 for (const Chunk& c : s.chunks()) {
                     if (c.id == 1 && !portals) portals = c;
@@ -289,24 +303,30 @@ class LevelReader {
                 }
                 if (portals) {
                     const Bytes p = portals->content;
-                    if (p.size() % 2 != 0) Warn(name, "an odd number of bytes of portal indices");
+                    if (p.size() % 2 != 0) {
+                        Warn(Part::kSectors, path, name,
+                             "an odd number of bytes of portal indices");
+                    }
                     for (std::size_t k = 0; k + 1 < p.size(); k += 2) {
                         if (LoadU16(p.data() + k) >= out_.portals) {
-                            Warn(name, "portal " + std::to_string(LoadU16(p.data() + k)) + " of " +
-                                           std::to_string(out_.portals));
+                            Warn(Part::kSectors, path, name,
+                                 "portal " + std::to_string(LoadU16(p.data() + k)) + " of " +
+                                     std::to_string(out_.portals));
                             break;
                         }
                     }
                 }
                 if (!root || root->content.size() != 4) {
-                    Warn(name, "no root visual");
+                    Warn(Part::kSectors, path, name, "no root visual", Fault::kMissing);
                 } else if (LoadU32(root->content.data()) >= out_.visuals.size()) {
-                    Warn(name, "root visual " + std::to_string(LoadU32(root->content.data())) +
-                                   " of " + std::to_string(out_.visuals.size()));
+                    Warn(Part::kSectors, path, name,
+                         "root visual " + std::to_string(LoadU32(root->content.data())) + " of " +
+                             std::to_string(out_.visuals.size()));
                 }
             }
         } catch (const FormatError& e) {
-            Warn(where, e.what());
+            Warn(Part::kSectors, e.path().empty() ? ChunkPath{level::kSectors} : e.path(), where,
+                 e.what(), e.fault());
         }
     }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ogf/ByteReader.h"
+#include "ogf/DamagePolicy.h"
 #include "ogf/FileBytes.h"
 #include "ogf/LevelGeometry.h"
 #include "ogf/Model.h"
@@ -73,12 +74,6 @@ struct LevelVisual {
     bool Draws() const { return geometry.has_value() && header.type != ModelType::kLod; }
 };
 
-// A damaged chunk that drawing does not need: where and what.
-struct LevelWarning {
-    std::string chunk;  // "level > chunk 4 (portals)", "visual 3 > chunk 22 (fast path)"
-    std::string fault;
-};
-
 struct Level {
     std::uint16_t version = 0;
     std::vector<std::string> shaders;         // entry 0 is empty
@@ -86,7 +81,9 @@ struct Level {
     std::vector<LevelVisual> visuals;
     LevelGeometry geometry;
     std::size_t portals = 0, lights = 0, glows = 0, sectors = 0;
-    std::vector<LevelWarning> warnings;
+    // Damaged chunks that drawing does without, as a model's: the part, the chunk path from the
+    // top of the level file (a visual's as 3 > visual > chunk) and the English detail.
+    std::vector<Warning> warnings;
 
     // The texture to draw a visual with: the first texture of its shader entry ("" when none).
     const std::string& TextureOf(const LevelVisual& v) const;

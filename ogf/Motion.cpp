@@ -14,7 +14,8 @@ Bytes ReadRecords(ByteReader& in, std::uint64_t n, std::size_t size, std::string
     const std::uint64_t total = n * size;  // n < 2^32, size <= 8: no overflow
     if (total > in.remaining()) {
         throw FormatError(in.name() + ": " + std::string(what) + " need " + std::to_string(total) +
-                          " bytes, " + std::to_string(in.remaining()) + " left");
+                              " bytes, " + std::to_string(in.remaining()) + " left",
+                          in.path(), Fault::kTruncated);
     }
     return in.bytes(static_cast<std::size_t>(total), what);
 }
@@ -26,7 +27,8 @@ BoneKeys ReadKeys(ByteReader& in, std::uint32_t frames, const std::string& where
     k.keyFlags = in.u8("key flags");
     if (k.keyFlags > kKeyFlagsMax) {
         throw FormatError(where + ", bone " + std::to_string(bone) + "): unknown key flags " +
-                          std::to_string(k.keyFlags));
+                              std::to_string(k.keyFlags),
+                          in.path());
     }
     if (k.keyFlags & kKeySingleRotation) {
         k.rotations = {in.bytes(kRotationKeySize, "rotation key"), true};
@@ -56,7 +58,8 @@ Motion ReadMotion(ByteReader& in, std::optional<std::size_t> boneCount) {
     const std::string where = in.name() + " (motion \"" + m.name + "\"";
     if (m.frameCount > kMaxMotionFrames) {
         throw FormatError(where + "): " + std::to_string(m.frameCount) + " frames, more than " +
-                          std::to_string(kMaxMotionFrames));
+                              std::to_string(kMaxMotionFrames),
+                          in.path());
     }
     if (boneCount) m.bones.reserve(*boneCount);  // the model's bones, already in memory
     for (std::size_t b = 0; boneCount ? b < *boneCount : !in.eof(); ++b) {
@@ -66,13 +69,16 @@ Motion ReadMotion(ByteReader& in, std::optional<std::size_t> boneCount) {
 }
 
 void Keep(MotionSet& set, const FormatError& e) {
-    if (!set.damage) set.damage = e.what();
+    if (set.damage) return;
+    set.damage = e.what();
+    set.damagePath = e.path();
+    set.damageFault = e.fault();
 }
 
 MotionSet ReadMotionChunk(Bytes motionChunk, std::optional<std::size_t> boneCount,
-                          const std::string& name) {
+                          const std::string& name, ChunkPath path) {
     MotionSet set;
-    ByteReader block(motionChunk, name);
+    ByteReader block(motionChunk, name, std::move(path));
     // The first sub-chunk of each identifier, as far as the framing can be followed.
     std::unordered_map<std::uint32_t, Chunk> firstOfId;
     try {
@@ -97,9 +103,11 @@ MotionSet ReadMotionChunk(Bytes motionChunk, std::optional<std::size_t> boneCoun
             if (!boneCount) {
                 // The first motion of a motion file sets the bone count for the others.
                 if (!set.motions.empty() && m.bones.size() != set.motions[0].bones.size()) {
-                    throw FormatError(in.name() + " (motion \"" + m.name + "\"): " +
-                                      std::to_string(m.bones.size()) + " bones, the first motion " +
-                                      std::to_string(set.motions[0].bones.size()));
+                    throw FormatError(in.name() + " (motion \"" + m.name +
+                                          "\"): " + std::to_string(m.bones.size()) +
+                                          " bones, the first motion " +
+                                          std::to_string(set.motions[0].bones.size()),
+                                      in.path());
                 }
             }
             set.motions.push_back(std::move(m));
@@ -116,10 +124,15 @@ MotionSet ReadMotionChunk(Bytes motionChunk, std::optional<std::size_t> boneCoun
 MotionSet ReadMotions(Bytes motionChunk, std::optional<Bytes> paramsChunk, std::size_t boneCount,
                       const std::string& fileName, ParamsVersionWord versionWord) {
     MotionSet set = ReadMotionChunk(motionChunk, boneCount,
-                                    fileName + " > chunk " + std::to_string(chunk::kMotions));
+                                    fileName + " > chunk " + std::to_string(chunk::kMotions),
+                                    {chunk::kMotions});
     if (paramsChunk) {
+        // Format-3 files, the ones without a version word, keep the parameters in chunk 18.
+        const std::uint32_t paramsId = versionWord == ParamsVersionWord::kAbsent
+                                           ? chunk3::kMotionParams
+                                           : chunk::kMotionParams;
         ReadMotionParams(*paramsChunk, versionWord,
-                         fileName + " > chunk " + std::to_string(chunk::kMotionParams), set);
+                         fileName + " > chunk " + std::to_string(paramsId), {paramsId}, set);
     }
     return set;
 }
@@ -138,15 +151,20 @@ MotionSet ReadMotionFile(Bytes omfFile, const std::string& name) {
         Keep(set, e);
     }
     if (!motions) {
-        if (!set.damage) set.damage = name + ": no motion chunk (14)";
+        Keep(set, FormatError(name + ": no motion chunk (14)", {chunk::kMotions}, Fault::kMissing));
         return set;
     }
-    const std::optional<std::string> framing = set.damage;
-    set = ReadMotionChunk(motions->content, std::nullopt, file.sub(*motions).name());
-    if (framing) set.damage = framing;
+    const MotionSet framing = set;
+    set = ReadMotionChunk(motions->content, std::nullopt, file.sub(*motions).name(),
+                          file.sub(*motions).path());
+    if (framing.damage) {
+        set.damage = framing.damage;
+        set.damagePath = framing.damagePath;
+        set.damageFault = framing.damageFault;
+    }
     if (params) {
         ReadMotionParams(params->content, ParamsVersionWord::kPresent, file.sub(*params).name(),
-                         set);
+                         file.sub(*params).path(), set);
     }
     return set;
 }

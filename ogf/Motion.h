@@ -156,6 +156,10 @@ struct MotionSet {
     // Why the motions stop where they do, when the chunk goes on with bytes that cannot be read
     // (motion chunk or parameters chunk); the motions before stay usable.
     std::optional<std::string> damage;
+    // The same as typed values, for a program that words the damage in its own language: the
+    // damaged chunk from the top of the file (14 or 15 and the sub-chunk) and the kind of fault.
+    ChunkPath damagePath;
+    Fault damageFault = Fault::kBadValue;
     // The damage lies in the parameters chunk (15), not in the motions themselves.
     bool damageInParams = false;
 };

@@ -15,7 +15,8 @@ std::string ReadMarkName(ByteReader& in) {
     const std::size_t end = text.find("\r\n");
     if (end == std::string_view::npos) {
         throw FormatError(in.name() + ": mark name at offset " + std::to_string(in.pos()) +
-                          " has no CR LF before the end");
+                              " has no CR LF before the end",
+                          in.path(), Fault::kTruncated);
     }
     in.advance(end + 2, "mark name");
     return std::string(text.substr(0, end));
@@ -56,9 +57,10 @@ MotionParams ReadParams(ByteReader& in, std::uint16_t version, std::string& name
             const std::uint32_t intervals = in.u32("interval count");
             if (std::uint64_t{intervals} * 8 > in.remaining()) {
                 throw FormatError(in.name() + ": " + std::to_string(intervals) +
-                                  " intervals of mark \"" + mark.name + "\" need " +
-                                  std::to_string(std::uint64_t{intervals} * 8) + " bytes, " +
-                                  std::to_string(in.remaining()) + " left");
+                                      " intervals of mark \"" + mark.name + "\" need " +
+                                      std::to_string(std::uint64_t{intervals} * 8) + " bytes, " +
+                                      std::to_string(in.remaining()) + " left",
+                                  in.path(), Fault::kTruncated);
             }
             for (std::uint32_t i = 0; i < intervals; ++i) {
                 const float start = in.f32("interval start");
@@ -74,14 +76,15 @@ MotionParams ReadParams(ByteReader& in, std::uint16_t version, std::string& name
 }  // namespace
 
 void ReadMotionParams(Bytes paramsChunk, ParamsVersionWord versionWord, const std::string& name,
-                      MotionSet& set) {
-    ByteReader in(paramsChunk, name);
+                      ChunkPath path, MotionSet& set) {
+    ByteReader in(paramsChunk, name, std::move(path));
     try {
         std::uint16_t version = 0;
         if (versionWord == ParamsVersionWord::kPresent) {
             version = in.u16("parameters version");
             if (version < 1 || version > kParamsVersionMax) {
-                throw FormatError(name + ": unknown parameters version " + std::to_string(version));
+                throw FormatError(name + ": unknown parameters version " + std::to_string(version),
+                                  in.path());
             }
         }
         set.paramsVersion = version;
@@ -97,6 +100,8 @@ void ReadMotionParams(Bytes paramsChunk, ParamsVersionWord versionWord, const st
     } catch (const FormatError& e) {
         if (!set.damage) {
             set.damage = e.what();
+            set.damagePath = e.path();
+            set.damageFault = e.fault();
             set.damageInParams = true;
         }
     }

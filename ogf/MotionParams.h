@@ -11,7 +11,8 @@ namespace ogf {
 
 // Versions 0 to 4. Reading stops at the first field that does not fit; what was read before
 // stays, and the fault goes into set.damage unless that already names one.
+// `path` is the chunk's place in its file, for the typed damage.
 void ReadMotionParams(Bytes paramsChunk, ParamsVersionWord versionWord, const std::string& name,
-                      MotionSet& set);
+                      ChunkPath path, MotionSet& set);
 
 }  // namespace ogf

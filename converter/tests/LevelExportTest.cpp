@@ -180,7 +180,7 @@ TEST_F(LevelExport, DamageToWhatDrawingDoesNotNeedWarnsAndMissingGeometryFails) 
     const fs::path glb = dir_.work() / "level.glb";
     Result r = RunIn(dir_, {"--gltf", glb.string(), levelPath_.string()});
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_NE(r.err.find("warning: " + levelPath_.string() + " > chunk 4 (portals): 159 bytes"),
+    EXPECT_NE(r.err.find("warning: " + levelPath_.string() + " > chunk 4: 159 bytes"),
               std::string::npos)
         << r.err;
     EXPECT_TRUE(fs::exists(glb));

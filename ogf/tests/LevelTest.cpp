@@ -350,17 +350,35 @@ TEST(ReadLevel, DamagedChunksOfTheVisualAndGeometryRefuse) {
 // Portals, lights, glows, sectors and the fast path are not drawn: damage to them warns.
 TEST(ReadLevel, DamageToWhatDrawingDoesNotNeedWarns) {
     const LevelSpec spec = MakeSampleLevel();
+    using ogf::Part;
     const struct Case {
         std::uint32_t chunk;
         std::function<void(Buffer&)> damage;
         std::string where;
+        Part part;
+        ogf::ChunkPath path;
     } cases[] = {
-        {ogf::level::kPortals, [](Buffer& b) { b.pop_back(); }, "chunk 4 (portals)"},
-        {ogf::level::kLights, [](Buffer& b) { b.resize(b.size() + 3); }, "chunk 6 (lights)"},
-        {ogf::level::kGlows, [](Buffer& b) { b[16] = std::byte{77}; }, "chunk 7 (glows)"},
-        {ogf::level::kSectors, [](Buffer& b) { b[4] = std::byte{0xFF}; }, "chunk 8 (sectors)"},
-        {ogf::level::kSectors, [](Buffer& b) { b[b.size() - 4] = std::byte{99}; },
-         "chunk 8 (sectors) > sector 5"},
+        {ogf::level::kPortals, [](Buffer& b) { b.pop_back(); }, "chunk 4", Part::kPortals, {4}},
+        {ogf::level::kLights,
+         [](Buffer& b) { b.resize(b.size() + 3); },
+         "chunk 6",
+         Part::kLights,
+         {6}},
+        {ogf::level::kGlows,
+         [](Buffer& b) { b[16] = std::byte{77}; },
+         "chunk 7",
+         Part::kGlows,
+         {7}},
+        {ogf::level::kSectors,
+         [](Buffer& b) { b[4] = std::byte{0xFF}; },
+         "chunk 8",
+         Part::kSectors,
+         {8, 0}},
+        {ogf::level::kSectors,
+         [](Buffer& b) { b[b.size() - 4] = std::byte{99}; },
+         "chunk 8 > sector 5",
+         Part::kSectors,
+         {8, 5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
@@ -372,9 +390,11 @@ TEST(ReadLevel, DamageToWhatDrawingDoesNotNeedWarns) {
                      geometryBytes = JoinChunks(GeometryChunks(spec));
         const Level level = ogf::ReadLevel(levelBytes, geometryBytes);
         ASSERT_EQ(level.warnings.size(), 1u);
-        EXPECT_NE(level.warnings[0].chunk.find(c.where), std::string::npos)
-            << level.warnings[0].chunk;
-        EXPECT_FALSE(level.warnings[0].fault.empty());
+        const ogf::Warning& w = level.warnings[0];
+        EXPECT_NE(w.Text().find(c.where), std::string::npos) << w.Text();
+        EXPECT_EQ(w.part, c.part);
+        EXPECT_EQ(w.path, c.path);
+        EXPECT_EQ(ogf::PolicyOf(w.part).For(ogf::Use::kPicture), ogf::Verdict::kWarn);
         EXPECT_EQ(level.visuals.size(), spec.visuals.size());
     }
     // A fast path whose inner chunk runs past its end.
@@ -391,7 +411,11 @@ TEST(ReadLevel, DamageToWhatDrawingDoesNotNeedWarns) {
                      geometryBytes = JoinChunks(GeometryChunks(spec));
         const Level level = ogf::ReadLevel(levelBytes, geometryBytes);
         ASSERT_EQ(level.warnings.size(), 1u);
-        EXPECT_EQ(level.warnings[0].chunk, "level: visual 0 > chunk 22 (fast path)");
+        const ogf::Warning& w = level.warnings[0];
+        EXPECT_EQ(w.part, ogf::Part::kFastPath);
+        EXPECT_EQ(w.path, (ogf::ChunkPath{ogf::level::kVisuals, 0, ogf::levelvisual::kFastPath}));
+        EXPECT_EQ(w.Text().rfind("level: visual 0 > chunk 22: ", 0), 0u) << w.Text();
+        EXPECT_NE(w.Text().find("(fast path, read as absent)"), std::string::npos) << w.Text();
     }
 }
 

@@ -26,8 +26,12 @@ ModelAnimation::ModelAnimation(ogf::Model model) : model_(std::move(model)) {
             own->set = ogf::ReadMotions(*model_.motions, model_.motionParams, BoneCount(), "model",
                                         versionWord);
             damage_ = own->set.damage;
+            damagePath_ = own->set.damagePath;
+            damageFault_ = own->set.damageFault;
         } catch (const ogf::FormatError& e) {
             damage_ = e.what();
+            damagePath_ = e.path();
+            damageFault_ = e.fault();
         }
         sources_.push_back(std::move(own));
         List(0);

@@ -46,6 +46,9 @@ class ModelAnimation {
     // Why the model's own motion chunk could not be read to its end (the motions before the
     // damage are listed), or nothing.
     const std::optional<std::string>& Damage() const { return damage_; }
+    // The damaged chunk and the kind of fault, for wording the damage in the interface's language.
+    const ogf::ChunkPath& DamagePath() const { return damagePath_; }
+    ogf::Fault DamageFault() const { return damageFault_; }
 
     // Adds the motions of an .omf file's bytes, named `source`, read from `path`. When its bones
     // do not fit the model's, nothing changes and the mismatch comes back; a file without a
@@ -101,6 +104,8 @@ class ModelAnimation {
     std::vector<std::string> boneNames_;
     std::vector<Mat4> bind_;
     std::optional<std::string> damage_;
+    ogf::ChunkPath damagePath_;
+    ogf::Fault damageFault_ = ogf::Fault::kBadValue;
     std::vector<std::unique_ptr<MotionSource>> sources_;
     std::vector<MotionEntry> entries_;
     std::vector<Place> places_;

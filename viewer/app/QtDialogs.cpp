@@ -94,8 +94,9 @@ std::optional<std::string> QtAskFolder(QWidget* owner, std::string_view title) {
     return FromQt(folder);
 }
 
-std::optional<std::uint32_t> QtAskColor(QWidget* owner) {
-    const QColor c = QColorDialog::getColor(Qt::black, owner);
+std::optional<std::uint32_t> QtAskColor(QWidget* owner, std::uint32_t current) {
+    const QColor initial(current & 0xFF, (current >> 8) & 0xFF, (current >> 16) & 0xFF);
+    const QColor c = QColorDialog::getColor(initial, owner);
     if (!c.isValid()) return std::nullopt;
     return static_cast<std::uint32_t>(c.red()) | (static_cast<std::uint32_t>(c.green()) << 8) |
            (static_cast<std::uint32_t>(c.blue()) << 16);

@@ -25,7 +25,7 @@ std::optional<std::string> QtAskSaveFile(QWidget* owner, std::string_view title,
                                          std::string_view filter,
                                          std::string_view defaultExtension);
 std::optional<std::string> QtAskFolder(QWidget* owner, std::string_view title);
-std::optional<std::uint32_t> QtAskColor(QWidget* owner);
+std::optional<std::uint32_t> QtAskColor(QWidget* owner, std::uint32_t current);
 
 // "Description|pattern|..." to Qt's "Description (pattern);;..." form; a description that ends in
 // its own patterns ("Text File(*.txt)|*.txt") is taken as it is, so they show once.

@@ -398,9 +398,9 @@ std::optional<std::string> TMainForm::AskFolder(std::string_view title) {
     return QtAskFolder(this, title);
 }
 
-std::optional<std::uint32_t> TMainForm::AskColor() {
-    if (options_.dialogs != nullptr) return options_.dialogs->AskColor();
-    return QtAskColor(this);
+std::optional<std::uint32_t> TMainForm::AskColor(std::uint32_t current) {
+    if (options_.dialogs != nullptr) return options_.dialogs->AskColor(current);
+    return QtAskColor(this, current);
 }
 
 void TMainForm::SetCommandEnabled(std::string_view name, bool enabled) {
@@ -453,7 +453,7 @@ void TMainForm::meshes1Click() {
 }
 
 void TMainForm::BackgroundColorClick() {
-    const std::optional<std::uint32_t> color = AskColor();
+    const std::optional<std::uint32_t> color = AskColor(state_.ViewerSettings.bk_color);
     if (!color) return;
     state_.ViewerSettings.bk_color = *color;
     state_.ViewerSettings.bk_rgb = SplitColor(*color);

@@ -93,7 +93,7 @@ class TMainForm : public QMainWindow, public UiPort {
     std::optional<std::string> AskSaveFile(std::string_view title, std::string_view filter,
                                            std::string_view defaultExtension) override;
     std::optional<std::string> AskFolder(std::string_view title) override;
-    std::optional<std::uint32_t> AskColor() override;
+    std::optional<std::uint32_t> AskColor(std::uint32_t current) override;
     void SetCommandEnabled(std::string_view name, bool enabled) override;
     bool IsCommandEnabled(std::string_view name) const override;
     void SetStatusText(int panel, std::string_view text) override;

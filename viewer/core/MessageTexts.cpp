@@ -60,6 +60,12 @@ constexpr MessageText kAll[] = {
     msg::kMotionDamaged,
     msg::kModelWarningsNote,
     msg::kModelWarningsHeading,
+    msg::kLevelVisuals,
+    msg::kLevelTriangles,
+    msg::kLevelVertexBuffers,
+    msg::kLevelTextures,
+    msg::kLevelMissingTextures,
+    msg::kLevelMissingTexture,
     msg::kTypeNormal,
     msg::kTypeHierarchy,
     msg::kTypeProgressive,
@@ -243,8 +249,7 @@ std::string FaultPlaceText(const MessageSource& texts, const ogf::ChunkPath& pat
 
 std::string WarningText(const MessageSource& texts, const ogf::Warning& warning) {
     if (warning.part == ogf::Part::kMotions) {
-        // The motion decoder's reason names the motion and the key; it is kept as it is.
-        return texts(msg::kMotionDamaged, {warning.detail});
+        return texts(msg::kMotionDamaged, {FaultPlaceText(texts, warning.path, warning.fault)});
     }
     return texts(msg::kWarningReadAsAbsent, {FaultPlaceText(texts, warning.path, warning.fault)});
 }

@@ -117,6 +117,14 @@ inline constexpr MessageText kMotionDamaged{"model_warning_motion_damaged",
 inline constexpr MessageText kModelWarningsNote{"model_warnings_note",
                                                 "предупреждений: %s, см. «Информация о модели»"};
 inline constexpr MessageText kModelWarningsHeading{"model_warnings_heading", "Предупреждения:"};
+// A game level's counts (model information).
+inline constexpr MessageText kLevelVisuals{"level_visuals", "Визуалов: %s"};
+inline constexpr MessageText kLevelTriangles{"level_triangles", "Треугольников: %s"};
+inline constexpr MessageText kLevelVertexBuffers{"level_vertex_buffers", "Буферов вершин: %s"};
+inline constexpr MessageText kLevelTextures{"level_textures", "Текстур: %s"};
+inline constexpr MessageText kLevelMissingTextures{"level_missing_textures",
+                                                   "Не найдено текстур: %s"};
+inline constexpr MessageText kLevelMissingTexture{"level_missing_texture", "не найдена: %s"};
 // The model type in words (model information).
 inline constexpr MessageText kTypeNormal{"model_type_normal", "статическая модель"};
 inline constexpr MessageText kTypeHierarchy{"model_type_hierarchy", "иерархия статических моделей"};

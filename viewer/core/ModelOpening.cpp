@@ -201,7 +201,21 @@ void ModelOpening::TakeModel(ModelLoadResult& loaded) {
     TOGFModel& model = *state_.CurrentModel;
     model.FileBytes = std::move(loaded.FileBytes);  // the meshes' views point into these bytes
     model.Level = std::move(loaded.Level);          // and a level's into these
-    state_.CurrentModelInfo.LevelFacts = std::move(loaded.LevelFacts);
+    state_.CurrentModelInfo.LevelFacts.clear();
+    if (const auto& counts = loaded.LevelFacts) {
+        const MessageSource texts = MessagesOf(state_);
+        std::vector<std::string>& facts = state_.CurrentModelInfo.LevelFacts;
+        facts.push_back(texts(msg::kLevelVisuals, {std::to_string(counts->Visuals)}));
+        facts.push_back(texts(msg::kLevelTriangles, {std::to_string(counts->Triangles)}));
+        facts.push_back(texts(msg::kLevelVertexBuffers, {std::to_string(counts->VertexBuffers)}));
+        facts.push_back(texts(msg::kLevelTextures, {std::to_string(counts->Textures)}));
+        facts.push_back(
+            texts(msg::kLevelMissingTextures, {std::to_string(counts->MissingTextures.size())}));
+        for (const std::string& name : counts->MissingTextures) {
+            // Indented under the count (the language files keep no leading spaces).
+            facts.push_back("  " + texts(msg::kLevelMissingTexture, {name}));
+        }
+    }
     bool hasGeometry = false;
     if (!state_.UseReplacedPaths) state_.TexturePathTable.assign(loaded.Meshes.size(), {});
     for (std::size_t k = 0; k < loaded.Meshes.size(); ++k) {

@@ -26,8 +26,8 @@ class UiPort {
                                                    std::string_view defaultExtension) = 0;
     // A file-system folder, without a trailing separator; nullopt when cancelled.
     virtual std::optional<std::string> AskFolder(std::string_view title) = 0;
-    // A colour as 0x00BBGGRR; nullopt when cancelled.
-    virtual std::optional<std::uint32_t> AskColor() = 0;
+    // A colour as 0x00BBGGRR, the dialog opening at the current one; nullopt when cancelled.
+    virtual std::optional<std::uint32_t> AskColor(std::uint32_t current) = 0;
 
     // Enables or disables the command (menu item, tool button, side-panel button) with this
     // component name. Unknown names are ignored.

@@ -41,7 +41,7 @@ void LoadLevel(const ModelLoadRequest& request, ogf::FileBytes levelBytes,
     TextureFolders folders;
     // Each texture is looked up once; the meshes that share it take the first one's.
     std::unordered_map<std::string, std::size_t> firstWith;
-    std::size_t missing = 0, at = 0;
+    std::size_t at = 0;
     std::vector<std::string> missingNames;
     for (const ogf::LevelVisual& v : level.visuals) {
         if (!v.Draws()) continue;
@@ -71,10 +71,7 @@ void LoadLevel(const ModelLoadRequest& request, ogf::FileBytes levelBytes,
         const auto [first, added] = firstWith.try_emplace(mesh.TexturePath, result.Meshes.size());
         if (added) {
             mesh.Texture = FindTexture(mesh.TexturePath, request.MaxTextureSide, folders);
-            if (!mesh.Texture.Exists) {
-                ++missing;
-                missingNames.push_back(mesh.TextureName);
-            }
+            if (!mesh.Texture.Exists) missingNames.push_back(mesh.TextureName);
         } else {
             mesh.TextureOfMesh = first->second;
             mesh.Texture.File = result.Meshes[first->second].Texture.File;
@@ -83,16 +80,13 @@ void LoadLevel(const ModelLoadRequest& request, ogf::FileBytes levelBytes,
         result.Meshes.push_back(std::move(mesh));
     }
 
-    std::vector<std::string>& facts = result.LevelFacts;
-    facts.push_back("Visuals: " + std::to_string(level.visuals.size()));
-    facts.push_back("Triangles: " + std::to_string(level.TriangleCount()));
-    facts.push_back("Vertex buffers: " + std::to_string(level.geometry.vertexBuffers.size()));
-    facts.push_back("Textures: " + std::to_string(firstWith.size()));
-    facts.push_back("Missing textures: " + std::to_string(missing));
-    for (const std::string& name : missingNames) facts.push_back("  missing: " + name);
-    for (const ogf::LevelWarning& w : level.warnings) {
-        facts.push_back("Damaged: " + w.chunk + ": " + w.fault);
-    }
+    ModelLoadResult::LevelCounts& facts = result.LevelFacts.emplace();
+    facts.Visuals = level.visuals.size();
+    facts.Triangles = level.TriangleCount();
+    facts.VertexBuffers = level.geometry.vertexBuffers.size();
+    facts.Textures = firstWith.size();
+    facts.MissingTextures = std::move(missingNames);
+    result.Warnings.insert(result.Warnings.end(), level.warnings.begin(), level.warnings.end());
     result.FileBytes = std::move(levelBytes);
     result.Level = std::move(data);
 }

@@ -93,10 +93,8 @@ ModelLoadResult LoadModel(const ModelLoadRequest& request) {
     result.Animation = ModelAnimation::Make(std::move(parsed.Source));
     if (result.Animation && result.Animation->Damage()) {
         // Motions damaged after some of them: those before the damage still play.
-        if (auto w = ogf::Decide({ogf::Part::kMotions,
-                                  {ogf::chunk::kMotions},
-                                  ogf::Fault::kTruncated,
-                                  *result.Animation->Damage()},
+        if (auto w = ogf::Decide({ogf::Part::kMotions, result.Animation->DamagePath(),
+                                  result.Animation->DamageFault(), *result.Animation->Damage()},
                                  ogf::Use::kPicture)) {
             result.Warnings.push_back(std::move(*w));
         }

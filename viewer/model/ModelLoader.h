@@ -42,10 +42,14 @@ struct ModelLoadResult {
     std::unique_ptr<ModelAnimation> Animation;
     // Damaged parts the picture does without (ogf/DamagePolicy.h), damaged motions included.
     std::vector<ogf::Warning> Warnings;
-    // A level: what its meshes point into besides FileBytes, and the information window's facts
-    // (counts and damage); null and empty for a model.
+    // A level: what its meshes point into besides FileBytes; null for a model.
     std::shared_ptr<const LevelData> Level;
-    std::vector<std::string> LevelFacts;
+    // A level's counts for the information window (worded by the core); its damage is in Warnings.
+    struct LevelCounts {
+        std::size_t Visuals = 0, Triangles = 0, VertexBuffers = 0, Textures = 0;
+        std::vector<std::string> MissingTextures;  // by name, each once
+    };
+    std::optional<LevelCounts> LevelFacts;
 };
 
 struct ModelLoadRequest {

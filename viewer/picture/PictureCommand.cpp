@@ -50,7 +50,7 @@ class ConsoleUi final : public UiPort {
         return std::nullopt;
     }
     std::optional<std::string> AskFolder(std::string_view) override { return std::nullopt; }
-    std::optional<std::uint32_t> AskColor() override { return std::nullopt; }
+    std::optional<std::uint32_t> AskColor(std::uint32_t) override { return std::nullopt; }
     void SetCommandEnabled(std::string_view, bool) override {}
     bool IsCommandEnabled(std::string_view) const override { return false; }
     void SetStatusText(int, std::string_view) override {}

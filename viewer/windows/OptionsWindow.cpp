@@ -60,7 +60,7 @@ ColorButton::ColorButton(const char* name, UiPort& ui, QWidget* parent)
     setObjectName(name);
     setFixedSize(40, 22);
     connect(this, &QPushButton::clicked, this, [this] {
-        if (const auto picked = ui_.AskColor()) setColor(*picked);
+        if (const auto picked = ui_.AskColor(color_)) setColor(*picked);
     });
 }
 

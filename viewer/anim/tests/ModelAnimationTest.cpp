@@ -166,6 +166,9 @@ TEST(ModelAnimation, MotionsBeforeTheDamageStayPlayable) {
     auto animation = Animate(ot::JoinChunks(chunks));
     ASSERT_NE(animation.animation, nullptr);
     ASSERT_TRUE(animation->Damage().has_value());
+    // Typed, so the window can word it in its own language: the motion's sub-chunk and the cut.
+    EXPECT_EQ(animation->DamagePath(), (ogf::ChunkPath{ogf::chunk::kMotions, 2}));
+    EXPECT_EQ(animation->DamageFault(), ogf::Fault::kTruncated);
     ASSERT_EQ(animation->Motions().size(), 1u);
     EXPECT_EQ(animation->Motions()[0].name, "raise");
     animation->Select(0);

@@ -382,6 +382,7 @@ TEST_F(MainForm, StartUpAppliesTheStoredSwitchesAndBackground) {
     ui_.colorAnswers.push_back(std::nullopt);
     Find<QAction>(*form, "N8")->trigger();
     EXPECT_EQ(state.ViewerSettings.bk_color, 0x00646464u) << "a cancelled dialog changes nothing";
+    EXPECT_EQ(ui_.colorsShown, std::vector<std::uint32_t>{0x00646464u}) << "opens at the colour";
     ui_.colorAnswers.push_back(0x00FF0000u);
     Find<QAction>(*form, "N8")->trigger();
     EXPECT_EQ(state.ViewerSettings.bk_color, 0x00FF0000u);

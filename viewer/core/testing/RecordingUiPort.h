@@ -24,6 +24,7 @@ class RecordingUiPort : public UiPort {
     std::deque<std::optional<std::string>> saveFileAnswers;
     std::deque<std::optional<std::string>> folderAnswers;
     std::deque<std::optional<std::uint32_t>> colorAnswers;
+    std::vector<std::uint32_t> colorsShown;  // the colour each colour dialog opened at
     std::vector<std::string> dialogTitles;
     std::vector<std::string> dialogFilters;  // of the open dialogs, in order
     std::map<std::string, bool, std::less<>> enabled;
@@ -47,7 +48,10 @@ class RecordingUiPort : public UiPort {
         dialogTitles.emplace_back(title);
         return Take(folderAnswers);
     }
-    std::optional<std::uint32_t> AskColor() override { return Take(colorAnswers); }
+    std::optional<std::uint32_t> AskColor(std::uint32_t current) override {
+        colorsShown.push_back(current);
+        return Take(colorAnswers);
+    }
     void SetCommandEnabled(std::string_view name, bool on) override {
         enabled.insert_or_assign(std::string(name), on);
     }

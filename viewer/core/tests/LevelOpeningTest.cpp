@@ -84,14 +84,16 @@ TEST_F(LevelOpeningTest, EveryDrawnVisualBecomesAMeshPlacedAndTexturedOnce) {
     const TMInf& info = state.CurrentModelInfo;
     EXPECT_EQ(info.MeshCount, 7);
     EXPECT_EQ(info.PolyCount, static_cast<std::int32_t>(read.TriangleCount()));
-    const std::vector<std::string> facts{"Visuals: 9",
-                                         "Triangles: " + std::to_string(read.TriangleCount()),
-                                         "Vertex buffers: 3",
-                                         "Textures: 4",
-                                         "Missing textures: 2",
-                                         "  missing: level\\wall",
-                                         "  missing: level\\block"};
+    // Worded in the interface's language (here the built-in Russian).
+    const std::vector<std::string> facts{"Визуалов: 9",
+                                         "Треугольников: " + std::to_string(read.TriangleCount()),
+                                         "Буферов вершин: 3",
+                                         "Текстур: 4",
+                                         "Не найдено текстур: 2",
+                                         "  не найдена: level\\wall",
+                                         "  не найдена: level\\block"};
     EXPECT_EQ(info.LevelFacts, facts);
+    EXPECT_TRUE(info.Warnings.empty());
     EXPECT_EQ(ui.StatusText(0), "Model: level");
     EXPECT_FALSE(ui.IsCommandEnabled("SMD1")) << "levels are exported by the command line";
     EXPECT_FALSE(std::filesystem::exists(program.path() / "bin" / "model.ogf"));
@@ -102,7 +104,7 @@ TEST_F(LevelOpeningTest, EveryDrawnVisualBecomesAMeshPlacedAndTexturedOnce) {
     EXPECT_GT(box.max[0], 9.9f);
 }
 
-TEST_F(LevelOpeningTest, DamageThatDrawingDoesNotNeedIsInTheFacts) {
+TEST_F(LevelOpeningTest, DamageThatDrawingDoesNotNeedWarnsAsAModelsDoes) {
     auto chunks = ot::LevelChunks(spec);
     for (auto& c : chunks) {
         if (c.id == ogf::level::kLights) c.content.resize(c.content.size() + 3);
@@ -110,10 +112,12 @@ TEST_F(LevelOpeningTest, DamageThatDrawingDoesNotNeedIsInTheFacts) {
     ot::SaveFile(level, ot::JoinChunks(chunks));
     opening.OpenModelFile(level);
     ASSERT_TRUE(state.ModelLoaded);
-    ASSERT_FALSE(state.CurrentModelInfo.LevelFacts.empty());
-    EXPECT_EQ(state.CurrentModelInfo.LevelFacts.back(),
-              "Damaged: level > chunk 6 (lights): 111 bytes are no whole number of 108-byte "
-              "records");
+    // As a model's damaged part: in the warnings, worded in the interface's language, and counted
+    // in the status bar.
+    EXPECT_EQ(
+        state.CurrentModelInfo.Warnings,
+        (std::vector<std::string>{"чанк 6: недопустимое значение (прочитан как отсутствующий)"}));
+    EXPECT_EQ(ui.StatusText(0), "Model: level - предупреждений: 1, см. «Информация о модели»");
 }
 
 TEST_F(LevelOpeningTest, AMissingGeometryIsNamedAndADamagedRangeRefused) {

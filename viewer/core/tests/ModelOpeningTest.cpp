@@ -503,6 +503,18 @@ TEST_F(ModelOpeningTest, WarningsAndRefusalsAreWordedInTheInterfaceLanguage) {
         (std::vector<std::string>{
             "чанк 24: объявлено больше байтов, чем есть в файле (прочитан как отсутствующий)"}));
 
+    // Motions damaged part way: the reason comes from the typed fault, in the same language.
+    std::vector<ot::RawChunk> chunks = ot::ModelChunks(ot::MakeSampleModel());
+    for (ot::RawChunk& chunk : chunks) {
+        if (chunk.id == ogf::chunk::kMotions) chunk.content.resize(chunk.content.size() - 9);
+    }
+    const std::string d = Model("w/d.ogf", ot::JoinChunks(chunks));
+    opening.OpenModelFile(d);
+    ASSERT_TRUE(state.ModelLoaded);
+    ASSERT_EQ(state.CurrentModelInfo.Warnings.size(), 1u);
+    EXPECT_EQ(state.CurrentModelInfo.Warnings[0],
+              "анимации повреждены: чанк 14 > 2: объявлено больше байтов, чем есть в файле");
+
     state.ViewerSettings.lng_file = "English.lng";
     const std::string c = Model("w/c.ogf", broken);
     opening.OpenModelFile(c);

@@ -185,6 +185,13 @@ TEST_F(OptionsTest, ApplyStoresCancelDoesNot) {
     w.CSplane->click();
     ui_.colorAnswers.push_back(std::nullopt);  // a cancelled colour dialog changes nothing
     w.CSaxes->click();
+    // Each colour dialog opens at the button's colour: the stored plane colour, then the red just
+    // picked when the same button is pressed again.
+    ASSERT_GE(ui_.colorsShown.size(), 3u);
+    EXPECT_EQ(ui_.colorsShown[0], 0x00FFFFFFu);
+    ui_.colorAnswers.push_back(std::nullopt);
+    w.CSplane->click();
+    EXPECT_EQ(ui_.colorsShown.back(), 0x000000FFu);
     w.show();
     w.apply->click();
     EXPECT_TRUE(w.isVisible());  // Apply keeps the window open

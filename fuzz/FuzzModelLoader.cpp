@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        std::size_t(end - m.IndexBytes) / 2 >= std::size_t(m.IndexCount));
         }
         for (std::int32_t i = 0; i < m.IndexCount; ++i) FUZZ_CHECK(m.Index(i) < m.VertexCount);
-        FUZZ_CHECK(m.Texture == 0);
+        FUZZ_CHECK(m.Texture == nullptr);
     }
     FUZZ_CHECK(loaded.BoneNames.size() <= 1);
     return 0;

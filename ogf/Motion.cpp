@@ -75,11 +75,10 @@ void Keep(MotionSet& set, const FormatError& e) {
     set.damageFault = e.fault();
 }
 
-MotionSet ReadMotionChunk(Bytes motionChunk, std::optional<std::size_t> boneCount,
-                          const std::string& name, ChunkPath path) {
-    MotionSet set;
-    ByteReader block(motionChunk, name, std::move(path));
-    // The first sub-chunk of each identifier, as far as the framing can be followed.
+// The first sub-chunk of each identifier of a motion chunk, as far as the framing can be followed
+// (why not further goes to `set`). One walk: looking each motion up from the start would take time
+// growing with the square of the chunk count.
+std::unordered_map<std::uint32_t, Chunk> FirstSubChunks(ByteReader& block, MotionSet& set) {
     std::unordered_map<std::uint32_t, Chunk> firstOfId;
     try {
         while (!block.eof()) {
@@ -89,15 +88,35 @@ MotionSet ReadMotionChunk(Bytes motionChunk, std::optional<std::size_t> boneCoun
     } catch (const FormatError& e) {
         Keep(set, e);
     }
+    return firstOfId;
+}
+
+// The motion sub-chunks in order: 1, 2, ... while they follow each other. An empty sub-chunk
+// counts as missing, as an empty motion chunk does.
+std::optional<Chunk> MotionSubChunk(const std::unordered_map<std::uint32_t, Chunk>& firstOfId,
+                                    std::uint32_t id) {
+    const auto it = firstOfId.find(id);
+    if (it == firstOfId.end() || it->second.content.empty()) return std::nullopt;
+    return it->second;
+}
+
+std::string MotionChunkName(const std::string& fileName) {
+    return fileName + " > chunk " + std::to_string(chunk::kMotions);
+}
+
+MotionSet ReadMotionChunk(Bytes motionChunk, std::optional<std::size_t> boneCount,
+                          const std::string& name, ChunkPath path) {
+    MotionSet set;
+    ByteReader block(motionChunk, name, std::move(path));
+    const std::unordered_map<std::uint32_t, Chunk> firstOfId = FirstSubChunks(block, set);
     if (const auto count = firstOfId.find(0);
         count != firstOfId.end() && count->second.content.size() >= 4) {
         set.declaredCount = LoadU32(count->second.content.data());
     }
     for (std::uint32_t id = kFirstMotionId;; ++id) {
-        const auto it = firstOfId.find(id);
-        // An empty sub-chunk counts as missing, as an empty motion chunk does.
-        if (it == firstOfId.end() || it->second.content.empty()) break;
-        ByteReader in = block.sub(it->second);
+        const std::optional<Chunk> sub = MotionSubChunk(firstOfId, id);
+        if (!sub) break;
+        ByteReader in = block.sub(*sub);
         try {
             Motion m = ReadMotion(in, boneCount);
             if (!boneCount) {
@@ -123,9 +142,8 @@ MotionSet ReadMotionChunk(Bytes motionChunk, std::optional<std::size_t> boneCoun
 
 MotionSet ReadMotions(Bytes motionChunk, std::optional<Bytes> paramsChunk, std::size_t boneCount,
                       const std::string& fileName, ParamsVersionWord versionWord) {
-    MotionSet set = ReadMotionChunk(motionChunk, boneCount,
-                                    fileName + " > chunk " + std::to_string(chunk::kMotions),
-                                    {chunk::kMotions});
+    MotionSet set =
+        ReadMotionChunk(motionChunk, boneCount, MotionChunkName(fileName), {chunk::kMotions});
     if (paramsChunk) {
         // Format-3 files, the ones without a version word, keep the parameters in chunk 18.
         const std::uint32_t paramsId = versionWord == ParamsVersionWord::kAbsent
@@ -135,6 +153,24 @@ MotionSet ReadMotions(Bytes motionChunk, std::optional<Bytes> paramsChunk, std::
                          fileName + " > chunk " + std::to_string(paramsId), {paramsId}, set);
     }
     return set;
+}
+
+std::vector<std::string> ListMotionNames(Bytes motionChunk, const std::string& fileName) {
+    MotionSet framing;
+    ByteReader block(motionChunk, MotionChunkName(fileName), {chunk::kMotions});
+    const std::unordered_map<std::uint32_t, Chunk> firstOfId = FirstSubChunks(block, framing);
+    std::vector<std::string> names;
+    for (std::uint32_t id = kFirstMotionId;; ++id) {
+        const std::optional<Chunk> sub = MotionSubChunk(firstOfId, id);
+        if (!sub) break;
+        ByteReader in = block.sub(*sub);
+        try {
+            names.push_back(in.stringZ("motion name"));
+        } catch (const FormatError&) {
+            break;  // a name without its end: no motion is read from here on
+        }
+    }
+    return names;
 }
 
 MotionSet ReadMotionFile(Bytes omfFile, const std::string& name) {

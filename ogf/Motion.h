@@ -176,6 +176,12 @@ MotionSet ReadMotions(Bytes motionChunk, std::optional<Bytes> paramsChunk, std::
                       const std::string& fileName = "file",
                       ParamsVersionWord versionWord = ParamsVersionWord::kPresent);
 
+// The names of the motions of a motion chunk's content (14), for a list that informs: the
+// sub-chunks ReadMotions would read (1, 2, ... as far as the framing follows them), each named
+// whether or not its keys can be read, so a motion damaged after its name is still listed. Never
+// throws; the list ends where a name has no terminating NUL.
+std::vector<std::string> ListMotionNames(Bytes motionChunk, const std::string& fileName = "file");
+
 // An `.omf` file: chunks 14 and 15. Its bone count is not stored: it is the number of key blocks
 // that fill the first motion exactly; every later motion must hold as many. A file without a
 // motion chunk, or whose chunks cannot be walked, reads as no motions with `damage` set.

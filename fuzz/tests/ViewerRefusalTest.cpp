@@ -15,16 +15,10 @@
 #include "viewer/core/ViewerState.h"
 #include "viewer/core/testing/RecordingUiPort.h"
 #include "viewer/model/TOGFModel.h"
-#include "viewer/model/TextureBackend.h"
 
 namespace {
 
 using namespace ogf::test;
-
-class NoTextures final : public kestrel::TextureBackend {
-  public:
-    std::uint32_t MakeTexture(const std::string&, const kestrel::RgbaImage&) override { return 0; }
-};
 
 TEST(ViewerRefusal, OneMessageThenTheViewerStaysUsable) {
     const kestrel::testing::ScratchFolder program("kestrel-fuzz-viewer-refusal");
@@ -42,8 +36,7 @@ TEST(ViewerRefusal, OneMessageThenTheViewerStaysUsable) {
 
     kestrel::ViewerState state{program.path()};
     kestrel::testing::RecordingUiPort ui;
-    NoTextures textures;
-    kestrel::ModelOpening opening{state, ui, textures};
+    kestrel::ModelOpening opening{state, ui};
     const std::string goodPath = (program.path() / "good.ogf").string();
     SaveFile(goodPath, good);
 

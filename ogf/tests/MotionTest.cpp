@@ -192,6 +192,30 @@ TEST(ReadMotions, DamageInAMotionKeepsTheOnesBefore) {
     }
 }
 
+// The list of names goes as far as the framing: a motion whose keys are damaged is still named,
+// one whose sub-chunk runs past the end is not, nor any after it.
+TEST(ListMotionNames, NamesEveryFramedMotionWhateverItsKeys) {
+    std::vector<MotionSpec> motions = {Moving("a", 2, 3), Moving("b", 3, 3), Moving("c", 4, 3)};
+    motions[1].bones[1].flags = 8;  // unknown key flags: ReadMotions stops before "b"
+    Buffer chunk = EncodeMotions(motions);
+    EXPECT_EQ(ogf::ReadMotions(View(chunk), std::nullopt, 3).motions.size(), 1u);
+    EXPECT_EQ(ogf::ListMotionNames(View(chunk)), (std::vector<std::string>{"a", "b", "c"}));
+
+    // Sub-chunk 0 (the count) takes 12 bytes; then motion "a"'s sub-chunk, then "b"'s.
+    const std::size_t b = 12 + 8 + ogf::LoadU32(chunk.data() + 12 + 4);
+    chunk[b + 7] = std::byte{0x70};  // "b" declares more bytes than the chunk holds
+    EXPECT_EQ(ogf::ListMotionNames(View(chunk)), (std::vector<std::string>{"a"}));
+
+    // A name that runs to the end of its sub-chunk without a NUL ends the list there.
+    const std::vector<MotionSpec> two = {Moving("a", 1, 1), Moving("b", 1, 1)};
+    Buffer unnamed = EncodeMotions(two);
+    const std::size_t second = 12 + 8 + ogf::LoadU32(unnamed.data() + 12 + 4);
+    const std::size_t size = ogf::LoadU32(unnamed.data() + second + 4);
+    for (std::size_t i = 0; i < size; ++i) unnamed[second + 8 + i] = std::byte{'x'};
+    EXPECT_EQ(ogf::ListMotionNames(View(unnamed)), (std::vector<std::string>{"a"}));
+    EXPECT_TRUE(ogf::ListMotionNames({}).empty());
+}
+
 TEST(ReadMotions, DamagedParametersKeepTheMotions) {
     const std::vector<MotionSpec> motions = {Moving("a", 2, 1), Moving("b", 2, 1)};
     const Buffer chunk = EncodeMotions(motions);

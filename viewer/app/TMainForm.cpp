@@ -9,22 +9,18 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPropertyAnimation>
-#include <QScreen>
-#include <QSpinBox>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <system_error>
 
 #include "viewer/anim/ModelAnimation.h"
 #include "viewer/app/AnimationPanel.h"
 #include "viewer/app/ElidingLabel.h"
-#include "viewer/app/PanelTextures.h"
 #include "viewer/app/QtDialogs.h"
 #include "viewer/app/QtExportProgress.h"
 #include "viewer/app/SidePanel.h"
@@ -41,9 +37,8 @@
 #include "viewer/core/ViewerState.h"
 #include "viewer/model/TOGFModel.h"
 #include "viewer/viewport/IdleLoop.h"
-#include "viewer/viewport/ModelDrawing.h"
 #include "viewer/viewport/RenderPanel.h"
-#include "viewer/viewport/SceneGL.h"
+#include "viewer/viewport/ViewerFrame.h"
 #include "viewer/windows/AboutWindow.h"
 #include "viewer/windows/ToolWindows.h"
 
@@ -116,13 +111,13 @@ TMainForm::TMainForm(ViewerState& state, TMainFormOptions options, QWidget* pare
     toTray_->Image = QIcon(KestrelLogo(QSize(32, 32)));
     toTray_->Hint = "Kestrel";
 
-    panelTextures_ = std::make_unique<PanelTextureBackend>(*renderPanel_);
+    frame_ = std::make_unique<ViewerFrame>(state_, UntexturedLook::kAsTheWindow);
     ModelOpeningHooks hooks;
     hooks.ModelCreated = [this] {
         if (resetCamera_->isChecked()) ResetCamera1Click();
         RequestFrame();
     };
-    modelOpening_ = std::make_unique<ModelOpening>(state_, *this, *panelTextures_, hooks);
+    modelOpening_ = std::make_unique<ModelOpening>(state_, *this, hooks);
     tools_ = std::make_unique<ToolWindows>(
         state_, *this, *this, [this](const std::string& path) { OpenModelFile(path); });
     tools_->setFadeDuration(options_.fadeOutMs);
@@ -135,6 +130,8 @@ TMainForm::~TMainForm() {
     delete idleLoop_;
     idleLoop_ = nullptr;
     keyboard_.Free();
+    // The model's GL textures go with the context they were made in.
+    renderPanel_->WithContext([this] { frame_->Release(); });
     renderPanel_->onInitialize = nullptr;
     renderPanel_->onPaint = nullptr;
 }
@@ -147,52 +144,19 @@ void TMainForm::FormCreate() {
 
     if (!InitDirectInput()) return;
 
-    // The render timer: a frame when one is asked for, then the keyboard poll, on each idle pass.
-    renderTimer_.OnRender = [this] { TimerRender(); };
-    renderTimer_.OnAppIdle = [this] { TimerAppIdle(); };
-    renderTimer_.SetFPS(100);
-    renderTimer_.SetMayRender(true);
-    idleLoop_ = new IdleLoop(renderTimer_, this);
-    // In debug mode the caption's frame rate falls to what is really drawn when the frames stop;
-    // once a second is enough for a number shown once a second.
-    debugCaption_ = new QTimer(this);
-    debugCaption_->setInterval(1000);
-    connect(debugCaption_, &QTimer::timeout, this, &TMainForm::RefreshDebugCaption);
-
-    // The GL context comes with the panel when it is first shown; InitializeGL then sets the
-    // initial state and applies what the settings below put into the controls.
-    TControlSettings controls;
-    ReadSettings(ProfileFile::Load(state_.ConfigPath()), decimalSeparator_, state_.ViewerSettings,
-                 controls);
-    blend_->setChecked(controls.blend_Checked);
-    notequal_->setChecked(controls.notequal_Checked);
-    resetCamera_->setChecked(controls.Reset_Camera_Checked);
-    fovValue_->setValue(controls.FOV_Value);
-    camInert_->setValue(controls.cam_inert);
-    move(controls.left, controls.top);
-    resize(controls.width, controls.height);
-    // Never larger than the screen's room (a setting from a larger screen, or a damaged one).
-    if (const QScreen* room = screen()) {
-        const QSize most = room->availableGeometry().size();
-        resize(std::min(width(), most.width()), std::min(height(), most.height()));
-    }
-    nToolBar_->setChecked(controls.show_ToolBar);
-    nStatusBar_->setChecked(controls.show_StatusBar);
-    n28_->setChecked(controls.Smoothing);
-
-    controlBarTop_->setVisible(nToolBar_->isChecked());
-    statusBar()->setVisible(nStatusBar_->isChecked());
-
-    if (n28_->isChecked()) renderPanel_->WithContext([] { EnableSmoothing(); });
-
+    StartFramePacing();
+    // The GL context comes with the panel when it is first shown; InitializeGL then sets up the
+    // frame with what the settings put into the controls.
+    ReadControlSettings();
     tools_->RelabelMainForm();
 
     SplitSettingsColors(state_.ViewerSettings);
     if (state_.ViewerSettings.get_debug_info) debugCaption_->start();
-    renderPanel_->WithContext([this] { SetClearColor(state_.ViewerSettings.bk_rgb); });
 
-    // Absolute and normalised, so that the folder list of next and previous can be built and a
-    // folder opened later through the dialog is recognised as the same one.
+    // The model named on the command line opens at once: the opening needs no GL, the first
+    // frame makes its textures. Absolute and normalised, so that the folder list of next and
+    // previous can be built and a folder opened later through the dialog is recognised as the
+    // same one.
     const std::string path = CommandLineModelPath(options_.parameters);
     std::error_code ec;
     if (!path.empty() && std::filesystem::exists(path, ec)) OpenModelFile(path);
@@ -208,56 +172,6 @@ bool TMainForm::InitDirectInput() {
     keyboard_.Free();
     startFailed_ = true;
     return false;
-}
-
-void TMainForm::InitializeGL() {
-    SetInitialGLState(renderPanel_->width(), renderPanel_->height(), false);
-    if (blend_->isChecked()) ApplyBlend(true);
-    if (notequal_->isChecked()) ApplyNotEqual(true);
-    if (fovValue_->value() != 85) SetProjection(fovValue_->value());
-    if (showOnlyLine_->isChecked()) ApplyShowOnlyLine(true);
-    if (n28_->isChecked()) EnableSmoothing();
-    SetClearColor(state_.ViewerSettings.bk_rgb);
-    if (toolButtonLight_->isChecked()) SetLights(true, state_.ViewerSettings.light_count);
-    if (toolButtonFog_->isChecked()) SetFog(true, state_.ViewerSettings);
-    // The model named on the command line opens once the context exists to take its textures.
-    if (!pendingModelPath_.empty()) {
-        QTimer::singleShot(0, this,
-                           [this] { OpenModelFile(std::exchange(pendingModelPath_, {})); });
-    }
-}
-
-TControlSettings TMainForm::ControlSettings() const {
-    TControlSettings c;
-    c.blend_Checked = blend_->isChecked();
-    c.notequal_Checked = notequal_->isChecked();
-    c.Reset_Camera_Checked = resetCamera_->isChecked();
-    c.FOV_Value = fovValue_->value();
-    c.cam_inert = camInert_->value();
-    c.top = y();
-    c.left = x();
-    c.width = width();
-    c.height = height();
-    c.show_ToolBar = nToolBar_->isChecked();
-    c.show_StatusBar = nStatusBar_->isChecked();
-    c.Smoothing = n28_->isChecked();
-    return c;
-}
-
-// Shutdown: every setting to config.cfg, the working copy of the model removed.
-void TMainForm::FormClose() {
-    const std::filesystem::path path = state_.ConfigPath();
-    ProfileFile config = ProfileFile::Load(path);
-    WriteSettings(config, decimalSeparator_, state_.ViewerSettings, ControlSettings());
-    try {
-        CreateFolderFor(path);
-        config.Save(path);
-    } catch (const ProfileWriteError&) {
-        ShowMessage(kErrorCaption, LocalMessage(state_, msg::kSettingsNotSaved, {path.string()}),
-                    MessageIcon::Error);
-    }
-    std::error_code ignored;
-    std::filesystem::remove(state_.Locations().WorkFolder / "model.ogf", ignored);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
@@ -280,27 +194,6 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-bool TMainForm::IdlePassesRunning() const {
-    return idleLoop_ != nullptr && idleLoop_->Running();
-}
-
-void TMainForm::changeEvent(QEvent* event) {
-    QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && idleLoop_ != nullptr) {
-        idleLoop_->SetWindowShown(isVisible() && !isMinimized());
-    }
-}
-
-void TMainForm::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    if (idleLoop_ != nullptr) idleLoop_->SetWindowShown(!isMinimized());
-}
-
-void TMainForm::hideEvent(QHideEvent* event) {
-    QMainWindow::hideEvent(event);
-    if (idleLoop_ != nullptr) idleLoop_->SetWindowShown(false);
-}
-
 void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
     if (event->mimeData()->hasUrls()) event->acceptProposedAction();
 }
@@ -312,121 +205,6 @@ void TMainForm::dropEvent(QDropEvent* event) {
     }
     event->acceptProposedAction();
     FormDropFiles(files);
-}
-
-void TMainForm::RequestFrame() {
-    if (idleLoop_ != nullptr) idleLoop_->RequestFrame();
-}
-
-void TMainForm::TimerRender() {
-    renderPanel_->update();
-}
-
-void TMainForm::RefreshDebugCaption() {
-    if (!state_.ViewerSettings.get_debug_info || !state_.ModelLoaded) return;
-    if (CloseFrameWindow(frameRate_)) setWindowTitle(ToQt(DebugCaption(frameRate_.MeasuredFPS)));
-}
-
-// After every frame: the keyboard, then the arrow keys while a model is shown.
-void TMainForm::TimerAppIdle() {
-    if (keyboardLost_) return;
-    if (!keyboard_.Poll()) {
-        keyboardLost_ = true;  // the message box's own loop runs further idle passes
-        ShowMessage(kErrorCaption, LocalMessage(state_, msg::kKeyboardLost), MessageIcon::Error);
-        close();
-        return;
-    }
-    if (!state_.ModelLoaded) return;
-    ApplyArrowKeys(state_.CameraState, keyboard_.KeyState());
-    // A held arrow key moves the camera on every pass: the frames go on until it is released.
-    const TKeyState& keys = keyboard_.KeyState();
-    for (std::uint8_t key : {kKeyUp, kKeyDown, kKeyLeft, kKeyRight}) {
-        if (keys[key] == kKeyPressed) {
-            RequestFrame();
-            break;
-        }
-    }
-}
-
-void TMainForm::PaintFrame() {
-    ++framesDrawn_;
-    FrameView view;
-    view.clientWidth = renderPanel_->width();
-    view.clientHeight = renderPanel_->height();
-    view.blendChecked = blend_->isChecked();
-    FrameHooks hooks;
-    hooks.ApplyDrags = [this] { ApplyDrags(state_.CameraState, state_.DragState); };
-    hooks.SetCaption = [this](const std::string& caption) { setWindowTitle(ToQt(caption)); };
-    hooks.DrawModel = [this] {
-        if (!state_.CurrentModel) return;
-        ModelAnimation* animation = state_.Animation.get();
-        const bool lighting = toolButtonLight_->isChecked();
-        DrawModel(*state_.CurrentModel,
-                  animation != nullptr ? animation->Posed(lighting) : std::span<const PosedMesh>{});
-        if (animation != nullptr && state_.ShowBones) DrawAnimationBones(*animation);
-    };
-    AdvanceMotion();
-    RenderFrame(state_, view, frameRate_, hooks);
-}
-
-// --- UiPort -----------------------------------------------------------------------------------
-
-QObject* TMainForm::Component(std::string_view name) const {
-    return findChild<QObject*>(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
-}
-
-void TMainForm::ShowMessage(std::string_view caption, std::string_view text, MessageIcon icon) {
-    if (options_.dialogs != nullptr) return options_.dialogs->ShowMessage(caption, text, icon);
-    QtShowMessage(this, DisplayedCaption(state_, caption, icon == MessageIcon::Error), text, icon);
-}
-
-std::optional<std::string> TMainForm::AskOpenFile(std::string_view title, std::string_view filter) {
-    if (options_.dialogs != nullptr) return options_.dialogs->AskOpenFile(title, filter);
-    return QtAskOpenFile(this, title, filter);
-}
-
-std::optional<std::string> TMainForm::AskSaveFile(std::string_view title, std::string_view filter,
-                                                  std::string_view defaultExtension) {
-    if (options_.dialogs != nullptr) {
-        return options_.dialogs->AskSaveFile(title, filter, defaultExtension);
-    }
-    return QtAskSaveFile(this, title, filter, defaultExtension);
-}
-
-std::optional<std::string> TMainForm::AskFolder(std::string_view title) {
-    if (options_.dialogs != nullptr) return options_.dialogs->AskFolder(title);
-    return QtAskFolder(this, title);
-}
-
-std::optional<std::uint32_t> TMainForm::AskColor(std::uint32_t current) {
-    if (options_.dialogs != nullptr) return options_.dialogs->AskColor(current);
-    return QtAskColor(this, current);
-}
-
-void TMainForm::SetCommandEnabled(std::string_view name, bool enabled) {
-    QObject* c = Component(name);
-    if (auto* action = qobject_cast<QAction*>(c)) {
-        action->setEnabled(enabled);
-    } else if (auto* widget = qobject_cast<QWidget*>(c)) {
-        widget->setEnabled(enabled);
-    }
-}
-
-bool TMainForm::IsCommandEnabled(std::string_view name) const {
-    QObject* c = Component(name);
-    if (auto* action = qobject_cast<QAction*>(c)) return action->isEnabled();
-    if (auto* widget = qobject_cast<QWidget*>(c)) return widget->isEnabled();
-    return false;
-}
-
-void TMainForm::SetStatusText(int panel, std::string_view text) {
-    if (panel < 0 || panel >= static_cast<int>(statusPanels_.size())) return;
-    statusPanels_[static_cast<std::size_t>(panel)]->setText(ToQt(text));
-}
-
-std::string TMainForm::StatusText(int panel) const {
-    if (panel < 0 || panel >= static_cast<int>(statusPanels_.size())) return {};
-    return FromQt(statusPanels_[static_cast<std::size_t>(panel)]->text());
 }
 
 // --- Commands ---------------------------------------------------------------------------------
@@ -450,123 +228,6 @@ void TMainForm::textures1Click() {
 
 void TMainForm::meshes1Click() {
     ChooseMeshesFolder(state_, *this);
-}
-
-void TMainForm::BackgroundColorClick() {
-    const std::optional<std::uint32_t> color = AskColor(state_.ViewerSettings.bk_color);
-    if (!color) return;
-    state_.ViewerSettings.bk_color = *color;
-    state_.ViewerSettings.bk_rgb = SplitColor(*color);
-    renderPanel_->WithContext([this] { SetClearColor(state_.ViewerSettings.bk_rgb); });
-    RequestFrame();
-}
-
-void TMainForm::blendClick() {
-    renderPanel_->WithContext([this] { ApplyBlend(blend_->isChecked()); });
-}
-
-void TMainForm::notequalClick() {
-    renderPanel_->WithContext([this] { ApplyNotEqual(notequal_->isChecked()); });
-}
-
-void TMainForm::show_only_lineClick() {
-    renderPanel_->WithContext([this] { ApplyShowOnlyLine(showOnlyLine_->isChecked()); });
-}
-
-void TMainForm::ToolButtonLightClick() {
-    renderPanel_->WithContext(
-        [this] { SetLights(toolButtonLight_->isChecked(), state_.ViewerSettings.light_count); });
-}
-
-void TMainForm::ToolButtonFogClick() {
-    renderPanel_->WithContext(
-        [this] { SetFog(toolButtonFog_->isChecked(), state_.ViewerSettings); });
-}
-
-// --- Motions ------------------------------------------------------------------------------------
-
-void TMainForm::AfterModelChange() {
-    const ModelAnimation* animation = state_.Animation.get();
-    const bool skeleton = state_.ModelLoaded && animation != nullptr;
-    const bool motions = skeleton && !animation->Motions().empty();
-    SetCommandEnabled("OpenMotion", skeleton);
-    for (const char* command : {"MotionPlay", "MotionBack", "MotionForward"}) {
-        SetCommandEnabled(command, motions);
-    }
-    animation_->ModelChanged();
-    if (skeleton && !state_.MissingMotionFiles.empty()) {
-        ShowStatusNote(ToQt(MissingMotionFilesNote(state_)));
-    }
-    if (motions) {
-        if (auto* section = findChild<CollapsibleSection*>("mx3DSPanelAnim")) {
-            section->setExpanded(true);
-        }
-    }
-    MotionChanged();
-    // A level is hundreds of metres across: it opens framed whole, whatever the camera was.
-    if (state_.ModelLoaded && state_.CurrentModel && state_.CurrentModel->Level) FitToViewClick();
-}
-
-void TMainForm::MotionChanged() {
-    RequestFrame();
-}
-
-void TMainForm::AdvanceMotion() {
-    ModelAnimation* animation = state_.Animation.get();
-    if (animation == nullptr || !animation->Play().Playing()) {
-        lastMotionTick_.reset();
-        return;
-    }
-    const double now =
-        options_.motionClock
-            ? options_.motionClock()
-            : std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-                  .count();
-    Playback& playback = animation->Play();
-    const bool moved = lastMotionTick_ && playback.Advance(now - *lastMotionTick_);
-    lastMotionTick_ = now;
-    if (moved || !playback.Playing()) animation_->ShowPlayback();
-    // The next frame follows while the motion plays; at rest nothing more is drawn.
-    if (playback.Playing()) RequestFrame();
-}
-
-void TMainForm::OpenMotionClick() {
-    const std::optional<std::string> chosen = AskOpenFile("", kMotionFileFilter);
-    if (!chosen || chosen->empty()) return;
-    OpenMotionFile(state_, *this, *chosen);
-    AfterModelChange();
-    // The single-key commands (Space, ",", ".", F) answer at once, without a click on the view.
-    renderPanel_->setFocus(Qt::OtherFocusReason);
-}
-
-void TMainForm::MotionPlayClick() {
-    ModelAnimation* animation = state_.Animation.get();
-    if (animation == nullptr) return;
-    if (animation->Current() < 0) animation->Select(0);
-    animation->Play().TogglePlaying();
-    animation_->ShowPlayback();
-    MotionChanged();
-}
-
-void TMainForm::StepMotion(int delta) {
-    ModelAnimation* animation = state_.Animation.get();
-    if (animation == nullptr) return;
-    if (animation->Current() < 0) animation->Select(0);
-    animation->Play().Step(delta);
-    animation_->ShowPlayback();
-    MotionChanged();
-}
-
-void TMainForm::MotionBackClick() {
-    StepMotion(-1);
-}
-
-void TMainForm::MotionForwardClick() {
-    StepMotion(1);
-}
-
-void TMainForm::FOV_ValueChange() {
-    renderPanel_->WithContext([this] { SetProjection(fovValue_->value()); });
 }
 
 void TMainForm::SMD1Click() {
@@ -651,10 +312,6 @@ void TMainForm::close_allClick() {
 }
 
 void TMainForm::OpenModelFile(const std::string& path) {
-    if (!renderPanel_->isValid()) {
-        pendingModelPath_ = path;
-        return;
-    }
     modelOpening_->OpenModelFile(path);
     AfterModelChange();
 }

@@ -33,7 +33,8 @@ class CollapsibleSection;
 struct MainCommand;
 struct ExportResult;
 class IdleLoop;
-class PanelTextureBackend;
+class ViewerFrame;
+struct FrameSwitches;
 class QtExportProgress;
 class ToolWindows;
 class RenderPanel;
@@ -187,10 +188,15 @@ class TMainForm : public QMainWindow, public UiPort {
     bool InitDirectInput();
     // The main window's client area as it shows now, viewport included.
     QImage ClientPicture();
+    // Settings (MainFormSettings.cpp): config.cfg into the controls, and the controls' values.
     void ReadControlSettings();
     TControlSettings ControlSettings() const;
-    // The GL state that start-up leaves, made once the panel's context exists.
+    // The viewport (MainFormViewport.cpp): the frame set up once the panel's context exists, with
+    // the drawing switches the controls show.
     void InitializeGL();
+    FrameSwitches Switches() const;
+    // Frame pacing (MainFormFramePacing.cpp).
+    void StartFramePacing();
     void TimerRender();
     void TimerAppIdle();
     void RefreshDebugCaption();
@@ -223,11 +229,11 @@ class TMainForm : public QMainWindow, public UiPort {
     IdleLoop* idleLoop_ = nullptr;
     QTimer* debugCaption_ = nullptr;
     std::int64_t framesDrawn_ = 0;
-    // Model opening and navigation, with textures made in the viewport's context.
-    std::unique_ptr<PanelTextureBackend> panelTextures_;
+    // Model opening and navigation; the model's textures are made in the viewport's context
+    // when a frame draws it.
     std::unique_ptr<ModelOpening> modelOpening_;
-    // A model named on the command line waits for the viewport's context.
-    std::string pendingModelPath_;
+    // The viewer's one frame set-up, drawing in the panel's context.
+    std::unique_ptr<ViewerFrame> frame_;
     std::unique_ptr<QtExportProgress> exportProgress_;
     std::unique_ptr<SmdExport> smdExport_;
     // glTF and OBJ export, each with its own progress texts.

@@ -15,6 +15,8 @@ constexpr MessageText kAll[] = {
     msg::kModelUnreadable,
     msg::kModelRefused,
     msg::kModelIsFolder,
+    msg::kPictureNoSuchFile,
+    msg::kPictureIsFolder,
     msg::kLevelsFilter,
     msg::kSettingsNotSaved,
     msg::kTexturesFolderTitle,

@@ -30,6 +30,10 @@ inline constexpr MessageText kModelUnreadable{"model_unreadable",
 inline constexpr MessageText kModelRefused{
     "model_refused", "Файл модели повреждён или его формат не поддерживается:\r%s"};
 inline constexpr MessageText kModelIsFolder{"model_is_folder", "Это папка, а не файл модели:\r%s"};
+// A picture without a window (`kestrel --output`): its model path is printed first, then why.
+inline constexpr MessageText kPictureNoSuchFile{"picture_no_such_file", "%s: нет такого файла"};
+inline constexpr MessageText kPictureIsFolder{"picture_is_folder",
+                                              "%s: это папка, а не файл модели"};
 // The open dialog's entry for game levels, beside the models'.
 inline constexpr MessageText kLevelsFilter{"levels_filter", "Уровни (level)"};
 // Settings.

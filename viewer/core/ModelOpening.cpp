@@ -93,9 +93,8 @@ std::vector<std::string> ListModelFolder(const std::string& folder) {
     return names;
 }
 
-ModelOpening::ModelOpening(ViewerState& state, UiPort& ui, TextureBackend& textures,
-                           ModelOpeningHooks hooks)
-    : state_(state), ui_(ui), textures_(textures), hooks_(std::move(hooks)) {}
+ModelOpening::ModelOpening(ViewerState& state, UiPort& ui, ModelOpeningHooks hooks)
+    : state_(state), ui_(ui), hooks_(std::move(hooks)) {}
 
 void ModelOpening::OpenModelFile(const std::string& path) {
     std::error_code ec;
@@ -128,7 +127,7 @@ void ModelOpening::OpenModelFile(const std::string& path) {
     try {
         loaded = LoadModel({path, state_.ViewerSettings.textures,
                             state_.UseReplacedPaths ? &state_.TexturePathTable : nullptr,
-                            textures_.MaxTextureSide()});
+                            state_.MaxTextureSide});
     } catch (const std::exception& e) {
         // The loader changes nothing before it refuses a file, so the new model is still empty.
         // Its own reason is for engineers (English); the user reads the language file's text.
@@ -195,7 +194,7 @@ std::string ModelOpening::RefusalText(const ModelError* refusal, ModelErrorKind 
     return text;
 }
 
-// Copies what the loader read into the state, makes the textures it found and decides which
+// Copies what the loader read into the state, reports the textures it decoded and decides which
 // commands the model allows.
 void ModelOpening::TakeModel(ModelLoadResult& loaded) {
     TOGFModel& model = *state_.CurrentModel;
@@ -224,14 +223,10 @@ void ModelOpening::TakeModel(ModelLoadResult& loaded) {
             state_.TextureNameList.push_back(mesh.TextureName);
             state_.TexturePathTable[k] = mesh.TexturePath;
         }
-        if (mesh.TextureOfMesh && *mesh.TextureOfMesh < model.Materials.size()) {
-            // A level's mesh whose texture an earlier mesh made.
-            mesh.Material.Texture = model.Materials[*mesh.TextureOfMesh].Texture;
-        } else {
-            std::uint32_t texture = 0;
-            const TextureLoadResult upload = UploadTexture(mesh.Texture, textures_, texture);
-            mesh.Material.Texture = upload.loaded() ? texture : 0;
-            ui_.SetStatusText(1, ui_.StatusText(1) + TextureStatusText(mesh.Texture.File, upload));
+        // A level's mesh that shares an earlier mesh's texture was reported with that one.
+        if (!mesh.TextureOfMesh) {
+            ui_.SetStatusText(
+                1, ui_.StatusText(1) + TextureStatusText(mesh.Texture.File, mesh.TextureLoad));
             state_.LoadedTextureFiles.Add(mesh.Texture.File);
         }
         if (mesh.Texture.Exists) ui_.SetCommandEnabled("N12", true);

@@ -10,7 +10,6 @@ namespace kestrel {
 class ModelError;
 enum class ModelErrorKind;
 struct ModelLoadResult;
-class TextureBackend;
 class UiPort;
 class ViewerState;
 
@@ -34,9 +33,9 @@ struct ModelOpeningHooks {
 // previous, reload - ends in OpenModelFile; CloseAll returns the viewer to its empty state.
 class ModelOpening {
   public:
-    // The texture backend needs the viewport's GL context current while a model opens.
-    ModelOpening(ViewerState& state, UiPort& ui, TextureBackend& textures,
-                 ModelOpeningHooks hooks = {});
+    // No GL is needed: the model's textures come decoded, the viewport makes them in GL when it
+    // draws the model.
+    ModelOpening(ViewerState& state, UiPort& ui, ModelOpeningHooks hooks = {});
 
     // Opens the model file at `path` (used as given). A file the loader refuses is reported in
     // one message box and leaves the viewer empty: no model drawn, the model commands disabled,
@@ -68,7 +67,6 @@ class ModelOpening {
 
     ViewerState& state_;
     UiPort& ui_;
-    TextureBackend& textures_;
     ModelOpeningHooks hooks_;
 };
 

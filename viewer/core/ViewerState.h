@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "textures/DdsHeader.h"
 #include "viewer/core/CameraControl.h"
 #include "viewer/core/CameraState.h"
 #include "viewer/core/FileLocations.h"
@@ -55,6 +57,9 @@ class ViewerState {
     TTexturePathTable TexturePathTable;
     bool UseReplacedPaths = false;
     TLoadedTextureFiles LoadedTextureFiles;
+    // The largest texture side the loader's gate lets through: GL's limit, which the viewport
+    // sets once its context exists (a model opened before that is gated at the format's cap).
+    std::uint32_t MaxTextureSide = kDdsMaxSide;
 
     // The *.ogf files of ModelFolder in listing order, for next / previous.
     std::vector<std::string> ModelFolderList;

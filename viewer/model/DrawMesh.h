@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "viewer/model/ModelTexture.h"
+
 namespace kestrel {
 
 // GL reads the file's records and indices as they lie in memory.
@@ -29,8 +31,8 @@ struct MeshArrays {
 };
 
 // One mesh of the shown model: a view into the file's bytes, which the model owns, plus its
-// texture (0 when the texture did not load). The vertex records are the file's, in its layout;
-// the indices are the full detail's, from its first index.
+// decoded texture (null when the texture did not load). The vertex records are the file's, in its
+// layout; the indices are the full detail's, from its first index.
 struct TMaterial {
     const std::byte* Records = nullptr;  // VertexCount records of RecordSize bytes
     std::uint32_t RecordSize = 0;
@@ -40,7 +42,10 @@ struct TMaterial {
     std::int32_t VertexCount = 0;
     const std::byte* IndexBytes = nullptr;  // IndexCount uint16, each below VertexCount
     std::int32_t IndexCount = 0;
-    std::uint32_t Texture = 0;
+    ModelTexturePtr Texture;
+
+    // The GL texture to bind: 0 while there is none (not loaded, or not made yet).
+    std::uint32_t GlTexture() const { return Texture ? Texture->GlName : 0; }
 
     // The file's own arrays of this mesh. The model is lit with GL's one current normal, as it
     // has always been drawn, so no normal array is given; Normal() reads a record's normal.

@@ -71,9 +71,12 @@ void LoadLevel(const ModelLoadRequest& request, ogf::FileBytes levelBytes,
         const auto [first, added] = firstWith.try_emplace(mesh.TexturePath, result.Meshes.size());
         if (added) {
             mesh.Texture = FindTexture(mesh.TexturePath, request.MaxTextureSide, folders);
+            mesh.TextureLoad = DecodeTexture(mesh.Texture, m.Texture);
+            mesh.Texture.Dds.bytes = {};  // decoded: the file's bytes are not needed again
             if (!mesh.Texture.Exists) missingNames.push_back(mesh.TextureName);
         } else {
             mesh.TextureOfMesh = first->second;
+            m.Texture = result.Meshes[first->second].Material.Texture;
             mesh.Texture.File = result.Meshes[first->second].Texture.File;
             mesh.Texture.Exists = result.Meshes[first->second].Texture.Exists;
         }

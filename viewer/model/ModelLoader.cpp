@@ -77,6 +77,7 @@ ModelLoadResult LoadModel(const ModelLoadRequest& request) {
     for (std::size_t k = 0; k < parsed.Meshes.size(); ++k) {
         ParsedMesh& mesh = parsed.Meshes[k];
         LoadedMesh out;
+        out.Material = mesh.Mesh;
         out.TextureName = std::move(mesh.TextureName);
         out.VertexFormat = mesh.VertexFormat;
         out.TexturePath =
@@ -84,7 +85,8 @@ ModelLoadResult LoadModel(const ModelLoadRequest& request) {
                 ? (k < request.ReplacedPaths->size() ? (*request.ReplacedPaths)[k] : std::string())
                 : ModelTexturePath(request.TexturesFolder, out.TextureName);
         out.Texture = FindTexture(out.TexturePath, request.MaxTextureSide, folders);
-        out.Material = mesh.Mesh;
+        out.TextureLoad = DecodeTexture(out.Texture, out.Material.Texture);
+        out.Texture.Dds.bytes = {};  // decoded: the file's bytes are not needed again
         result.Meshes.push_back(std::move(out));
     }
     if (parsed.FirstBoneName) result.BoneNames.push_back(std::move(*parsed.FirstBoneName));

@@ -22,11 +22,16 @@ namespace kestrel {
 struct LoadedMesh {
     std::string TextureName;  // as read from the file
     std::uint32_t VertexFormat = 0;
-    TMaterial Material;  // a view into the result's bytes; its texture is made by whoever shows it
+    // A view into the result's bytes, with its texture decoded (null when it did not load); the
+    // GL texture is made by the viewport that draws it.
+    TMaterial Material;
     std::string TexturePath;  // the composed path, or the replaced one when those were asked for
+    // The file found for the texture (its bytes are let go once decoded) and how its loading
+    // ended.
     TextureFinding Texture;
-    // A level's meshes that share a texture take that of the first mesh with it (its index);
-    // only that one's Texture holds the file's bytes.
+    TextureLoadResult TextureLoad;
+    // A level's meshes that share a texture take that of the first mesh with it (its index):
+    // they share its decoded texture, and only that one's TextureLoad tells how it loaded.
     std::optional<std::size_t> TextureOfMesh;
 };
 
@@ -61,7 +66,8 @@ struct ModelLoadRequest {
 };
 
 // Reads the model file, or a game level's `level` file with the level.geom beside it
-// (LevelLoader.h), and looks up and gates each mesh's texture. A missing file gives a result with
+// (LevelLoader.h), and looks up, gates and decodes each mesh's texture. No GL: the result can be
+// read before any window exists. A missing file gives a result with
 // FileFound false. A file that cannot be read safely throws ModelError naming the file; another
 // file of a game level (level.geom, ...) is refused as one (ModelErrorKind::kGameLevel).
 ModelLoadResult LoadModel(const ModelLoadRequest& request);

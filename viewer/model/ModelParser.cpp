@@ -1,24 +1,12 @@
 #include "viewer/model/ModelParser.h"
 
-#include <cstring>
-#include <unordered_map>
-
 #include "ogf/Format.h"
+#include "ogf/Motion.h"
 #include "viewer/model/ModelError.h"
 
 namespace kestrel {
 
 namespace {
-
-// The bytes of a block before its first NUL (all of them when there is none).
-std::string NameBeforeNul(ogf::Bytes block) {
-    const char* begin = reinterpret_cast<const char*>(block.data());
-    const void* nul = std::memchr(begin, 0, block.size());
-    const std::size_t len = nul == nullptr
-                                ? block.size()
-                                : static_cast<std::size_t>(static_cast<const char*>(nul) - begin);
-    return std::string(begin, len);
-}
 
 ParsedMesh MeshViewOf(const ogf::Visual& mesh) {
     ParsedMesh out;
@@ -37,29 +25,6 @@ ParsedMesh MeshViewOf(const ogf::Visual& mesh) {
     view.IndexBytes = mesh.indices.bytes.data() + ogf::kIndexSize * mesh.FirstDrawIndex();
     view.IndexCount = static_cast<std::int32_t>(mesh.DrawIndexCount());
     return out;
-}
-
-// Motion names are information only: a damaged motion chunk gives the names read before the
-// damage and never refuses the model. One walk finds the first chunk of each identifier; looking
-// each motion up from the start would take time growing with the square of the chunk count.
-std::vector<std::string> MotionNamesOf(ogf::Bytes motions) {
-    std::vector<std::string> names;
-    std::unordered_map<std::uint32_t, ogf::Bytes> firstOfId;
-    try {
-        ogf::ByteReader r(motions, "motions");
-        while (!r.eof()) {
-            const ogf::Chunk motion = r.next_chunk("motion");
-            firstOfId.emplace(motion.id, motion.content);
-        }
-    } catch (const ogf::FormatError&) {
-        // The motions before the damage still count.
-    }
-    for (std::uint32_t id = ogf::kFirstMotionId;; ++id) {
-        const auto motion = firstOfId.find(id);
-        if (motion == firstOfId.end()) break;
-        names.push_back(NameBeforeNul(motion->second));
-    }
-    return names;
 }
 
 }  // namespace
@@ -82,7 +47,9 @@ ParsedModel ParseModel(ogf::Bytes data, const std::string& fileName) {
         out.Meshes.push_back(MeshViewOf(*mesh));
     }
     if (!model.bones.empty()) out.FirstBoneName = model.bones.front().name;
-    if (model.motions) out.MotionNames = MotionNamesOf(*model.motions);
+    // Motion names are information only: a damaged motion chunk gives the names read before the
+    // damage and never refuses the model.
+    if (model.motions) out.MotionNames = ogf::ListMotionNames(*model.motions, fileName);
     out.Source = std::move(model);
     return out;
 }

@@ -35,16 +35,18 @@ std::string TextureStatusText(const std::string& file, const TextureLoadResult& 
            " ";
 }
 
-TextureLoadResult UploadTexture(const TextureFinding& found, TextureBackend& backend,
-                                std::uint32_t& texture) {
+TextureLoadResult DecodeTexture(const TextureFinding& found, ModelTexturePtr& texture) {
     TextureLoadResult result;
     if (!found.Dds.readable) {
         result.error = kCouldNotOpenFile;
     } else if (!found.Dds.check.accepted()) {
         result.refusal = found.Dds.check.refusal;
     } else {
-        const RgbaImage image = DecodeDdsLevel(found.Dds.bytes, found.Dds.check.image, 0, 0);
-        if (!image.empty()) texture = backend.MakeTexture(found.File, image);
+        RgbaImage image = DecodeDdsLevel(found.Dds.bytes, found.Dds.check.image, 0, 0);
+        if (!image.empty()) {
+            texture = std::make_shared<ModelTexture>(
+                ModelTexture{.File = found.File, .Image = std::move(image)});
+        }
     }
     return result;
 }

@@ -9,8 +9,8 @@
 #include "textures/DdsFile.h"
 #include "textures/TextureFiles.h"
 #include "textures/TextureLoadResult.h"
+#include "viewer/model/ModelTexture.h"
 #include "viewer/model/PathParts.h"
-#include "viewer/model/TextureBackend.h"
 
 namespace kestrel {
 
@@ -28,14 +28,14 @@ TextureFinding FindTexture(const std::string& path, std::uint32_t maxSide);
 // The same, looking up through `folders`.
 TextureFinding FindTexture(const std::string& path, std::uint32_t maxSide, TextureFolders& folders);
 
-// A texture's entry in status panel 1 once its upload ended with `result`: the file's name, or
+// A texture's entry in status panel 1 once its loading ended with `result`: the file's name, or
 // for a refused texture the refusal message in its place, followed by a space.
 std::string TextureStatusText(const std::string& file, const TextureLoadResult& result);
 
-// Decodes the top level of a texture that the gate accepted and makes its GL texture through the
-// backend. Sets `texture` only when the result is loaded(); a file that cannot be read gives the
-// error code 0x050A (could not open), a refused one its refusal, and neither reaches the backend.
-TextureLoadResult UploadTexture(const TextureFinding& found, TextureBackend& backend,
-                                std::uint32_t& texture);
+// Decodes the top level of a texture that the gate accepted into `texture` (a new one; left as it
+// is otherwise). A file that cannot be read gives the error code 0x050A (could not open), a
+// refused one its refusal, and neither reaches the decoder. No GL: the viewport makes the GL
+// texture when it draws.
+TextureLoadResult DecodeTexture(const TextureFinding& found, ModelTexturePtr& texture);
 
 }  // namespace kestrel

@@ -48,4 +48,9 @@ std::uint32_t GlTextureBackend::MakeTexture(const std::string&, const RgbaImage&
     return texture;
 }
 
+void GlTextureBackend::FreeTexture(std::uint32_t texture) {
+    const GLuint name = texture;
+    glDeleteTextures(1, &name);
+}
+
 }  // namespace kestrel

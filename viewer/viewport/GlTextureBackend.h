@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "viewer/model/TextureBackend.h"
+#include "viewer/viewport/TextureBackend.h"
 
 namespace kestrel {
 
@@ -23,6 +23,7 @@ class GlTextureBackend final : public TextureBackend {
     // first as GL counts them, and builds its mipmaps. 0 when the image is empty, its byte count
     // is not its sides' or a side is past MaxTextureSide.
     std::uint32_t MakeTexture(const std::string& file, const RgbaImage& image) override;
+    void FreeTexture(std::uint32_t texture) override;
 
   private:
     std::uint32_t maxTextureSide_;

@@ -101,7 +101,7 @@ void DrawModel(const TOGFModel& model, std::span<const PosedMesh> posed,
         }
         const std::size_t floats = std::size_t(m.VertexCount) * 3;
         const bool isPosed = k < posed.size() && posed[k].positions.size() == floats;
-        if (m.Texture == 0 && untextured == UntexturedLook::kShaded) {
+        if (m.GlTexture() == 0 && untextured == UntexturedLook::kShaded) {
             MeshArrays arrays = m.Arrays();
             arrays.normals = m.Records == nullptr ? nullptr : m.Records + m.NormalOffset;
             arrays.normalStride = static_cast<int>(m.RecordSize);
@@ -118,7 +118,7 @@ void DrawModel(const TOGFModel& model, std::span<const PosedMesh> posed,
             continue;
         }
         if (!isPosed) {
-            DrawMesh(m.Arrays(), m.Texture);
+            DrawMesh(m.Arrays(), m.GlTexture());
             continue;
         }
         MeshArrays arrays = m.Arrays();
@@ -130,7 +130,7 @@ void DrawModel(const TOGFModel& model, std::span<const PosedMesh> posed,
             arrays.normalStride = 0;
             glEnable(GL_NORMALIZE);
         }
-        DrawMesh(arrays, m.Texture);
+        DrawMesh(arrays, m.GlTexture());
         if (normals) glDisable(GL_NORMALIZE);
     }
 }

@@ -83,10 +83,25 @@ class ModelOpeningForm : public ::testing::Test {
     std::unique_ptr<TMainForm> form_;
 };
 
-TEST_F(ModelOpeningForm, AModelNamedOnTheCommandLineOpensTexturedOnceTheViewportExists) {
+TEST_F(ModelOpeningForm, AModelNamedOnTheCommandLineOpensAtStartAndIsTexturedByTheFirstFrame) {
     // A path with a space given without quotes arrives as two parameters.
     const std::string path = Model("a.ogf");
     const std::size_t space = path.find(' ');
+    {
+        // The opening needs no GL: the model is there before the window is shown.
+        TMainFormOptions options;
+        options.dialogs = &ui_;
+        options.fadeOutMs = 0;
+        options.decimalSeparator = '.';
+        options.parameters = {path.substr(0, space), path.substr(space + 1)};
+        TMainForm hidden(state_, options);
+        EXPECT_FALSE(hidden.Panel()->isValid()) << "no GL context yet";
+        EXPECT_TRUE(state_.ModelLoaded);
+        ASSERT_EQ(state_.CurrentModel->MaterialCount(), 2);
+        EXPECT_NE(state_.CurrentModel->Materials[0].Texture, nullptr) << "decoded";
+        EXPECT_EQ(state_.CurrentModel->Materials[0].GlTexture(), 0u) << "not made in GL yet";
+    }
+    state_.ModelLoaded = false;
     TMainForm& form = Open({path.substr(0, space), path.substr(space + 1)});
     ASSERT_TRUE(QTest::qWaitFor([&] { return state_.ModelLoaded; }, testing::kWaitLimitMs))
         << "the model named on the command line was not loaded";
@@ -95,8 +110,13 @@ TEST_F(ModelOpeningForm, AModelNamedOnTheCommandLineOpensTexturedOnceTheViewport
     EXPECT_EQ(form.StatusText(0), "Model: a.ogf");
     EXPECT_EQ(form.StatusText(1), "body.dds head.dds ");
     ASSERT_EQ(state_.CurrentModel->MaterialCount(), 2);
-    EXPECT_NE(state_.CurrentModel->Materials[0].Texture, 0u);
-    EXPECT_NE(state_.CurrentModel->Materials[1].Texture, 0u);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return state_.CurrentModel->Materials[0].GlTexture() != 0 &&
+                   state_.CurrentModel->Materials[1].GlTexture() != 0;
+        },
+        testing::kWaitLimitMs))
+        << "the first frame makes the textures in the viewport's context";
     EXPECT_EQ(ReadAll(program_ / "bin" / "model.ogf"), ReadAll(path));
     for (const char* c : {"N1", "refresh_model", "N16", "N17", "N19", "N20", "back", "forwardb",
                           "N12", "SMD1", "OBJ1", "GLTF1"}) {

@@ -1,10 +1,11 @@
 // A game level opened through the core as the window opens it, without a display: the level's
-// drawn visuals become meshes of the model form, textures are made once per texture, the
+// drawn visuals become meshes of the model form, textures are decoded once per texture, the
 // information window's facts are filled, and a missing level.geom is named.
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 
 #include "ogf/Level.h"
 #include "ogf_writer/Levels.h"
@@ -34,8 +35,7 @@ class LevelOpeningTest : public ::testing::Test {
     test::TempFolder program, files;
     ViewerState state{program.path()};
     testing::RecordingUiPort ui;
-    test::FakeTextureBackend textures;
-    ModelOpening opening{state, ui, textures};
+    ModelOpening opening{state, ui};
     ot::LevelSpec spec = ot::MakeSampleLevel();
     std::string level;
     ot::LevelFilesBytes bytes;  // what `read` points into
@@ -75,11 +75,17 @@ TEST_F(LevelOpeningTest, EveryDrawnVisualBecomesAMeshPlacedAndTexturedOnce) {
         }
     }
     // Each texture file is decoded once; the three trees share the bark's texture.
-    EXPECT_EQ(textures.loaded, (std::vector<std::string>{ground, bark}));
-    EXPECT_EQ(model.Materials[0].Texture, 100u);
-    EXPECT_EQ(model.Materials[1].Texture, 0u) << "level\\wall has no file";
-    EXPECT_EQ(model.Materials[4].Texture, 101u);
-    EXPECT_EQ(model.Materials[6].Texture, 101u);
+    ASSERT_NE(model.Materials[0].Texture, nullptr);
+    EXPECT_EQ(model.Materials[0].Texture->File, ground);
+    EXPECT_EQ(model.Materials[1].Texture, nullptr) << "level\\wall has no file";
+    ASSERT_NE(model.Materials[4].Texture, nullptr);
+    EXPECT_EQ(model.Materials[4].Texture->File, bark);
+    EXPECT_EQ(model.Materials[6].Texture, model.Materials[4].Texture) << "one decoded bark";
+    std::set<const ModelTexture*> decoded;
+    for (const TMaterial& m : model.Materials) {
+        if (m.Texture) decoded.insert(m.Texture.get());
+    }
+    EXPECT_EQ(decoded.size(), 2u) << "each texture file is decoded once";
 
     const TMInf& info = state.CurrentModelInfo;
     EXPECT_EQ(info.MeshCount, 7);

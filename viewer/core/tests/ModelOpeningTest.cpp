@@ -56,9 +56,8 @@ class ModelOpeningTest : public ::testing::Test {
     test::TempFolder program, files;
     ViewerState state{program.path()};
     testing::RecordingUiPort ui;
-    test::FakeTextureBackend textures;
     int modelsCreated = 0;
-    ModelOpening opening{state, ui, textures, ModelOpeningHooks{[this] { ++modelsCreated; }}};
+    ModelOpening opening{state, ui, ModelOpeningHooks{[this] { ++modelsCreated; }}};
 };
 
 TEST_F(ModelOpeningTest, NextAndPreviousStepThroughTheFolderWithoutWrapping) {
@@ -168,16 +167,21 @@ TEST_F(ModelOpeningTest, OpeningShowsTheModelAndLeavesAByteCopyForTheConverter) 
     EXPECT_EQ(modelsCreated, 1);
 }
 
-TEST_F(ModelOpeningTest, OpeningMakesEachFoundTextureAndFillsTheTables) {
+TEST_F(ModelOpeningTest, OpeningDecodesEachFoundTextureWithoutGlAndFillsTheTables) {
     const std::string body = files.Write("textures/sample/body.dds", test::TinyDds());
     const std::string head = files.Write("textures/sample/head.dds", test::TinyDds());
     const ot::ModelSpec spec = ot::MakeSampleModel();
     opening.OpenModelFile(Model("m/sample.ogf", ot::WriteModel(spec)));
 
     ASSERT_EQ(state.CurrentModel->MaterialCount(), 2);
-    EXPECT_EQ(state.CurrentModel->Materials[0].Texture, 100u);
-    EXPECT_EQ(state.CurrentModel->Materials[1].Texture, 101u);
-    EXPECT_EQ(textures.loaded, (std::vector<std::string>{body, head}));
+    // No GL context exists here: the textures wait decoded for the viewport.
+    for (const auto& [k, file] : {std::pair{0, body}, std::pair{1, head}}) {
+        const ModelTexturePtr& t = state.CurrentModel->Materials[std::size_t(k)].Texture;
+        ASSERT_NE(t, nullptr) << file;
+        EXPECT_EQ(t->File, file);
+        EXPECT_EQ(t->Image.width, 4u);
+        EXPECT_EQ(t->GlName, 0u);
+    }
     EXPECT_EQ(state.TextureNameList, (TStringList{"sample\\body", "sample\\head"}));
     EXPECT_EQ(state.TexturePathTable[0], body);
     EXPECT_EQ(state.TexturePathTable[1], head);
@@ -203,13 +207,12 @@ TEST_F(ModelOpeningTest, TextureCommandsFollowWhetherATextureFileExists) {
     opening.OpenModelFile(Model("m/a.ogf"));
     EXPECT_FALSE(ui.IsCommandEnabled("N12"));
     EXPECT_EQ(ui.StatusText(1), "skin.dds ");
-    EXPECT_TRUE(textures.loaded.empty());
+    EXPECT_EQ(state.CurrentModel->Materials[0].Texture, nullptr);
 
-    const std::string file = files.Write("textures/t/skin.dds", test::TinyDds());
-    textures.failing.insert(file);
+    const std::string file = files.Write("textures/t/skin.dds", test::TinyDds().substr(0, 150));
     opening.Reload();
     EXPECT_TRUE(ui.IsCommandEnabled("N12"));
-    EXPECT_EQ(state.CurrentModel->Materials[0].Texture, 0u);
+    EXPECT_EQ(state.CurrentModel->Materials[0].Texture, nullptr);
     EXPECT_EQ(state.LoadedTextureFiles.Files[0], file);
 }
 
@@ -266,9 +269,8 @@ TEST_F(ModelOpeningTest, AHostileTextureLeavesTheModelOpenUntexturedWithTheReaso
     EXPECT_TRUE(state.ModelLoaded);
     ASSERT_NE(state.CurrentModel, nullptr);
     ASSERT_EQ(state.CurrentModel->MaterialCount(), 1);
-    EXPECT_EQ(state.CurrentModel->Materials[0].Texture, 0u);
+    EXPECT_EQ(state.CurrentModel->Materials[0].Texture, nullptr) << "the decoder never saw it";
     EXPECT_EQ(state.CurrentModel->Materials[0].IndexCount, 3) << "the mesh is still drawn";
-    EXPECT_TRUE(textures.loaded.empty()) << "the decoder never saw the file";
     EXPECT_EQ(ui.StatusText(0), "Model: a.ogf");
     EXPECT_EQ(ui.StatusText(1),
               "Текстура skin.dds отклонена: размер 1431655766x3 больше допустимого 16384 ");
@@ -280,7 +282,7 @@ TEST_F(ModelOpeningTest, AHostileTextureLeavesTheModelOpenUntexturedWithTheReaso
     // The next opening with a good texture in its place shows it again.
     files.Write("textures/t/skin.dds", test::TinyDds());
     opening.Reload();
-    EXPECT_EQ(state.CurrentModel->Materials[0].Texture, 100u);
+    EXPECT_NE(state.CurrentModel->Materials[0].Texture, nullptr);
     EXPECT_EQ(ui.StatusText(1), "skin.dds ");
 }
 
@@ -294,7 +296,8 @@ TEST_F(ModelOpeningTest, ReplacedTexturesSurviveAReloadButNotAnotherFile) {
     opening.Reload();
     EXPECT_TRUE(state.UseReplacedPaths);
     EXPECT_TRUE(state.TextureNameList.empty());
-    EXPECT_EQ(textures.loaded.back(), replaced);
+    ASSERT_NE(state.CurrentModel->Materials[0].Texture, nullptr);
+    EXPECT_EQ(state.CurrentModel->Materials[0].Texture->File, replaced);
 
     opening.OpenModelFile(b);
     EXPECT_FALSE(state.UseReplacedPaths);

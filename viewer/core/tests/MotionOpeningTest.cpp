@@ -55,8 +55,7 @@ class MotionOpeningTest : public ::testing::Test {
     test::TempFolder program, files;
     ViewerState state{program.path()};
     testing::RecordingUiPort ui;
-    test::FakeTextureBackend textures;
-    ModelOpening opening{state, ui, textures};
+    ModelOpening opening{state, ui};
 };
 
 TEST_F(MotionOpeningTest, ReferencedMotionFilesJoinFromTheMeshesFolder) {

@@ -64,7 +64,13 @@ TEST_F(ModelLoad, GivesMeshesNamesAndTheTexturesItFound) {
         const LoadedMesh& m = r.Meshes[k];
         EXPECT_TRUE(m.Texture.Exists);
         EXPECT_TRUE(m.Texture.Dds.accepted()) << "the gate has read the texture";
-        EXPECT_EQ(m.Material.Texture, 0u) << "the loader makes no texture";
+        // Decoded without GL: the pixels wait for the viewport, which makes the GL texture.
+        ASSERT_NE(m.Material.Texture, nullptr) << "the loader decodes the texture";
+        EXPECT_TRUE(m.TextureLoad.loaded());
+        EXPECT_EQ(m.Material.Texture->File, k == 0 ? body : head);
+        EXPECT_EQ(m.Material.Texture->Image.width, 4u);
+        EXPECT_EQ(m.Material.Texture->Image.pixels.size(), 4u * 4u * 4u);
+        EXPECT_EQ(m.Material.Texture->GlName, 0u) << "the loader makes no GL texture";
         EXPECT_EQ(m.Material.VertexCount,
                   static_cast<std::int32_t>(spec.meshes[k].vertices.size()));
         EXPECT_EQ(m.Material.IndexCount, static_cast<std::int32_t>(spec.meshes[k].indices.size()));

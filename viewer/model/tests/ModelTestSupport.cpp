@@ -12,9 +12,9 @@ TOGFModel LoadForDrawing(const std::string& path, const std::string& texturesFol
     TOGFModel model;
     model.FileBytes = std::move(loaded.FileBytes);
     for (LoadedMesh& mesh : loaded.Meshes) {
-        std::uint32_t texture = 0;
-        mesh.Material.Texture =
-            UploadTexture(mesh.Texture, textures, texture).loaded() ? texture : 0;
+        if (ModelTexture* t = mesh.Material.Texture.get(); t != nullptr && t->GlName == 0) {
+            t->GlName = textures.MakeTexture(t->File, t->Image);
+        }
         model.Materials.push_back(std::move(mesh.Material));
     }
     return model;

@@ -7,7 +7,7 @@
 
 #include "tests/support/ScratchFolder.h"
 #include "viewer/model/TOGFModel.h"
-#include "viewer/model/TextureBackend.h"
+#include "viewer/viewport/TextureBackend.h"
 
 namespace kestrel::test {
 
@@ -21,10 +21,12 @@ class FakeTextureBackend final : public TextureBackend {
         widths.push_back(image.width);
         return failing.contains(file) ? 0 : nextTexture++;
     }
+    void FreeTexture(std::uint32_t texture) override { freed.push_back(texture); }
 
     std::vector<std::string> loaded;    // files whose decoded images reached the backend, in order
     std::vector<std::uint32_t> widths;  // the decoded width of each
     std::set<std::string> failing;      // files whose texture cannot be made
+    std::vector<std::uint32_t> freed;   // textures deleted, in order
     std::uint32_t nextTexture = 100;
     std::uint32_t maxSide = kDdsMaxSide;
 };
@@ -32,9 +34,9 @@ class FakeTextureBackend final : public TextureBackend {
 // A small DDS texture that the gate accepts: 4 x 4 pixels of 24-bit RGB, one mip level.
 std::string TinyDds();
 
-// The model file at `path` as the viewer shows it (owning the file's bytes), each mesh's texture
-// made through `textures` as the viewer makes it when it opens the file (texture 0 where that
-// fails).
+// The model file at `path` as the viewer shows it (owning the file's bytes), each mesh's decoded
+// texture made through `textures` as the viewport makes it before it draws (no GL texture where
+// that fails).
 TOGFModel LoadForDrawing(const std::string& path, const std::string& texturesFolder,
                          TextureBackend& textures);
 

@@ -111,30 +111,34 @@ TEST(FindTextureFile, OneLookupForManyPathsAnswersAsEachAlone) {
     }
 }
 
-// One texture as the opener treats it: found and gated, uploaded, reported in the status bar.
+// One texture as the opener treats it: found and gated, decoded, reported in the status bar.
 struct TextureLoad {
     TextureFinding found;
     TextureLoadResult result;
     std::string status;
 };
-TextureLoad LoadOne(const std::string& path, test::FakeTextureBackend& backend,
-                    std::uint32_t& texture) {
+TextureLoad LoadOne(const std::string& path, ModelTexturePtr& texture,
+                    std::uint32_t maxSide = kDdsMaxSide) {
     TextureLoad t;
-    t.found = FindTexture(path, backend.MaxTextureSide());
-    t.result = UploadTexture(t.found, backend, texture);
+    t.found = FindTexture(path, maxSide);
+    t.result = DecodeTexture(t.found, texture);
     t.status = TextureStatusText(t.found.File, t.result);
     return t;
 }
 
-TEST(LoadTexture, AFoundFileGivesATexture) {
+TEST(LoadTexture, AFoundFileGivesADecodedTexture) {
     TempFolder tmp;
     const std::string file = tmp.Write("wpn/gun1.dds", test::TinyDds());
-    test::FakeTextureBackend backend;
-    std::uint32_t texture = 0;
+    ModelTexturePtr texture;
 
-    const TextureLoad t = LoadOne(file, backend, texture);
+    const TextureLoad t = LoadOne(file, texture);
     EXPECT_TRUE(t.result.loaded());
-    EXPECT_EQ(texture, 100u);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->File, file);
+    EXPECT_EQ(texture->Image.width, 4u);
+    EXPECT_EQ(texture->Image.height, 4u);
+    EXPECT_EQ(texture->Image.pixels.size(), 4u * 4u * 4u);
+    EXPECT_EQ(texture->GlName, 0u) << "decoding makes no GL texture";
     EXPECT_EQ(t.status, "gun1.dds ");
     EXPECT_EQ(t.found.File, file);
     EXPECT_TRUE(t.found.Exists);
@@ -143,41 +147,25 @@ TEST(LoadTexture, AFoundFileGivesATexture) {
 TEST(LoadTexture, AMissingFileKeepsItsPathButLeavesTheTextureAlone) {
     TempFolder tmp;
     const std::string missing = tmp.path().string() + "/wpn/none.dds";
-    test::FakeTextureBackend backend;
-    std::uint32_t texture = 7;
+    ModelTexturePtr texture;
 
-    const TextureLoad t = LoadOne(missing, backend, texture);
+    const TextureLoad t = LoadOne(missing, texture);
     EXPECT_EQ(t.result.error, 0x050A);
-    EXPECT_TRUE(backend.loaded.empty());
-    EXPECT_EQ(texture, 7u);
+    EXPECT_EQ(texture, nullptr);
     EXPECT_EQ(t.status, "none.dds ");
     EXPECT_EQ(t.found.File, missing);
     EXPECT_FALSE(t.found.Exists);
 }
 
-TEST(LoadTexture, AFileWhoseTextureCannotBeMadeIsStillFound) {
-    TempFolder tmp;
-    const std::string file = tmp.Write("bad.dds", test::TinyDds());
-    test::FakeTextureBackend backend;
-    backend.failing.insert(file);
-    std::uint32_t texture = 0;
-
-    const TextureLoad t = LoadOne(file, backend, texture);
-    EXPECT_EQ(backend.widths, (std::vector<std::uint32_t>{4}));
-    EXPECT_EQ(texture, 0u);
-    EXPECT_TRUE(t.found.Exists);
-}
-
 TEST(LoadTexture, BackslashesAndLetterCaseAreResolvedBeforeLoading) {
     TempFolder tmp;
     const std::string file = tmp.Write("Act/Body.dds", test::TinyDds());
-    test::FakeTextureBackend backend;
-    std::uint32_t texture = 0;
+    ModelTexturePtr texture;
 
-    const TextureLoad t = LoadOne(tmp.path().string() + "/act\\body.dds", backend, texture);
+    const TextureLoad t = LoadOne(tmp.path().string() + "/act\\body.dds", texture);
     EXPECT_TRUE(t.result.loaded());
-    ASSERT_EQ(backend.loaded.size(), 1u);
-    EXPECT_EQ(backend.loaded[0], file);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->File, file);
     EXPECT_EQ(t.status, "Body.dds ");
 }
 
@@ -196,15 +184,13 @@ TEST(LoadTexture, ARefusedFileNeverReachesTheDecoderAndTheStatusSaysWhy) {
     for (const Case& c : cases) {
         TempFolder tmp;
         const std::string file = tmp.Write("t/" + c.name, c.content);
-        test::FakeTextureBackend backend;
-        std::uint32_t texture = 7;
+        ModelTexturePtr texture;
 
-        const TextureLoad t = LoadOne(file, backend, texture);
+        const TextureLoad t = LoadOne(file, texture);
         ASSERT_TRUE(t.result.refusal.has_value()) << c.name;
         EXPECT_EQ(t.result.refusal->kind, c.kind) << c.name;
         EXPECT_FALSE(t.result.loaded());
-        EXPECT_TRUE(backend.loaded.empty()) << c.name << " reached the decoder";
-        EXPECT_EQ(texture, 7u);
+        EXPECT_EQ(texture, nullptr) << c.name << " reached the decoder";
         EXPECT_EQ(t.status, "Текстура " + c.name + " отклонена: " + t.result.refusal->reason + " ");
         EXPECT_NE(t.result.refusal->reason.find(c.reasonPart), std::string::npos)
             << t.result.refusal->reason;
@@ -213,16 +199,15 @@ TEST(LoadTexture, ARefusedFileNeverReachesTheDecoderAndTheStatusSaysWhy) {
     }
 }
 
-TEST(LoadTexture, TheBackendsLargestSideCapsTheGate) {
+TEST(LoadTexture, TheLargestSideCapsTheGate) {
     TempFolder tmp;
     const std::string file = tmp.Write("t.dds", test::TinyDds());  // 4 x 4
     for (const std::uint32_t side : {3u, 4u}) {
-        test::FakeTextureBackend backend;
-        backend.maxSide = side;
-        std::uint32_t texture = 0;
-        const TextureLoad t = LoadOne(file, backend, texture);
+        ModelTexturePtr texture;
+        const TextureLoad t = LoadOne(file, texture, side);
         EXPECT_EQ(t.result.loaded(), side == 4) << side;
         EXPECT_EQ(t.result.refusal.has_value(), side == 3) << side;
+        EXPECT_EQ(texture != nullptr, side == 4) << side;
     }
 }
 

@@ -165,6 +165,9 @@ TEST_F(PictureTest, FailuresGiveOneLineAndLeaveNoPicture) {
         {temp_.path() / "broken.ogf", temp_.path() / "a.png", "broken.ogf"},
         {KESTREL_DIST_DIR "/samples/sample.ogf", temp_.path() / "no/such/folder/a.png", "a.png"},
     };
+    // The interface's language is the settings' (English here, as the user chose it).
+    fs::copy_file(KESTREL_LNG_SOURCE_DIR "/English.lng", temp_.path() / "lng" / "English.lng");
+    std::ofstream(temp_.path() / "config.cfg", std::ios::app) << "lng_file=English.lng\n";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.model.string());
         errors_.str("");
@@ -176,6 +179,38 @@ TEST_F(PictureTest, FailuresGiveOneLineAndLeaveNoPicture) {
         EXPECT_NE(text.find(c.reason), std::string::npos) << text;
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
         EXPECT_FALSE(fs::exists(c.output));
+    }
+}
+
+// The model path's own failures come in the interface's language, path first: "kestrel: FILE:
+// reason", as the language file words the reason.
+TEST_F(PictureTest, AMissingModelOrAFolderIsReportedInTheInterfacesLanguage) {
+    fs::create_directories(temp_.path() / "folder.ogf");
+    const std::string missing = (temp_.path() / "missing.ogf").string();
+    const std::string folder = (temp_.path() / "folder.ogf").string();
+    fs::copy_file(KESTREL_LNG_SOURCE_DIR "/English.lng", temp_.path() / "lng" / "English.lng");
+    fs::copy_file(KESTREL_LNG_SOURCE_DIR "/Russian.lng", temp_.path() / "lng" / "Russian.lng");
+    const struct {
+        const char* language;
+        std::string model, line;
+    } cases[] = {
+        {"English.lng", missing, "kestrel: " + missing + ": no such file\n"},
+        {"English.lng", folder, "kestrel: " + folder + ": is a folder, not a model file\n"},
+        {"Russian.lng", missing, "kestrel: " + missing + ": нет такого файла\n"},
+        {"Russian.lng", folder, "kestrel: " + folder + ": это папка, а не файл модели\n"},
+        // Without the language file, the built-in texts.
+        {"Missing.lng", missing, "kestrel: " + missing + ": нет такого файла\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.model);
+        std::ofstream(temp_.path() / "config.cfg") << "[settings]\nlng_file=" << c.language << "\n";
+        errors_.str("");
+        PictureRequest request;
+        request.model = c.model;
+        request.output = temp_.path() / "a.png";
+        EXPECT_EQ(Draw(request), 1);
+        EXPECT_EQ(errors_.str(), c.line);
+        EXPECT_FALSE(fs::exists(request.output));
     }
 }
 

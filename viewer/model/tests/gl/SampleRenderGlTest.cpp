@@ -72,8 +72,8 @@ class SampleRender : public ::testing::Test {
 TEST_F(SampleRender, MatchesTheBaseline) {
     GlLoad load(kTextures);
     ASSERT_EQ(load.model.MaterialCount(), 2);
-    ASSERT_NE(load.model.Materials[0].Texture, 0u) << "the body texture loads";
-    ASSERT_NE(load.model.Materials[1].Texture, 0u) << "the head texture loads";
+    ASSERT_NE(load.model.Materials[0].GlTexture(), 0u) << "the body texture loads";
+    ASSERT_NE(load.model.Materials[1].GlTexture(), 0u) << "the head texture loads";
     test::ExpectMatchesBaseline(Render(load.model, gl), kBaseline);
 }
 
@@ -103,7 +103,7 @@ TEST_F(SampleRender, AMissingTextureDrawsTheMeshWithTextureZero) {
     test::TempFolder empty;
     GlLoad load(empty.path().string());
     ASSERT_EQ(load.model.MaterialCount(), 2);
-    EXPECT_EQ(load.model.Materials[0].Texture, 0u);
+    EXPECT_EQ(load.model.Materials[0].GlTexture(), 0u);
     const QImage picture = Render(load.model, gl);
     // The middle of the torso: untextured, it takes the current colour, white.
     const QColor torso = picture.pixelColor(kSize / 2, kSize / 2);

@@ -20,6 +20,7 @@
 #include "viewer/model/tests/gl/OffscreenGl.h"
 #include "viewer/viewport/GlTextureBackend.h"
 #include "viewer/viewport/ModelDrawing.h"
+#include "viewer/viewport/ModelTextureUploads.h"
 #include "viewer/windows/fReplTextures.h"
 
 namespace kestrel {
@@ -34,7 +35,7 @@ const std::string kTextures = KESTREL_DIST_DIR "/samples/textures";
 // The viewer's opening procedure, counting its uses.
 class ModelOpener {
   public:
-    ModelOpener(ViewerState& state, UiPort& ui) : opening_(state, ui, textures_) {}
+    ModelOpener(ViewerState& state, UiPort& ui) : opening_(state, ui) {}
     void operator()(const std::string& path) {
         ++opens;
         opening_.OpenModelFile(path);
@@ -42,7 +43,6 @@ class ModelOpener {
     int opens = 0;
 
   private:
-    GlTextureBackend textures_;
     ModelOpening opening_;
 };
 
@@ -73,6 +73,9 @@ class ReplTexGl : public ::testing::Test {
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         glTranslatef(0, -0.95f, -3.0f);
+        // As the viewport does before each frame: the model's textures are made in GL, those of
+        // models no longer shown deleted.
+        uploads_.Prepare(state_.CurrentModel.get());
         DrawModel(*state_.CurrentModel);
         glFinish();
         return gl_.Read();
@@ -89,6 +92,8 @@ class ReplTexGl : public ::testing::Test {
     }
 
     test::OffscreenGl gl_{kSize, kSize};
+    GlTextureBackend textures_;
+    ModelTextureUploads uploads_{textures_};
     test::TempFolder folder_;
     ViewerState state_{folder_.path()};
     fs::path magenta_ = folder_.path() / "magenta.dds";
@@ -119,9 +124,11 @@ TEST_F(ReplTexGl, ApplyReloadsTheModelWithTheReplacedTexture) {
     EXPECT_EQ(state_.TexturePathTable[0], bodyPath);
     EXPECT_EQ(state_.TexturePathTable[1], magenta_.string());
     EXPECT_EQ(state_.LoadedTextureFiles.Files[1], magenta_.string());
-    EXPECT_NE(state_.CurrentModel->Materials[1].Texture, 0u);
+    EXPECT_NE(state_.CurrentModel->Materials[1].Texture, nullptr);
     const QImage after = Render();
     EXPECT_GT(MagentaPixels(after), 100) << "the head now shows the replaced texture";
+    EXPECT_NE(state_.CurrentModel->Materials[1].GlTexture(), 0u);
+    EXPECT_EQ(uploads_.Held(), 2u) << "the textures of the model before are deleted";
 
     // Applying again without changes reloads with the same paths and the same picture.
     w.apply->click();
@@ -152,8 +159,8 @@ TEST_F(ReplTexGl, AHostileReplacementLeavesTheModelOpenWithThatMeshUntextured) {
     w.apply->click();
 
     EXPECT_TRUE(state_.ModelLoaded);
-    EXPECT_NE(state_.CurrentModel->Materials[0].Texture, 0u);
-    EXPECT_EQ(state_.CurrentModel->Materials[1].Texture, 0u);
+    EXPECT_NE(state_.CurrentModel->Materials[0].Texture, nullptr);
+    EXPECT_EQ(state_.CurrentModel->Materials[1].Texture, nullptr);
     EXPECT_EQ(ui_.StatusText(1),
               "body.dds Текстура rgb12.dds отклонена: неподдерживаемый формат без сжатия (флаги "
               "0x00000040, 12 бит на пиксель) ");
@@ -169,8 +176,8 @@ TEST_F(ReplTexGl, RowsShowTheTableAsItWasWhenTheWindowOpened) {
     w.apply->click();
     // Slot 1 has no row: it receives an empty path, and its texture fails to load.
     EXPECT_EQ(state_.TexturePathTable[1], "");
-    EXPECT_EQ(state_.CurrentModel->Materials[1].Texture, 0u);
-    EXPECT_NE(state_.CurrentModel->Materials[0].Texture, 0u);
+    EXPECT_EQ(state_.CurrentModel->Materials[1].Texture, nullptr);
+    EXPECT_NE(state_.CurrentModel->Materials[0].Texture, nullptr);
 }
 
 }  // namespace

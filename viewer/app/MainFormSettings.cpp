@@ -1,0 +1,78 @@
+// The main window's settings: config.cfg read into the controls at start and written back from
+// them at close.
+#include <QAction>
+#include <QCheckBox>
+#include <QScreen>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "viewer/app/TMainForm.h"
+#include "viewer/core/MessageTexts.h"
+#include "viewer/core/ProfileFile.h"
+#include "viewer/core/ProfileValues.h"
+#include "viewer/core/SettingsFile.h"
+#include "viewer/core/ViewerState.h"
+
+namespace kestrel {
+
+void TMainForm::ReadControlSettings() {
+    TControlSettings controls;
+    ReadSettings(ProfileFile::Load(state_.ConfigPath()), decimalSeparator_, state_.ViewerSettings,
+                 controls);
+    blend_->setChecked(controls.blend_Checked);
+    notequal_->setChecked(controls.notequal_Checked);
+    resetCamera_->setChecked(controls.Reset_Camera_Checked);
+    fovValue_->setValue(controls.FOV_Value);
+    camInert_->setValue(controls.cam_inert);
+    move(controls.left, controls.top);
+    resize(controls.width, controls.height);
+    // Never larger than the screen's room (a setting from a larger screen, or a damaged one).
+    if (const QScreen* room = screen()) {
+        const QSize most = room->availableGeometry().size();
+        resize(std::min(width(), most.width()), std::min(height(), most.height()));
+    }
+    nToolBar_->setChecked(controls.show_ToolBar);
+    nStatusBar_->setChecked(controls.show_StatusBar);
+    n28_->setChecked(controls.Smoothing);
+
+    controlBarTop_->setVisible(nToolBar_->isChecked());
+    statusBar()->setVisible(nStatusBar_->isChecked());
+}
+
+TControlSettings TMainForm::ControlSettings() const {
+    TControlSettings c;
+    c.blend_Checked = blend_->isChecked();
+    c.notequal_Checked = notequal_->isChecked();
+    c.Reset_Camera_Checked = resetCamera_->isChecked();
+    c.FOV_Value = fovValue_->value();
+    c.cam_inert = camInert_->value();
+    c.top = y();
+    c.left = x();
+    c.width = width();
+    c.height = height();
+    c.show_ToolBar = nToolBar_->isChecked();
+    c.show_StatusBar = nStatusBar_->isChecked();
+    c.Smoothing = n28_->isChecked();
+    return c;
+}
+
+// Shutdown: every setting to config.cfg, the working copy of the model removed.
+void TMainForm::FormClose() {
+    const std::filesystem::path path = state_.ConfigPath();
+    ProfileFile config = ProfileFile::Load(path);
+    WriteSettings(config, decimalSeparator_, state_.ViewerSettings, ControlSettings());
+    try {
+        CreateFolderFor(path);
+        config.Save(path);
+    } catch (const ProfileWriteError&) {
+        ShowMessage(kErrorCaption, LocalMessage(state_, msg::kSettingsNotSaved, {path.string()}),
+                    MessageIcon::Error);
+    }
+    std::error_code ignored;
+    std::filesystem::remove(state_.Locations().WorkFolder / "model.ogf", ignored);
+}
+
+}  // namespace kestrel

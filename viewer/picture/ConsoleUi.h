@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "viewer/core/UiPort.h"
+
+namespace kestrel {
+
+// The core's view of a window that is not there: the first error message is kept to be printed as
+// the one line of the failure; questions are answered as cancelled.
+class ConsoleUi final : public UiPort {
+  public:
+    void ShowMessage(std::string_view, std::string_view text, MessageIcon icon) override {
+        if (icon == MessageIcon::Error && firstError.empty()) firstError = text;
+    }
+    std::optional<std::string> AskOpenFile(std::string_view, std::string_view) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> AskSaveFile(std::string_view, std::string_view,
+                                           std::string_view) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> AskFolder(std::string_view) override { return std::nullopt; }
+    std::optional<std::uint32_t> AskColor(std::uint32_t) override { return std::nullopt; }
+    void SetCommandEnabled(std::string_view, bool) override {}
+    bool IsCommandEnabled(std::string_view) const override { return false; }
+    void SetStatusText(int, std::string_view) override {}
+    std::string StatusText(int) const override { return {}; }
+
+    std::string firstError;
+};
+
+// A message of the core may hold line breaks (the message boxes' "\r"); the console gets one line.
+std::string OneLine(std::string text);
+
+}  // namespace kestrel

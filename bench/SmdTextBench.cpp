@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "converter/SmdText.h"
+#include "converter/smd/SmdText.h"
 
 namespace {
 

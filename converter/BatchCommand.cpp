@@ -6,12 +6,13 @@
 #include <system_error>
 #include <thread>
 
+#include "converter/CommandText.h"
 #include "converter/batch/BatchProgress.h"
 #include "converter/batch/BatchRun.h"
 #include "converter/batch/BatchSummary.h"
 #include "converter/batch/ModelJob.h"
 #include "converter/batch/ModelList.h"
-#include "converter/export/ReplacingFile.h"
+#include "ogf/ReplacingFile.h"
 
 namespace rigbridge {
 
@@ -29,14 +30,6 @@ std::optional<BatchFormat> FormatOption(std::string_view a) {
     if (a == "--obj-dir") return BatchFormat::kObj;
     if (a == "--smd-dir") return BatchFormat::kSmd;
     return std::nullopt;
-}
-
-std::string OneLine(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    }
-    return out;
 }
 
 // Two models whose outputs would be one file: the later one is refused.
@@ -152,7 +145,7 @@ int RunBatch(std::span<const std::string_view> args, std::ostream& out, std::ost
     out << summary << std::flush;
     int code = stoppedBy != 0 ? 128 + stoppedBy : 0;
     try {
-        ReplacingFile report(settings.output / kReportName);
+        ogf::ReplacingFile report(settings.output / kReportName);
         report.stream() << summary;
         report.Commit();
     } catch (const std::exception& e) {

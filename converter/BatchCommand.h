@@ -21,9 +21,9 @@
 #include <string_view>
 #include <vector>
 
-namespace rigbridge {
+#include "converter/batch/BatchFormat.h"
 
-enum class BatchFormat { kGltf, kObj, kSmd };
+namespace rigbridge {
 
 struct BatchRequest {
     BatchFormat format = BatchFormat::kGltf;

@@ -7,13 +7,14 @@
 #include <sstream>
 #include <string>
 
-#include "converter/BrokenValues.h"
+#include "converter/CommandText.h"
 #include "converter/ExportCommand.h"
-#include "converter/ModelReader.h"
-#include "converter/SmdText.h"
-#include "converter/SmdWriters.h"
-#include "converter/engine/IReader.h"
+#include "converter/model/BrokenValues.h"
+#include "converter/model/InputFile.h"
+#include "converter/model/ModelReader.h"
+#include "converter/smd/SmdWriters.h"
 #include "ogf/Level.h"
+#include "ogf/OutputError.h"
 
 namespace rigbridge {
 
@@ -40,44 +41,29 @@ constexpr std::string_view kOptions =
     "Exit status: 0 done, 1 the model could not be read or an output not written, 2 a usage "
     "error.\n";
 
-// Names read from the model end up in error messages; a line break or other control character in
-// one must not split the one line of the report.
-std::string OneLine(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    }
-    return out;
-}
-
 void Convert(const std::filesystem::path& modelPath, std::ostream& err) {
-    const std::unique_ptr<engine::FileReader> file = engine::r_open(modelPath);
+    const InputFile file = InputFile::Read(modelPath);
     // A level has no skeleton for SMD files; its geometry goes to glTF or OBJ.
-    if (ogf::LooksLikeLevel(file->reader().data())) {
-        throw ogf::FormatError(file->reader().name() +
-                               ": a game level: export it with --gltf or --obj");
+    if (ogf::LooksLikeLevel(file.Bytes())) {
+        throw ogf::FormatError(file.Name() + ": a game level: export it with --gltf or --obj");
     }
     // Everything is read and checked first, so a malformed model leaves no files behind.
     std::vector<ogf::Warning> warnings;
-    const ConverterModel model = ReadModel(file->reader(), &warnings);
-    RefuseBrokenValues(model, WrittenParts::kGeometryAndSkeleton, file->reader().name());
+    const ConverterModel model = ReadModel(file.Bytes(), file.Name(), &warnings);
+    RefuseBrokenValues(model, WrittenParts::kGeometryAndSkeleton, file.Name());
     PrintWarnings(warnings, err);
 
     const std::filesystem::path folder = "smd";
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec || !std::filesystem::is_directory(folder)) {
-        throw OutputError(folder.string() + ": cannot create the folder: " +
-                          (ec ? ec.message() : "a file of that name is in the way"));
+        throw ogf::OutputError(folder.string() + ": cannot create the folder: " +
+                               (ec ? ec.message() : "a file of that name is in the way"));
     }
     WriteSmdFiles(model, folder);
 }
 
 }  // namespace
-
-void PrintWarnings(const std::vector<ogf::Warning>& warnings, std::ostream& err) {
-    for (const ogf::Warning& w : warnings) err << "warning: " << OneLine(w.Text()) << '\n';
-}
 
 int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
     switch (AskedForInformation(args)) {

@@ -6,9 +6,6 @@
 #include <ostream>
 #include <span>
 #include <string_view>
-#include <vector>
-
-#include "ogf/DamagePolicy.h"
 
 namespace rigbridge {
 
@@ -19,8 +16,5 @@ inline constexpr int kExitUsage = 2;   // no model named
 // Runs one conversion with the arguments after the program name. Prints nothing on success but
 // the usage text for --help; every failure is one line on `err`, naming the file and the reason.
 int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
-
-// One line "warning: <text>" per warning.
-void PrintWarnings(const std::vector<ogf::Warning>& warnings, std::ostream& err);
 
 }  // namespace rigbridge

@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "converter/BrokenValues.h"
-#include "converter/Converter.h"
-#include "converter/ModelReader.h"
-#include "converter/SmdText.h"
-#include "converter/engine/IReader.h"
+#include "converter/CommandText.h"
 #include "converter/export/ExportScene.h"
 #include "converter/export/GltfExport.h"
 #include "converter/export/LevelExport.h"
 #include "converter/export/ObjExport.h"
+#include "converter/model/BrokenValues.h"
+#include "converter/model/InputFile.h"
+#include "converter/model/ModelReader.h"
 #include "ogf/FormatError.h"
 #include "ogf/Level.h"
 #include "ogf/Motion.h"
+#include "ogf/OutputError.h"
 
 namespace rigbridge {
 
@@ -121,61 +121,53 @@ void ExportLevel(const ExportRequest& request, std::ostream& warnings) {
 }  // namespace
 
 void Export(const ExportRequest& request, std::ostream& warnings) {
-    const std::unique_ptr<engine::FileReader> file = engine::r_open(request.model);
-    engine::IReader& in = file->reader();
-    if (ogf::LooksLikeLevel(in.data())) {
+    const InputFile file = InputFile::Read(request.model);
+    if (ogf::LooksLikeLevel(file.Bytes())) {
         ExportLevel(request, warnings);
         return;
     }
     // Everything is read and checked before a byte is written.
     const ogf::Use use = request.format == ExportFormat::kObj ? ogf::Use::kObj : ogf::Use::kGltf;
-    ogf::Model source = ogf::ReadModel(in.data(), in.name());
     std::vector<ogf::Warning> found;
-    const ConverterModel model = ToConverterModel(
-        source, std::filesystem::path(in.name()).stem().string(), in.name(), use, found);
-    if (LeavesSkeletonOut(source, use)) {
-        // Without bind poses the bones cannot be placed: the meshes are written without a skin.
-        if (use == ogf::Use::kGltf) {
-            warnings << "warning: " << in.name()
-                     << ": the meshes are written without a skin (the bones have no bind pose)\n";
-        }
-        source.bones.clear();
-        source.motions.reset();
+    const ConverterModel model = ReadModel(file.Bytes(), file.Name(), use, found);
+    // Without bind poses the bones cannot be placed: the meshes are written without a skin.
+    if (model.SkeletonLeftOut && use == ogf::Use::kGltf) {
+        warnings << "warning: " << file.Name()
+                 << ": the meshes are written without a skin (the bones have no bind pose)\n";
     }
     const bool obj = request.format == ExportFormat::kObj;
     // OBJ carries no skeleton, nor does a glTF file of a model without bones and motions or whose
     // skeleton is left out: only their geometry has to be whole.
-    const bool skin = !obj && (!source.bones.empty() || !model.Motions.empty());
+    const bool skin = !obj && model.ExportsSkeleton();
     RefuseBrokenValues(model, skin ? WrittenParts::kGeometryAndSkeleton : WrittenParts::kGeometry,
-                       in.name());
+                       file.Name());
     PrintWarnings(found, warnings);
-    const ExportScene scene = MakeExportScene(source, model, request.textures, warnings);
+    const ExportScene scene = MakeExportScene(model, request.textures, warnings);
     // The folder as typed: the files written beside the output (.mtl) would otherwise be the ones
     // named in the error.
     const std::filesystem::path folder = request.output.parent_path();
     std::error_code ec;
     if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
-        throw OutputError(request.output.string() + ": no such folder: " + folder.string());
+        throw ogf::OutputError(request.output.string() + ": no such folder: " + folder.string());
     }
     if (obj) {
         WriteObj(scene, request.output);
         return;
     }
     // Each .omf must fit the model's bones; its key data stays in its file's bytes.
-    std::vector<std::string> boneNames;
-    for (const ogf::BoneInfo& b : source.bones) boneNames.push_back(b.name);
-    std::vector<std::unique_ptr<engine::FileReader>> motionFiles;
+    const std::vector<std::string> boneNames = model.FileBoneNames();
+    std::vector<InputFile> motionFiles;
     std::vector<ogf::MotionSet> motionSets;
+    motionFiles.reserve(request.motionFiles.size());
     motionSets.reserve(request.motionFiles.size());
     for (const std::filesystem::path& path : request.motionFiles) {
-        motionFiles.push_back(engine::r_open(path));
-        engine::IReader& omf = motionFiles.back()->reader();
-        ogf::MotionSet set = ogf::ReadMotionFile(omf.data(), omf.name());
+        const InputFile& omf = motionFiles.emplace_back(InputFile::Read(path));
+        ogf::MotionSet set = ogf::ReadMotionFile(omf.Bytes(), omf.Name());
         if (set.damage) throw ogf::FormatError(*set.damage);
         if (const std::optional<std::string> why = ogf::MotionFileMismatch(set, boneNames)) {
-            throw ogf::FormatError(omf.name() + ": does not fit the model: " + *why);
+            throw ogf::FormatError(omf.Name() + ": does not fit the model: " + *why);
         }
-        RefuseBrokenMotions(set.motions, model.Bones, omf.name());
+        RefuseBrokenMotions(set.motions, model.Bones, omf.Name());
         motionSets.push_back(std::move(set));
     }
     std::vector<const Motion*> motions;

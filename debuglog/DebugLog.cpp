@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ogf/AsciiCase.h"
+
 namespace debuglog {
 namespace {
 
@@ -30,16 +32,6 @@ std::string_view mark_for(std::string_view tag) {
         }
     }
     return {};
-}
-
-std::string ascii_lower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return lower;
 }
 
 }  // namespace
@@ -71,7 +63,7 @@ void DebugLog::append(std::string_view message, std::string_view tag) {
             return;
         }
     }
-    const std::string_view mark = mark_for(ascii_lower(tag));
+    const std::string_view mark = mark_for(ogf::ToLowerAscii(tag));
     std::string line;
     line.reserve(mark.size() + message.size() + 2);
     line.append(mark).append(message).append("\r\n");

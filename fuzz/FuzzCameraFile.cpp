@@ -12,7 +12,7 @@
 #include <fstream>
 
 #include "fuzz/FuzzCheck.h"
-#include "fuzz/ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 #include "viewer/core/CameraFile.h"
 
 namespace {
@@ -31,7 +31,7 @@ bool Usable(const std::uint8_t* record) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const kestrel::fuzz::ScratchFolder scratch("camera");
+    static const kestrel::testing::ScratchFolder scratch("kestrel-fuzz-camera");
     static const std::filesystem::path path = kestrel::CameraFilePath(scratch.path());
     std::filesystem::create_directories(path.parent_path());
     {

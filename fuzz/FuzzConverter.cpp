@@ -15,7 +15,7 @@
 
 #include "converter/Converter.h"
 #include "fuzz/FuzzCheck.h"
-#include "fuzz/ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -40,7 +40,7 @@ std::size_t FilesIn(const fs::path& folder) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const kestrel::fuzz::ScratchFolder scratch("converter");
+    static const kestrel::testing::ScratchFolder scratch("kestrel-fuzz-converter");
     // The converter works in its current directory; libFuzzer reads its corpus relative to ours.
     const fs::path home = fs::current_path();
     fs::current_path(scratch.path());

@@ -24,7 +24,7 @@
 
 #include "converter/Converter.h"
 #include "fuzz/FuzzCheck.h"
-#include "fuzz/ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -209,7 +209,7 @@ void ExportOnce(std::string_view option, const fs::path& output) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const kestrel::fuzz::ScratchFolder scratch("export");
+    static const kestrel::testing::ScratchFolder scratch("kestrel-fuzz-export");
     // The export works in the current directory; libFuzzer reads its corpus relative to ours.
     const fs::path home = fs::current_path();
     fs::current_path(scratch.path());

@@ -11,12 +11,12 @@
 #include <string>
 
 #include "fuzz/FuzzCheck.h"
-#include "fuzz/ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 #include "viewer/model/ModelError.h"
 #include "viewer/model/ModelLoader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const kestrel::fuzz::ScratchFolder scratch("model");
+    static const kestrel::testing::ScratchFolder scratch("kestrel-fuzz-model");
     static const std::string path = (scratch.path() / "model.ogf").string();
     static const std::string textures = (scratch.path() / "textures").string();
     {

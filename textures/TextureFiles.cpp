@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ogf/AsciiCase.h"
+
 namespace kestrel {
 
 namespace fs = std::filesystem;
@@ -16,16 +18,6 @@ constexpr char kNativeSeparator = static_cast<char>(fs::path::preferred_separato
 
 bool IsSeparator(char c) {
     return c == '\\' || c == kNativeSeparator;
-}
-
-char FoldAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualIgnoringAsciiCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return FoldAscii(x) == FoldAscii(y);
-           });
 }
 
 }  // namespace
@@ -94,7 +86,7 @@ std::string TextureFolders::FindEntry(const fs::path& folder, const std::string&
     }
     if (std::binary_search(entries.begin(), entries.end(), name)) return name;
     const auto match = std::find_if(entries.begin(), entries.end(), [&name](const std::string& e) {
-        return EqualIgnoringAsciiCase(e, name);
+        return ogf::EqualsNoCase(e, name);
     });
     return match == entries.end() ? std::string() : *match;
 }

@@ -13,7 +13,7 @@
 #include <system_error>
 #include <thread>
 
-#include "converter/export/ReplacingFile.h"
+#include "ogf/ReplacingFile.h"
 
 namespace rigbridge {
 
@@ -31,7 +31,8 @@ void RemoveTemporaries(const BatchSettings& settings, const std::vector<ListedMo
         std::error_code ec;
         std::vector<fs::path> temporaries;
         for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-            if (IsOwnTemporary(it->path().filename().string())) temporaries.push_back(it->path());
+            if (ogf::IsOwnTemporary(it->path().filename().string()))
+                temporaries.push_back(it->path());
         }
         for (const fs::path& t : temporaries) fs::remove_all(t, ec);
     }

@@ -6,14 +6,14 @@
 #include <sstream>
 #include <system_error>
 
-#include "converter/ModelReader.h"
-#include "converter/SmdText.h"
 #include "converter/batch/SmdFolder.h"
-#include "converter/engine/IReader.h"
 #include "converter/export/ExportScene.h"
 #include "converter/export/GltfExport.h"
 #include "converter/export/ObjExport.h"
+#include "converter/model/InputFile.h"
+#include "converter/model/ModelReader.h"
 #include "ogf/Motion.h"
+#include "ogf/OutputError.h"
 #include "textures/MotionFiles.h"
 
 namespace rigbridge {
@@ -28,11 +28,12 @@ bool CarriesMotions(const BatchSettings& settings) {
 
 // The motion files the model's references name, each once, in the order named; a reference that
 // names no file is a warning.
-std::vector<fs::path> ReferencedMotionFiles(const ogf::Model& source, const fs::path& meshes,
+std::vector<fs::path> ReferencedMotionFiles(const std::vector<std::string>& references,
+                                            const fs::path& meshes,
                                             std::vector<std::string>* warnings) {
     std::vector<fs::path> files;
     std::set<std::string> seen;
-    for (const std::string& reference : source.motionRefs) {
+    for (const std::string& reference : references) {
         const std::string file = kestrel::FindMotionFile(meshes.string(), reference);
         if (file.empty()) {
             if (warnings) {
@@ -63,10 +64,10 @@ bool UpToDate(const BatchSettings& settings, const ListedModel& model, const fs:
     if (!written || !changed || *written <= *changed) return false;
     if (!CarriesMotions(settings)) return true;
     try {
-        const std::unique_ptr<engine::FileReader> file = engine::r_open(model.file);
-        const engine::IReader& in = file->reader();
-        const ogf::Model source = ogf::ReadModel(in.data(), in.name());
-        for (const fs::path& motion : ReferencedMotionFiles(source, *settings.meshes, nullptr)) {
+        const InputFile file = InputFile::Read(model.file);
+        const ogf::Model source = ogf::ReadModel(file.Bytes(), file.Name());
+        for (const fs::path& motion :
+             ReferencedMotionFiles(source.motionRefs, *settings.meshes, nullptr)) {
             const std::optional<fs::file_time_type> motionChanged = WriteTime(motion);
             if (!motionChanged || *written <= *motionChanged) return false;
         }
@@ -78,26 +79,25 @@ bool UpToDate(const BatchSettings& settings, const ListedModel& model, const fs:
 
 // The motion files of the model's references that fit its bones, read; the rest are warnings.
 struct ReferencedMotions {
-    std::vector<std::unique_ptr<engine::FileReader>> files;  // the motions' bytes stay here
+    std::vector<InputFile> files;  // the motions' bytes stay here
     std::vector<ogf::MotionSet> sets;
 };
 
-ReferencedMotions ReadReferencedMotions(const BatchSettings& settings, const ogf::Model& source,
+ReferencedMotions ReadReferencedMotions(const BatchSettings& settings, const ConverterModel& model,
                                         std::vector<std::string>& warnings) {
     ReferencedMotions motions;
     // A model whose skeleton is left out has no bones to move.
-    if (!CarriesMotions(settings) || source.bones.empty()) return motions;
-    std::vector<std::string> boneNames;
-    for (const ogf::BoneInfo& b : source.bones) boneNames.push_back(b.name);
-    for (const fs::path& path : ReferencedMotionFiles(source, *settings.meshes, &warnings)) {
+    if (!CarriesMotions(settings) || !model.FileSkeleton) return motions;
+    const std::vector<std::string> boneNames = model.FileBoneNames();
+    for (const fs::path& path :
+         ReferencedMotionFiles(model.MotionRefs, *settings.meshes, &warnings)) {
         try {
-            std::unique_ptr<engine::FileReader> file = engine::r_open(path);
-            engine::IReader& omf = file->reader();
-            ogf::MotionSet set = ogf::ReadMotionFile(omf.data(), omf.name());
+            InputFile file = InputFile::Read(path);
+            ogf::MotionSet set = ogf::ReadMotionFile(file.Bytes(), file.Name());
             if (set.damage) {
                 warnings.push_back(NameText(*set.damage) + " (motion file left out)");
             } else if (const auto why = ogf::MotionFileMismatch(set, boneNames)) {
-                warnings.push_back(omf.name() + ": does not fit the model: " + *why +
+                warnings.push_back(file.Name() + ": does not fit the model: " + *why +
                                    " (motion file left out)");
             } else {
                 motions.files.push_back(std::move(file));
@@ -114,8 +114,8 @@ void CreateFolderOf(const fs::path& path) {
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
     if (ec) {
-        throw OutputError(path.parent_path().string() +
-                          ": cannot create the folder: " + ec.message());
+        throw ogf::OutputError(path.parent_path().string() +
+                               ": cannot create the folder: " + ec.message());
     }
 }
 
@@ -148,26 +148,19 @@ ogf::Use UseOf(BatchFormat format) {
 
 void Convert(const BatchSettings& settings, const ListedModel& model, ModelOutcome& outcome) {
     const fs::path output = OutputOf(settings, model.relative);
-    const std::unique_ptr<engine::FileReader> file = engine::r_open(model.file);
-    engine::IReader& in = file->reader();
+    const InputFile file = InputFile::Read(model.file);
     // Everything is read and checked before a byte is written; what the output can do without
     // is a warning of the damage policy, as in the single-model run.
     const ogf::Use use = UseOf(settings.format);
-    ogf::Model source = ogf::ReadModel(in.data(), in.name());
     std::vector<ogf::Warning> damage;
-    ConverterModel converted =
-        ToConverterModel(source, fs::path(in.name()).stem().string(), in.name(), use, damage);
+    ConverterModel converted = ReadModel(file.Bytes(), file.Name(), use, damage);
     for (const ogf::Warning& w : damage) outcome.warnings.push_back(w.Text());
-    if (LeavesSkeletonOut(source, use)) {
-        // Without bind poses the bones cannot be placed: the meshes are written without a skin.
-        if (use == ogf::Use::kGltf) {
-            outcome.warnings.push_back(
-                "the meshes are written without a skin (the bones have no bind pose)");
-        }
-        source.bones.clear();
-        source.motions.reset();
+    // Without bind poses the bones cannot be placed: the meshes are written without a skin.
+    if (converted.SkeletonLeftOut && use == ogf::Use::kGltf) {
+        outcome.warnings.push_back(
+            "the meshes are written without a skin (the bones have no bind pose)");
     }
-    ReferencedMotions motions = ReadReferencedMotions(settings, source, outcome.warnings);
+    ReferencedMotions motions = ReadReferencedMotions(settings, converted, outcome.warnings);
 
     if (settings.format == BatchFormat::kSmd) {
         for (const ogf::MotionSet& set : motions.sets) {
@@ -179,7 +172,7 @@ void Convert(const BatchSettings& settings, const ListedModel& model, ModelOutco
         return;
     }
     std::ostringstream sceneWarnings;
-    const ExportScene scene = MakeExportScene(source, converted, settings.textures, sceneWarnings);
+    const ExportScene scene = MakeExportScene(converted, settings.textures, sceneWarnings);
     TakeWarningLines(sceneWarnings.str(), outcome.warnings);
     CreateFolderOf(output);
     if (settings.format == BatchFormat::kObj) {

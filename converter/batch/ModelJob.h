@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "converter/BatchCommand.h"
+#include "converter/batch/BatchFormat.h"
 #include "converter/batch/ModelList.h"
 
 namespace rigbridge {

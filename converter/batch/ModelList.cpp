@@ -8,16 +8,15 @@
 #include <system_error>
 #include <utility>
 
+#include "ogf/AsciiCase.h"
+
 namespace rigbridge {
 
 namespace fs = std::filesystem;
 
 bool HasModelExtension(const fs::path& name) {
     const std::string ext = name.extension().string();
-    if (ext.size() != 4) return false;
-    std::string lower = ext;
-    for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    return lower == ".ogf";
+    return ogf::EqualsNoCase(ext, ".ogf");
 }
 
 namespace {

@@ -4,9 +4,10 @@
 #include <string>
 #include <system_error>
 
-#include "converter/SmdText.h"
-#include "converter/SmdWriters.h"
-#include "converter/export/ReplacingFile.h"
+#include "converter/smd/SmdText.h"
+#include "converter/smd/SmdWriters.h"
+#include "ogf/AsciiCase.h"
+#include "ogf/ReplacingFile.h"
 
 namespace rigbridge {
 
@@ -16,18 +17,16 @@ namespace {
 
 bool IsSmdName(const std::string& name) {
     if (name.size() < 4) return false;
-    std::string ext = name.substr(name.size() - 4);
-    for (char& c : ext) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    return ext == ".smd";
+    return ogf::EqualsNoCase(std::string_view(name).substr(name.size() - 4), ".smd");
 }
 
 class TemporaryFolder {
   public:
-    explicit TemporaryFolder(const fs::path& target) : path_(TemporaryBeside(target)) {
+    explicit TemporaryFolder(const fs::path& target) : path_(ogf::TemporaryBeside(target)) {
         std::error_code ec;
         if (!fs::create_directory(path_, ec)) {
-            throw OutputError(target.string() + ": cannot create a folder beside it: " +
-                              (ec ? ec.message() : "the name is taken"));
+            throw ogf::OutputError(target.string() + ": cannot create a folder beside it: " +
+                                   (ec ? ec.message() : "the name is taken"));
         }
     }
     ~TemporaryFolder() {
@@ -45,7 +44,7 @@ class TemporaryFolder {
 void Move(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     fs::rename(from, to, ec);
-    if (ec) throw OutputError(to.string() + ": cannot replace: " + ec.message());
+    if (ec) throw ogf::OutputError(to.string() + ": cannot replace: " + ec.message());
 }
 
 }  // namespace
@@ -57,8 +56,8 @@ void WriteSmdFolder(const ConverterModel& model, const fs::path& folder) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (!fs::is_directory(folder)) {
-        throw OutputError(folder.string() + ": cannot create the folder: " +
-                          (ec ? ec.message() : "a file of that name is in the way"));
+        throw ogf::OutputError(folder.string() + ": cannot create the folder: " +
+                               (ec ? ec.message() : "a file of that name is in the way"));
     }
     std::set<std::string> names;
     for (fs::directory_iterator it(written.path(), ec), end; !ec && it != end; it.increment(ec)) {
@@ -67,7 +66,7 @@ void WriteSmdFolder(const ConverterModel& model, const fs::path& folder) {
     // Until the reference file is back the folder counts as not written.
     const fs::path mark = folder / kSmdFolderMark;
     fs::remove(mark, ec);
-    if (ec) throw OutputError(mark.string() + ": cannot replace: " + ec.message());
+    if (ec) throw ogf::OutputError(mark.string() + ": cannot replace: " + ec.message());
     for (const std::string& name : names) {
         if (name != kSmdFolderMark) Move(written.path() / name, folder / name);
     }

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "converter/ConverterModel.h"
+#include "converter/model/ConverterModel.h"
 
 namespace rigbridge {
 
@@ -15,7 +15,7 @@ inline constexpr std::string_view kSmdFolderMark = "reference.smd";
 
 // Writes the files the single-model run writes (WriteSmdFiles) into `folder`, made if missing.
 // SMD files an earlier run left there that this run does not write (a motion since renamed) are
-// removed; nothing else in the folder is touched. Throws OutputError when a file cannot be
+// removed; nothing else in the folder is touched. Throws ogf::OutputError when a file cannot be
 // written or moved; the temporary folder never stays behind.
 void WriteSmdFolder(const ConverterModel& model, const std::filesystem::path& folder);
 

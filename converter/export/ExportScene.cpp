@@ -39,17 +39,15 @@ ExportMaterial MakeExportMaterial(const std::string& texture,
     return material;
 }
 
-ExportScene MakeExportScene(const ogf::Model& source, const ConverterModel& model,
+ExportScene MakeExportScene(const ConverterModel& model,
                             const std::optional<std::filesystem::path>& textures,
                             std::ostream& warnings) {
     ExportScene scene;
-    scene.skeleton = !source.bones.empty() || !model.Motions.empty();
-    const std::vector<const ogf::Visual*> visuals = ogf::DrawableMeshes(source);
+    scene.skeleton = model.ExportsSkeleton();
     std::map<std::string, std::size_t> materialOf;
-    for (std::size_t i = 0; i < model.Meshes.size() && i < visuals.size(); ++i) {
-        const Mesh& mesh = model.Meshes[i];
+    for (const Mesh& mesh : model.Meshes) {
         if (mesh.TriangleCount == 0) continue;
-        const std::string& texture = visuals[i]->texture;
+        const std::string& texture = mesh.Texture;
         auto [it, added] = materialOf.try_emplace(texture, scene.materials.size());
         if (added) {
             scene.materials.push_back(MakeExportMaterial(texture, textures, warnings));

@@ -15,8 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "converter/ConverterModel.h"
-#include "ogf/Model.h"
+#include "converter/model/ConverterModel.h"
 
 namespace rigbridge {
 
@@ -58,10 +57,11 @@ ExportMaterial MakeExportMaterial(const std::string& texture,
                                   const std::optional<std::filesystem::path>& textures,
                                   std::ostream& warnings);
 
-// The meshes and materials of a model. With a textures folder each texture is looked up below it
-// as the viewer does and its image decoded to PNG; a texture that is missing or cannot be decoded
-// leaves its material without an image and prints one warning line on `warnings`.
-ExportScene MakeExportScene(const ogf::Model& source, const ConverterModel& model,
+// The meshes and materials of a model (ReadModel for glTF or OBJ). With a textures folder each
+// texture is looked up below it as the viewer does and its image decoded to PNG; a texture that is
+// missing or cannot be decoded leaves its material without an image and prints one warning line on
+// `warnings`.
+ExportScene MakeExportScene(const ConverterModel& model,
                             const std::optional<std::filesystem::path>& textures,
                             std::ostream& warnings);
 

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "converter/ConverterModel.h"
+#include "converter/model/ConverterModel.h"
 
 namespace rigbridge {
 

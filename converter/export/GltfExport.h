@@ -9,12 +9,10 @@
 #include <ostream>
 #include <vector>
 
-#include "converter/ConverterModel.h"
 #include "converter/export/ExportScene.h"
+#include "converter/model/ConverterModel.h"
 
 namespace rigbridge {
-
-inline constexpr double kFramesPerSecond = 30.0;
 
 // Writes `path` (through a temporary file). `motions` are the animations, in order.
 void WriteGltf(const ConverterModel& model, const ExportScene& scene,

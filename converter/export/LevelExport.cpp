@@ -11,12 +11,13 @@
 #include <tuple>
 #include <vector>
 
-#include "converter/ConverterModel.h"
-#include "converter/SmdText.h"
 #include "converter/export/ExportScene.h"
+#include "converter/export/GlbHead.h"
 #include "converter/export/ObjExport.h"
-#include "converter/export/ReplacingFile.h"
 #include "converter/export/TexturePng.h"
+#include "converter/model/ConverterModel.h"
+#include "ogf/OutputError.h"
+#include "ogf/ReplacingFile.h"
 
 namespace rigbridge {
 
@@ -359,29 +360,14 @@ void WriteLevelGltf(const ogf::Level& level, const LevelExportRequest& request,
     std::string& text = j.text();
     text.resize((text.size() + 3) / 4 * 4, ' ');
 
-    const std::size_t total = 12 + 8 + text.size() + (bytes == 0 ? 0 : 8 + bytes);
-    if (total > 0xFFFFFFFFu) {
-        throw OutputError(request.output.string() +
-                          ": more than 4 GB: too large for a binary glTF file");
+    if (gltf::GlbLength(text.size(), bytes) > gltf::kMaxGlbLength) {
+        throw ogf::OutputError(request.output.string() +
+                               ": more than 4 GB: too large for a binary glTF file");
     }
-    ReplacingFile file(request.output);
+    ogf::ReplacingFile file(request.output);
     std::ostream& s = file.stream();
-    auto u32 = [&s](std::size_t v) {
-        const auto w = static_cast<std::uint32_t>(v);
-        const unsigned char le[4] = {
-            static_cast<unsigned char>(w), static_cast<unsigned char>(w >> 8),
-            static_cast<unsigned char>(w >> 16), static_cast<unsigned char>(w >> 24)};
-        s.write(reinterpret_cast<const char*>(le), 4);
-    };
-    s.write("glTF", 4);
-    u32(2);
-    u32(total);
-    u32(text.size());
-    s.write("JSON", 4);
-    s.write(text.data(), static_cast<std::streamsize>(text.size()));
+    gltf::WriteGlbHead(s, text, bytes);
     if (bytes > 0) {
-        u32(bytes);
-        s.write("BIN\0", 4);
         s.write(reinterpret_cast<const char*>(bin.data()),
                 static_cast<std::streamsize>(bin.size()));
     }

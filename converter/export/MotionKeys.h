@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "converter/ConverterModel.h"
+#include "converter/model/ConverterModel.h"
 
 namespace rigbridge {
 

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "converter/export/ReplacingFile.h"
+#include "ogf/ReplacingFile.h"
 
 namespace rigbridge {
 
@@ -35,7 +35,7 @@ void WriteObj(const ExportScene& scene, const std::filesystem::path& path) {
     const std::string stem = path.stem().string();
 
     // Image files: "<stem>_<texture name>.png", each name once.
-    std::vector<std::unique_ptr<ReplacingFile>> files;
+    std::vector<std::unique_ptr<ogf::ReplacingFile>> files;
     std::vector<std::string> imageNames(scene.materials.size());
     std::set<std::string> taken;
     for (std::size_t i = 0; i < scene.materials.size(); ++i) {
@@ -48,19 +48,20 @@ void WriteObj(const ExportScene& scene, const std::filesystem::path& path) {
         for (int n = 2; !taken.insert(name).second; ++n)
             name = base + "_" + std::to_string(n) + ".png";
         imageNames[i] = name;
-        auto& file = files.emplace_back(std::make_unique<ReplacingFile>(path.parent_path() / name));
+        auto& file =
+            files.emplace_back(std::make_unique<ogf::ReplacingFile>(path.parent_path() / name));
         file->stream().write(reinterpret_cast<const char*>(m.png.data()),
                              static_cast<std::streamsize>(m.png.size()));
     }
 
-    auto& mtl = files.emplace_back(std::make_unique<ReplacingFile>(mtlPath));
+    auto& mtl = files.emplace_back(std::make_unique<ogf::ReplacingFile>(mtlPath));
     std::ostream& m = mtl->stream();
     for (std::size_t i = 0; i < scene.materials.size(); ++i) {
         m << "newmtl material" << i << "_" << Token(scene.materials[i].name) << "\nKd 1 1 1\n";
         if (!imageNames[i].empty()) m << "map_Kd " << imageNames[i] << '\n';
     }
 
-    auto& obj = files.emplace_back(std::make_unique<ReplacingFile>(path));
+    auto& obj = files.emplace_back(std::make_unique<ogf::ReplacingFile>(path));
     std::ostream& o = obj->stream();
     o << "mtllib " << mtlPath.filename().string() << '\n';
     std::size_t base = 1;  // OBJ counts vertices from 1 across the whole file

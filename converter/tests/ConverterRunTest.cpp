@@ -11,7 +11,7 @@
 #include <set>
 #include <sstream>
 
-#include "converter/SmdText.h"
+#include "converter/smd/SmdText.h"
 #include "converter/tests/Fixtures.h"
 #include "converter/tests/RunConverter.h"
 #include "ogf_writer/Kinds.h"

@@ -9,10 +9,10 @@
 #include <map>
 #include <set>
 
-#include "converter/ModelReader.h"
-#include "converter/Rotation.h"
-#include "converter/SmdWriters.h"
 #include "converter/export/TinyGltf.h"
+#include "converter/maths/Rotation.h"
+#include "converter/model/ModelReader.h"
+#include "converter/smd/SmdWriters.h"
 #include "converter/tests/Fixtures.h"
 #include "converter/tests/RandomModel.h"
 #include "converter/tests/RunConverter.h"

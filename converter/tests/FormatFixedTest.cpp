@@ -9,8 +9,8 @@
 #include <string>
 #include <utility>
 
-#include "converter/FixedDigits.h"
-#include "converter/SmdText.h"
+#include "converter/smd/FixedDigits.h"
+#include "converter/smd/SmdText.h"
 
 namespace {
 

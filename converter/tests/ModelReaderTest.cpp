@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "converter/ModelReader.h"
+#include "converter/model/ModelReader.h"
 #include "converter/tests/Fixtures.h"
 #include "ogf_writer/Kinds.h"
 
@@ -20,8 +20,7 @@ struct Loaded {
 
 Loaded Read(Buffer file) {
     Loaded out{std::move(file), {}};
-    engine::IReader r(out.file, "m.ogf");
-    out.model = ReadModel(r);
+    out.model = ReadModel(out.file, "m.ogf");
     return out;
 }
 

@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "converter/Rotation.h"
 #include "converter/export/MotionKeys.h"
+#include "converter/maths/Rotation.h"
 #include "ogf_writer/OgfWriter.h"
 
 namespace {

@@ -6,9 +6,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "converter/ModelReader.h"
-#include "converter/SmdWriters.h"
+#include "converter/model/ModelReader.h"
+#include "converter/smd/SmdWriters.h"
 #include "converter/tests/Fixtures.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -54,13 +55,11 @@ TEST(WriteMotion, FramesSpreadOverThreadsGiveTheSameText) {
     // More frames than one block holds, so that several rounds of blocks are written.
     spec.motions = {SwingMotion(23'456)};
     const Buffer file = WriteModel(spec);
-    engine::IReader reader(file, "m.ogf");
-    const ConverterModel model = ReadModel(reader);
+    const ConverterModel model = ReadModel(file, "m.ogf");
     ASSERT_EQ(model.Motions.size(), 1u);
 
-    const fs::path folder =
-        fs::temp_directory_path() / ("rigbridge-motion-" + std::to_string(::getpid()));
-    fs::create_directories(folder);
+    const kestrel::testing::ScratchFolder scratch("rigbridge-motion");
+    const fs::path& folder = scratch.path();
     WriteMotion(model, model.Motions[0], folder / "one.smd", 1);
     const std::string once = ReadText(folder / "one.smd");
     EXPECT_NE(once.find("time 23455\n"), std::string::npos);
@@ -71,7 +70,6 @@ TEST(WriteMotion, FramesSpreadOverThreadsGiveTheSameText) {
         WriteMotion(model, model.Motions[0], path, threads);
         EXPECT_TRUE(ReadText(path) == once) << "the text differs";
     }
-    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "converter/Parallel.h"
+#include "converter/smd/Parallel.h"
 
 namespace {
 

@@ -12,13 +12,14 @@
 #include <map>
 #include <sstream>
 
-#include "converter/ModelReader.h"
-#include "converter/Rotation.h"
-#include "converter/SmdText.h"
-#include "converter/SmdWriters.h"
-#include "converter/engine/D3dxMath.h"
+#include "converter/maths/D3dxMath.h"
+#include "converter/maths/Rotation.h"
+#include "converter/model/ModelReader.h"
+#include "converter/smd/SmdText.h"
+#include "converter/smd/SmdWriters.h"
 #include "converter/tests/Fixtures.h"
 #include "ogf/Model.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -87,16 +88,14 @@ ModelSpec EveryFlagsValue(std::uint32_t frames) {
 }
 
 struct Folder {
-    fs::path path = fs::temp_directory_path() / ("rigbridge-pose-" + std::to_string(::getpid()));
-    Folder() { fs::create_directories(path); }
-    ~Folder() { fs::remove_all(path); }
+    const kestrel::testing::ScratchFolder scratch{"rigbridge-pose"};
+    const fs::path path = scratch.path();
 };
 
 TEST(Pose, EveryFrameLineHoldsThePoseOfThatFrame) {
     constexpr std::uint32_t kFrames = 9;
     const Buffer file = WriteModel(EveryFlagsValue(kFrames));
-    engine::IReader reader(file, "m.ogf");
-    const ConverterModel model = ReadModel(reader);
+    const ConverterModel model = ReadModel(file, "m.ogf");
     const Folder out;
     WriteMotion(model, model.Motions.at(0), out.path / "all.smd");
     const auto frames = ReadFrames(out.path / "all.smd");
@@ -127,12 +126,12 @@ TEST(Pose, AMotionOfTheBindPoseGivesTheBindMatrices) {
     ModelSpec spec = EveryFlagsValue(1);
     MotionSpec bind{.name = "bind", .frames = 1};
     for (const BoneSpec& b : spec.bones) {
-        engine::D3DXMATRIX pose, inverse;
-        engine::D3DXMatrixRotationYawPitchRoll(&pose, b.bindRotation.y, b.bindRotation.x,
-                                               b.bindRotation.z);
-        ASSERT_TRUE(engine::D3DXMatrixInverse(&inverse, nullptr, &pose));
-        engine::D3DXQUATERNION q;
-        engine::D3DXQuaternionRotationMatrix(&q, &inverse);
+        d3dx::D3DXMATRIX pose, inverse;
+        d3dx::D3DXMatrixRotationYawPitchRoll(&pose, b.bindRotation.y, b.bindRotation.x,
+                                             b.bindRotation.z);
+        ASSERT_TRUE(d3dx::D3DXMatrixInverse(&inverse, nullptr, &pose));
+        d3dx::D3DXQUATERNION q;
+        d3dx::D3DXQuaternionRotationMatrix(&q, &inverse);
         bind.bones.push_back({.flags = ogf::kKeySingleRotation,
                               .rotations = {QuantizeRotation(q.x, q.y, q.z, q.w)},
                               .base = b.bindPosition});

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "converter/Rotation.h"
+#include "converter/maths/Rotation.h"
 #include "ogf_writer/OgfWriter.h"
 
 namespace {

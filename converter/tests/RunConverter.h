@@ -7,10 +7,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/ScratchFolder.h"
 
 namespace rigbridge::testing {
 
@@ -18,21 +19,13 @@ namespace fs = std::filesystem;
 
 class TempDir {
   public:
-    TempDir() {
-        std::random_device rd;
-        path_ = fs::temp_directory_path() / ("rigbridge-test-" + std::to_string(rd()));
-        fs::create_directories(path_ / "work");
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
+    TempDir() { fs::create_directories(work()); }
     // The folder the converter runs in; the captured output lies beside it.
-    fs::path work() const { return path_ / "work"; }
-    fs::path root() const { return path_; }
+    fs::path work() const { return root() / "work"; }
+    fs::path root() const { return folder_.path(); }
 
   private:
-    fs::path path_;
+    kestrel::testing::ScratchFolder folder_{"rigbridge-test"};
 };
 
 inline std::string Quote(const std::string& s) {

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "converter/Converter.h"
-#include "converter/SmdWriters.h"
-#include "fuzz/ScratchFolder.h"
+#include "converter/smd/SmdWriters.h"
 #include "ogf/Model.h"
 #include "ogf_writer/Models.h"
 #include "ogf_writer/OgfWriter.h"
+#include "tests/support/ScratchFolder.h"
 #ifdef KESTREL_WITH_VIEWER_MODEL
 #include "viewer/model/ModelError.h"
 #include "viewer/model/ModelParser.h"
@@ -35,7 +35,7 @@ struct ConverterResult {
 
 // Runs rigbridge's command on the bytes as model.ogf in a fresh scratch folder.
 ConverterResult Convert(const Buffer& model) {
-    const kestrel::fuzz::ScratchFolder scratch("malformed-test");
+    const kestrel::testing::ScratchFolder scratch("kestrel-fuzz-malformed-test");
     SaveFile(scratch.path() / "model.ogf", model);
     const fs::path home = fs::current_path();
     fs::current_path(scratch.path());

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/ScratchFolder.h"
 #include "ogf_writer/Kinds.h"
 #include "ogf_writer/Models.h"
 #include "ogf_writer/OgfWriter.h"
+#include "tests/support/ScratchFolder.h"
 #include "viewer/core/ModelOpening.h"
 #include "viewer/core/ViewerState.h"
 #include "viewer/core/testing/RecordingUiPort.h"
@@ -21,7 +21,7 @@ namespace {
 using namespace ogf::test;
 
 TEST(ViewerRefusal, OneMessageThenTheViewerStaysUsable) {
-    const kestrel::fuzz::ScratchFolder program("viewer-refusal");
+    const kestrel::testing::ScratchFolder program("kestrel-fuzz-viewer-refusal");
     std::filesystem::create_directories(program.path() / "bin");
     const Buffer good = WriteModel(MakeSampleModel());
     std::vector<std::pair<std::string, Buffer>> bad;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ogf/FileBytes.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -15,12 +16,6 @@ namespace fs = std::filesystem;
 
 class FileBytesTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("ogf_filebytes_" + std::to_string(::getpid()));
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
     // Bytes that differ from block to block, so a block read twice or skipped shows.
     static std::vector<char> Pattern(std::size_t n) {
         std::vector<char> v(n);
@@ -33,7 +28,8 @@ class FileBytesTest : public ::testing::Test {
                           [](char c, std::byte b) { return std::byte(c) == b; });
     }
 
-    fs::path folder_;
+    const kestrel::testing::ScratchFolder scratch_{"ogf-filebytes"};
+    const fs::path folder_ = scratch_.path();
 };
 
 TEST_F(FileBytesTest, ReadsEverySizeWhole) {

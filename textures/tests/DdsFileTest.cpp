@@ -2,34 +2,22 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 
+#include "tests/support/ScratchFolder.h"
 #include "textures/DdsFile.h"
 #include "textures/testing/DdsBuilder.h"
 
 namespace kestrel {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace dds::testing;
 
 class DdsFileTest : public ::testing::Test {
   protected:
-    DdsFileTest() {
-        folder_ =
-            fs::temp_directory_path() / ("kestrel-dds-" + std::to_string(std::random_device{}()));
-        fs::create_directories(folder_);
-    }
-    ~DdsFileTest() override {
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
-    }
     std::string Write(const std::string& name, const std::string& bytes) {
-        const fs::path path = folder_ / name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path.string();
+        return scratch_.Write(name, bytes);
     }
-    fs::path folder_;
+    const kestrel::testing::ScratchFolder scratch_{"kestrel-dds"};
 };
 
 TEST_F(DdsFileTest, HandsOnExactlyTheBytesTheGateVouchedFor) {
@@ -58,7 +46,7 @@ TEST_F(DdsFileTest, SmallFilesAndRefusalsCarryNoBytes) {
 
 TEST_F(DdsFileTest, MissingFilesAndFoldersAreUnreadableNotRefused) {
     for (const std::string& path :
-         {(folder_ / "none.dds").string(), folder_.string(), std::string()}) {
+         {(scratch_.path() / "none.dds").string(), scratch_.path().string(), std::string()}) {
         const GatedDds read = ReadGatedDds(path, kDdsMaxSide);
         EXPECT_FALSE(read.readable) << path;
         EXPECT_FALSE(read.accepted()) << path;

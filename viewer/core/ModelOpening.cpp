@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "ogf/AsciiCase.h"
 #include "viewer/anim/ModelAnimation.h"
 #include "viewer/core/MessageTexts.h"
 #include "viewer/core/MotionOpening.h"
@@ -27,9 +28,8 @@ constexpr Command kModelCommands[] = {Command::ExportMenu,      Command::ReloadM
                                       Command::CopyToClipboard, Command::ModelInfo,
                                       Command::ReplaceTextures, Command::FitToView};
 
-char FoldAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+using ogf::FoldAscii;
+
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "ogf/ReplacingFile.h"
 #include "viewer/core/LinkTarget.h"
 #include "viewer/core/TextUtil.h"
 
@@ -164,25 +165,12 @@ void ProfileFile::Save(const std::filesystem::path& path) const {
     if (resolving) throw ProfileWriteError(failure + ": " + resolving.message());
     // The rename would replace a read-only file too; a user who made the file read-only meant it.
     if (IsReadOnlyFile(target)) throw ProfileWriteError(failure + ": the file is read-only");
-    std::filesystem::path temp = target;
-    temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) throw ProfileWriteError(failure);
+    try {
+        ogf::ReplacingFile file(target);
         const std::string text = Text();
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(temp, ignored);
-            throw ProfileWriteError(failure);
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, target, ec);
-    if (ec) {
-        std::error_code ignored;
-        std::filesystem::remove(temp, ignored);
+        file.stream().write(text.data(), static_cast<std::streamsize>(text.size()));
+        file.Commit();
+    } catch (const ogf::OutputError&) {
         throw ProfileWriteError(failure);
     }
 }

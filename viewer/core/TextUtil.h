@@ -3,13 +3,16 @@
 #include <string>
 #include <string_view>
 
+#include "ogf/AsciiCase.h"
+
 namespace kestrel {
 
 // Spaces and tabs at both ends removed.
 std::string_view Trim(std::string_view s);
-// ASCII case-insensitive comparison (names in settings and language files are ASCII).
-bool EqualsNoCase(std::string_view a, std::string_view b);
-std::string ToLowerAscii(std::string_view s);
+// ASCII case-insensitive comparison (names in settings and language files are ASCII): the one
+// letter-case fold of the whole program.
+using ogf::EqualsNoCase;
+using ogf::ToLowerAscii;
 
 }  // namespace kestrel
 

@@ -4,6 +4,7 @@
 #include <system_error>
 #include <vector>
 
+#include "ogf/AsciiCase.h"
 #include "ogf/FileBytes.h"
 #include "ogf/Level.h"
 #include "viewer/model/ModelError.h"
@@ -24,19 +25,12 @@ ogf::FileBytes ReadWholeFile(const std::string& path) {
     return bytes;
 }
 
-std::string LowerAscii(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
-
 }  // namespace
 
 bool IsGameLevelFile(const std::string& path, ogf::Bytes bytes) {
     const std::filesystem::path p(path);
-    const std::string name = LowerAscii(p.filename().string());
-    const std::string ext = LowerAscii(p.extension().string());
+    const std::string name = ogf::ToLowerAscii(p.filename().string());
+    const std::string ext = ogf::ToLowerAscii(p.extension().string());
     if (name == "level" || ext == ".geom" || ext == ".geomx") return true;
     // A level's header chunk: id 1, 4 bytes, uint16 version 13 or 14, uint16 0 or 1. A model's
     // header of version 3 is 4 bytes too, but starts with the byte 3.

@@ -2,32 +2,16 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <random>
 #include <system_error>
 
+#include "ogf/AsciiCase.h"
+#include "ogf/ReplacingFile.h"
 #include "textures/DdsDecode.h"
 #include "textures/DdsFile.h"
 #include "viewer/model/TextureLoading.h"
 #include "viewer/windows/ImageFileWriter.h"
 
 namespace kestrel {
-namespace {
-
-namespace fs = std::filesystem;
-
-// A name beside `target` that no file has.
-fs::path SiblingName(const fs::path& target) {
-    std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        fs::path candidate = target;
-        candidate += ".tmp" + std::to_string(random() % 1000000);
-        std::error_code ec;
-        if (!fs::exists(candidate, ec)) return candidate;
-    }
-    return target.string() + ".tmp";
-}
-
-}  // namespace
 
 std::optional<ImageType> ImageTypeForFileName(std::string_view fileName) {
     const std::size_t slash = fileName.find_last_of("/\\");
@@ -35,9 +19,7 @@ std::optional<ImageType> ImageTypeForFileName(std::string_view fileName) {
         slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
     const std::size_t dot = name.rfind('.');
     if (dot == std::string_view::npos) return std::nullopt;
-    std::string ext(name.substr(dot));
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return char(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+    const std::string ext = ogf::ToLowerAscii(name.substr(dot));
     static constexpr std::pair<std::string_view, ImageType> kTypes[] = {
         {".bmp", ImageType::Bmp}, {".dds", ImageType::Dds}, {".jpg", ImageType::Jpg},
         {".pcx", ImageType::Pcx}, {".png", ImageType::Png}, {".pnm", ImageType::Pnm},
@@ -74,18 +56,14 @@ QImage OpaqueQImage(const RgbaImage& image) {
 
 std::optional<std::string> SaveImage(const RgbaImage& image, ImageType type,
                                      const std::string& path, const MessageSource& texts) {
-    const fs::path target(path);
-    const fs::path temporary = SiblingName(target);
-    if (auto reason = WriteImageFile(image, unsigned(type), temporary.string())) {
-        std::error_code ec;
-        fs::remove(temporary, ec);
-        return texts(msg::kImageNotSaved, {path, *reason});
-    }
-    std::error_code ec;
-    fs::rename(temporary, target, ec);
-    if (ec) {
-        fs::remove(temporary, ec);
-        return texts(msg::kImageNotSaved, {path, ec.message()});
+    try {
+        ogf::ReplacingFile file{std::filesystem::path(path)};
+        if (auto reason = WriteImageFile(image, unsigned(type), file.WriteByName().string())) {
+            return texts(msg::kImageNotSaved, {path, *reason});
+        }
+        file.Commit();
+    } catch (const ogf::OutputError& e) {
+        return texts(msg::kImageNotSaved, {path, e.reason()});
     }
     return std::nullopt;
 }

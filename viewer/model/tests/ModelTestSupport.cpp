@@ -1,9 +1,5 @@
 #include "ModelTestSupport.h"
 
-#include <fstream>
-#include <random>
-#include <stdexcept>
-
 #include "textures/testing/DdsBuilder.h"
 #include "viewer/model/ModelLoader.h"
 #include "viewer/model/TextureLoading.h"
@@ -22,28 +18,6 @@ TOGFModel LoadForDrawing(const std::string& path, const std::string& texturesFol
         model.Materials.push_back(std::move(mesh.Material));
     }
     return model;
-}
-
-TempFolder::TempFolder() {
-    std::random_device rd;
-    const auto base = std::filesystem::temp_directory_path();
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        path_ = base / ("kestrel-model-" + std::to_string(rd()));
-        if (std::filesystem::create_directory(path_)) return;
-    }
-    throw std::runtime_error("cannot make a temporary folder");
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
-
-std::string TempFolder::Write(const std::string& relative, const std::string& content) const {
-    const auto file = path_ / relative;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << content;
-    return file.string();
 }
 
 std::string TinyDds() {

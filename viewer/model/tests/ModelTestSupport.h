@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ScratchFolder.h"
 #include "viewer/model/TOGFModel.h"
 #include "viewer/viewport/TextureBackend.h"
 
@@ -40,19 +41,6 @@ TOGFModel LoadForDrawing(const std::string& path, const std::string& texturesFol
                          TextureBackend& textures);
 
 // A fresh, empty folder under the system's temporary folder, removed with the object.
-class TempFolder {
-  public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    // Writes a file below the folder (making its folders) and returns its full path.
-    std::string Write(const std::string& relative, const std::string& content = "x") const;
-
-  private:
-    std::filesystem::path path_;
-};
+using TempFolder = kestrel::testing::ScratchFolder;
 
 }  // namespace kestrel::test

@@ -1,0 +1,89 @@
+#include "ogf/ReplacingFile.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <random>
+#include <string>
+#include <system_error>
+
+namespace ogf {
+
+namespace {
+
+std::string OwnMark() {
+    return ".part-" + std::to_string(::getpid()) + "-";
+}
+
+}  // namespace
+
+std::filesystem::path TemporaryBeside(const std::filesystem::path& target) {
+    static std::atomic<unsigned> counter{0};
+    std::random_device random;
+    std::string name = ".";
+    name += target.filename().string();
+    name += OwnMark();
+    name += std::to_string(counter++);
+    name += '-';
+    name += std::to_string(random() % 1000000);
+    return target.parent_path() / name;
+}
+
+bool IsOwnTemporary(const std::string& fileName) {
+    return fileName.starts_with('.') && fileName.find(OwnMark()) != std::string::npos;
+}
+
+ReplacingFile::ReplacingFile(std::filesystem::path target) : target_(std::move(target)) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(target_, ec)) {
+        throw OutputError(target_.string(), "cannot write", "it is a folder");
+    }
+    temporary_ = TemporaryBeside(target_);
+    out_.open(temporary_, std::ios::binary | std::ios::trunc);
+    if (!out_) {
+        throw OutputError(target_.string(), "cannot create", std::strerror(errno));
+    }
+}
+
+ReplacingFile::~ReplacingFile() {
+    if (committed_) return;
+    out_.close();
+    std::error_code ec;
+    std::filesystem::remove(temporary_, ec);
+}
+
+const std::filesystem::path& ReplacingFile::WriteByName() {
+    out_.close();
+    byName_ = true;
+    return temporary_;
+}
+
+void ReplacingFile::Commit() {
+    bool written = true;
+    int writeError = 0;
+    if (!byName_) {
+        out_.flush();
+        written = static_cast<bool>(out_);
+        writeError = errno;
+        out_.close();
+        written = written && !out_.fail();
+    }
+    if (!written) {
+        std::error_code ec;
+        std::filesystem::remove(temporary_, ec);
+        committed_ = true;
+        throw OutputError(target_.string(), "cannot write", std::strerror(writeError));
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary_, target_, ec);
+    committed_ = true;
+    if (ec) {
+        const std::string why = ec.message();
+        std::filesystem::remove(temporary_, ec);
+        throw OutputError(target_.string(), "cannot replace", why);
+    }
+}
+
+}  // namespace ogf

@@ -121,6 +121,14 @@ inline constexpr MessageText kMotionDamaged{"model_warning_motion_damaged",
 inline constexpr MessageText kModelWarningsNote{"model_warnings_note",
                                                 "предупреждений: %s, см. «Информация о модели»"};
 inline constexpr MessageText kModelWarningsHeading{"model_warnings_heading", "Предупреждения:"};
+// A vertex with a value that is not a number: the mesh, the vertex and the field.
+inline constexpr MessageText kVertexNotFinite{
+    "model_warning_vertex_not_finite",
+    "меш %s, вершина %s: в поле «%s» значение не является конечным числом; её треугольники могут "
+    "быть нарисованы неверно"};
+inline constexpr MessageText kFieldPosition{"vertex_field_position", "положение"};
+inline constexpr MessageText kFieldNormal{"vertex_field_normal", "нормаль"};
+inline constexpr MessageText kFieldUv{"vertex_field_uv", "текстурные координаты"};
 // A game level's counts (model information).
 inline constexpr MessageText kLevelVisuals{"level_visuals", "Визуалов: %s"};
 inline constexpr MessageText kLevelTriangles{"level_triangles", "Треугольников: %s"};

@@ -145,6 +145,14 @@ void ModelOpening::OpenModelFile(const std::string& path) {
     for (const ogf::Warning& w : loaded.Warnings) {
         state_.CurrentModelInfo.Warnings.push_back(WarningText(texts, w));
     }
+    for (const BrokenVertex& v : loaded.BrokenVertices) {
+        const MessageText& field = v.What == BrokenVertex::Field::kPosition ? msg::kFieldPosition
+                                   : v.What == BrokenVertex::Field::kNormal ? msg::kFieldNormal
+                                                                            : msg::kFieldUv;
+        state_.CurrentModelInfo.Warnings.push_back(
+            texts(msg::kVertexNotFinite,
+                  {std::to_string(v.Mesh), std::to_string(v.Vertex), texts(field)}));
+    }
     state_.ModelLoaded = true;
     state_.Animation = std::move(loaded.Animation);
     AddReferencedMotions(state_);

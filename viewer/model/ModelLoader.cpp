@@ -87,6 +87,9 @@ ModelLoadResult LoadModel(const ModelLoadRequest& request) {
         out.Texture = FindTexture(out.TexturePath, request.MaxTextureSide, folders);
         out.TextureLoad = DecodeTexture(out.Texture, out.Material.Texture);
         out.Texture.Dds.bytes = {};  // decoded: the file's bytes are not needed again
+        if (auto broken = FirstBrokenVertex(out.Material, k)) {
+            result.BrokenVertices.push_back(*broken);
+        }
         result.Meshes.push_back(std::move(out));
     }
     if (parsed.FirstBoneName) result.BoneNames.push_back(std::move(*parsed.FirstBoneName));

@@ -10,6 +10,7 @@
 #include "ogf/Model.h"
 #include "textures/DdsHeader.h"
 #include "viewer/anim/ModelAnimation.h"
+#include "viewer/model/BrokenVertices.h"
 #include "viewer/model/DrawMesh.h"
 #include "viewer/model/LevelLoader.h"
 #include "viewer/model/ModelInfo.h"
@@ -47,6 +48,8 @@ struct ModelLoadResult {
     std::unique_ptr<ModelAnimation> Animation;
     // Damaged parts the picture does without (ogf/DamagePolicy.h), damaged motions included.
     std::vector<ogf::Warning> Warnings;
+    // The first vertex of each mesh that holds a value that is not a number (drawn as GL can).
+    std::vector<BrokenVertex> BrokenVertices;
     // A level: what its meshes point into besides FileBytes; null for a model.
     std::shared_ptr<const LevelData> Level;
     // A level's counts for the information window (worded by the core); its damage is in Warnings.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "ogf_writer/Kinds.h"
 #include "ogf_writer/Models.h"
@@ -510,6 +511,17 @@ TEST_F(ModelOpeningTest, WarningsAndRefusalsAreWordedInTheInterfaceLanguage) {
         state.CurrentModelInfo.Warnings,
         (std::vector<std::string>{
             "чанк 24: объявлено больше байтов, чем есть в файле (прочитан как отсутствующий)"}));
+
+    // A vertex that is not a number: drawn as GL can, and named with its mesh and field.
+    ot::ModelSpec notANumber = ot::MakeSampleModel();
+    notANumber.meshes[1].vertices[7].normal.y = std::numeric_limits<float>::quiet_NaN();
+    const std::string nan = Model("w/nan.ogf", ot::WriteModel(notANumber));
+    opening.OpenModelFile(nan);
+    ASSERT_TRUE(state.ModelLoaded);
+    EXPECT_EQ(state.CurrentModelInfo.Warnings,
+              (std::vector<std::string>{"меш 1, вершина 7: в поле «нормаль» значение не является "
+                                        "конечным числом; её треугольники могут быть нарисованы "
+                                        "неверно"}));
 
     // Motions damaged part way: the reason comes from the typed fault, in the same language.
     std::vector<ot::RawChunk> chunks = ot::ModelChunks(ot::MakeSampleModel());

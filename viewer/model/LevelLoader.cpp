@@ -83,7 +83,7 @@ void LoadLevel(const ModelLoadRequest& request, ogf::FileBytes levelBytes,
         result.Meshes.push_back(std::move(mesh));
     }
 
-    ModelLoadResult::LevelCounts& facts = result.LevelFacts.emplace();
+    LevelCounts& facts = result.LevelFacts.emplace();
     facts.Visuals = level.visuals.size();
     facts.Triangles = level.TriangleCount();
     facts.VertexBuffers = level.geometry.vertexBuffers.size();

@@ -36,6 +36,12 @@ struct LoadedMesh {
     std::optional<std::size_t> TextureOfMesh;
 };
 
+// A game level's counts, for the information window.
+struct LevelCounts {
+    std::size_t Visuals = 0, Triangles = 0, VertexBuffers = 0, Textures = 0;
+    std::vector<std::string> MissingTextures;  // by name, each once
+};
+
 // Everything the loader learnt about a model file. The loader changes nothing outside it.
 struct ModelLoadResult {
     bool FileFound = false;    // false: there is no such file, and nothing else is set
@@ -53,10 +59,6 @@ struct ModelLoadResult {
     // A level: what its meshes point into besides FileBytes; null for a model.
     std::shared_ptr<const LevelData> Level;
     // A level's counts for the information window (worded by the core); its damage is in Warnings.
-    struct LevelCounts {
-        std::size_t Visuals = 0, Triangles = 0, VertexBuffers = 0, Textures = 0;
-        std::vector<std::string> MissingTextures;  // by name, each once
-    };
     std::optional<LevelCounts> LevelFacts;
 };
 

@@ -13,6 +13,7 @@
 #include "converter/maths/Rotation.h"
 #include "converter/model/ModelReader.h"
 #include "converter/smd/SmdWriters.h"
+#include "converter/tests/ExternalChecks.h"
 #include "converter/tests/Fixtures.h"
 #include "converter/tests/RandomModel.h"
 #include "converter/tests/RunConverter.h"
@@ -52,28 +53,6 @@ Expected FromSpec(std::string name, const ModelSpec& spec) {
 
 std::string NodeValidator() {
     return std::string(KESTREL_GLTF_CHECK_DIR) + "/validate.js";
-}
-
-bool ValidatorInstalled() {
-    return fs::exists(fs::path(KESTREL_GLTF_CHECK_DIR) / "node_modules" / "gltf-validator");
-}
-
-// "Meshes: 3" and the like from `assimp info -r` (no post-processing).
-std::map<std::string, std::size_t> AssimpCounts(const TempDir& dir, const fs::path& file) {
-    const std::string cmd = "assimp info " + Quote(file.string()) + " -r >" +
-                            Quote((dir.root() / "assimp").string()) + " 2>&1";
-    std::map<std::string, std::size_t> counts;
-    if (std::system(cmd.c_str()) != 0) return counts;
-    std::istringstream in(ReadText(dir.root() / "assimp"));
-    for (std::string line; std::getline(in, line);) {
-        const std::size_t colon = line.find(':');
-        if (colon == std::string::npos || line.starts_with(" ")) continue;
-        const std::string key = line.substr(0, colon);
-        std::istringstream value(line.substr(colon + 1));
-        std::size_t n = 0;
-        if (value >> n && !counts.count(key)) counts[key] = n;
-    }
-    return counts;
 }
 
 tinygltf::Model LoadGlb(const fs::path& file) {

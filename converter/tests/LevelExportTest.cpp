@@ -8,6 +8,7 @@
 #include <set>
 
 #include "converter/export/TinyGltf.h"
+#include "converter/tests/ExternalChecks.h"
 #include "converter/tests/RunConverter.h"
 #include "ogf/Level.h"
 #include "ogf_writer/Levels.h"
@@ -16,26 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace rigbridge::testing;
-
-bool ValidatorInstalled() {
-    return fs::exists(fs::path(KESTREL_GLTF_CHECK_DIR) / "node_modules" / "gltf-validator");
-}
-
-std::map<std::string, std::size_t> AssimpCounts(const TempDir& dir, const fs::path& file) {
-    const std::string cmd = "assimp info " + Quote(file.string()) + " -r >" +
-                            Quote((dir.root() / "assimp").string()) + " 2>&1";
-    std::map<std::string, std::size_t> counts;
-    if (std::system(cmd.c_str()) != 0) return counts;
-    std::istringstream in(ReadText(dir.root() / "assimp"));
-    for (std::string line; std::getline(in, line);) {
-        const std::size_t colon = line.find(':');
-        if (colon == std::string::npos || line.starts_with(" ")) continue;
-        std::istringstream value(line.substr(colon + 1));
-        std::size_t n = 0;
-        if (value >> n && !counts.count(line.substr(0, colon))) counts[line.substr(0, colon)] = n;
-    }
-    return counts;
-}
 
 std::vector<float> Floats(const tinygltf::Model& m, int accessor) {
     const auto& a = m.accessors.at(static_cast<std::size_t>(accessor));

@@ -7,7 +7,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KESTREL_BUILD_DIR:-$root/build/release}
 # The glTF validator serves only the tests.
 KESTREL_DEPS_FOR_TESTS=0 bash "$root/scripts/deps.sh"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+# The programs' sources compiled in batches: a first build in about half the time.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTREL_UNITY_BUILD=ON >/dev/null
 targets=(rigbridge debug sample_model)
 if grep -q '^KESTREL_BUILD_VIEWER:BOOL=OFF' "$build/CMakeCache.txt"; then
     viewer=0

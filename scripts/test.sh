@@ -78,7 +78,7 @@ stage "format (clang-format 14)" format_check
 stage "build (ASan + UBSan, optimised, -Werror)" bash "$root/scripts/build.sh" "$root/build/test" \
     -DKESTREL_WERROR=ON -DKESTREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
-    -DKESTREL_QUICK_TEST_BUILD=ON
+    -DKESTREL_QUICK_TEST_BUILD=ON -DKESTREL_UNITY_BUILD=ON
 stage "suite (ASan + UBSan)" suite "$root/build/test"
 if [ -f "$root/scripts/tsan.sh" ]; then
     stage "log library threads (TSan)" bash "$root/scripts/tsan.sh" "$root/build/tsan"

@@ -182,7 +182,8 @@ std::string ModelOpening::RefusalText(const ModelError* refusal, ModelErrorKind 
             // What a file without geometry lacks tells the user where the model really is.
             std::string text = LocalMessage(state_, msg::kModelNothingToDraw, {path});
             for (const ogf::Lack lack : refusal->lacks()) {
-                text += "\r" + LocalMessage(state_, LackMessage(lack));
+                text += '\r';
+                text += LocalMessage(state_, LackMessage(lack));
             }
             return text;
         }
@@ -198,7 +199,8 @@ std::string ModelOpening::RefusalText(const ModelError* refusal, ModelErrorKind 
     }
     std::string text = LocalMessage(state_, msg::kModelRefused, {path});
     if (refusal != nullptr) {
-        text += "\r" + FaultPlaceText(MessagesOf(state_), refusal->path(), refusal->fault());
+        text += '\r';
+        text += FaultPlaceText(MessagesOf(state_), refusal->path(), refusal->fault());
     }
     return text;
 }

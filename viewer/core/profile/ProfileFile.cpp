@@ -126,7 +126,7 @@ void ProfileFile::WriteString(std::string_view section, std::string_view key,
         lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(where.sectionEnd),
                       std::move(line));
     } else {
-        lines_.push_back("[" + std::string(section) + "]");
+        lines_.push_back(std::string("[").append(section).append("]"));
         lines_.push_back(std::move(line));
     }
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ogf/LargePageHeap.h"
 #include "viewer/app/QuitOnSignal.h"
 #include "viewer/app/TMainForm.h"
 #include "viewer/core/CommandLine.h"
@@ -33,6 +34,7 @@ int DrawPictureAndExit(int argc, char* argv[], const std::vector<std::string>& p
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    ogf::UseLargePagesForHeap();
     // What the command line asks for is settled before anything needs a display.
     const kestrel::ViewerCommandChoice choice = kestrel::ChooseViewerCommand(
         std::vector<std::string>(argv + std::min(argc, 1), argv + argc));

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -206,21 +207,26 @@ void WriteLevelGltf(const ogf::Level& level, const LevelExportRequest& request,
         if (!materials[k].png.empty()) imageViews[k] = addView(materials[k].png.size(), 0);
     }
 
-    // The binary chunk, filled in place.
-    std::vector<unsigned char> bin(bytes);
+    // The binary chunk, filled in place: every view is written whole below, so only the padding
+    // after each is cleared, not the whole buffer first.
+    const auto bin = std::make_unique_for_overwrite<unsigned char[]>(bytes);
+    for (const View& v : views) {
+        std::memset(bin.get() + v.offset + v.length, 0, (v.length + 3) / 4 * 4 - v.length);
+    }
     for (RangeMesh& m : meshes) {
         const ogf::GeometryRange& r = *m.first->geometry;
         const ogf::LevelVertexBuffer& vb = level.geometry.vertexBuffers[r.vertexBuffer];
-        unsigned char* pos = bin.data() + views[accessors[m.positions].view].offset;
-        unsigned char* nor = bin.data() + views[accessors[m.normals].view].offset;
-        unsigned char* uv0 = bin.data() + views[accessors[m.uv0].view].offset;
-        unsigned char* uv1 = m.uv1 ? bin.data() + views[accessors[*m.uv1].view].offset : nullptr;
+        unsigned char* pos = bin.get() + views[accessors[m.positions].view].offset;
+        unsigned char* nor = bin.get() + views[accessors[m.normals].view].offset;
+        unsigned char* uv0 = bin.get() + views[accessors[m.uv0].view].offset;
+        unsigned char* uv1 = m.uv1 ? bin.get() + views[accessors[*m.uv1].view].offset : nullptr;
         std::array<float, 3> lo, hi;
         lo.fill(std::numeric_limits<float>::infinity());
         hi.fill(-std::numeric_limits<float>::infinity());
+        // Only what is written is decoded: not the colour, and the lightmap only when written.
         for (std::uint32_t i = 0; i < r.vertexCount; ++i) {
-            const ogf::LevelVertex v = vb[r.firstVertex + i];
-            const ogf::Vec3 p = Mirrored(v.position);
+            const std::uint32_t k = r.firstVertex + i;
+            const ogf::Vec3 p = Mirrored(vb.Position(k));
             const float position[3] = {p.x, p.y, p.z};
             for (int c = 0; c < 3; ++c) {
                 lo[static_cast<std::size_t>(c)] =
@@ -228,22 +234,18 @@ void WriteLevelGltf(const ogf::Level& level, const LevelExportRequest& request,
                 hi[static_cast<std::size_t>(c)] =
                     std::max(hi[static_cast<std::size_t>(c)], position[c]);
             }
-            const ogf::Vec3 n = Mirrored(UnitNormal(v.normal));
+            const ogf::Vec3 n = Mirrored(UnitNormal(vb.Normal(k)));
             const float normal[3] = {n.x, n.y, n.z};
-            const float base[2] = {v.u, v.v};
             std::memcpy(pos + 12 * std::size_t{i}, position, 12);
             std::memcpy(nor + 12 * std::size_t{i}, normal, 12);
-            std::memcpy(uv0 + 8 * std::size_t{i}, base, 8);
-            if (uv1 != nullptr) {
-                const float light[2] = {v.lightU, v.lightV};
-                std::memcpy(uv1 + 8 * std::size_t{i}, light, 8);
-            }
+            std::memcpy(uv0 + 8 * std::size_t{i}, vb.BaseUv(k).data(), 8);
+            if (uv1 != nullptr) std::memcpy(uv1 + 8 * std::size_t{i}, vb.LightmapUv(k).data(), 8);
         }
         accessors[m.positions].min = lo;
         accessors[m.positions].max = hi;
         // Mirroring turns the faces inside out: each triangle's winding is reversed.
         const ogf::LevelIndexBuffer& ib = level.geometry.indexBuffers[r.indexBuffer];
-        unsigned char* out = bin.data() + views[accessors[m.indices].view].offset;
+        unsigned char* out = bin.get() + views[accessors[m.indices].view].offset;
         for (std::uint32_t t = 0; t < r.indexCount / 3; ++t) {
             const std::size_t first = std::size_t{r.firstIndex} + 3 * std::size_t{t};
             const std::uint16_t corners[3] = {ib[first], ib[first + 2], ib[first + 1]};
@@ -252,7 +254,7 @@ void WriteLevelGltf(const ogf::Level& level, const LevelExportRequest& request,
     }
     for (std::size_t k = 0; k < materials.size(); ++k) {
         if (materials[k].png.empty()) continue;
-        std::memcpy(bin.data() + views[imageViews[k]].offset, materials[k].png.data(),
+        std::memcpy(bin.get() + views[imageViews[k]].offset, materials[k].png.data(),
                     materials[k].png.size());
     }
 
@@ -368,8 +370,7 @@ void WriteLevelGltf(const ogf::Level& level, const LevelExportRequest& request,
     std::ostream& s = file.stream();
     gltf::WriteGlbHead(s, text, bytes);
     if (bytes > 0) {
-        s.write(reinterpret_cast<const char*>(bin.data()),
-                static_cast<std::streamsize>(bin.size()));
+        s.write(reinterpret_cast<const char*>(bin.get()), static_cast<std::streamsize>(bytes));
     }
     file.Commit();
 }

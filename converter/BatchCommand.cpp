@@ -25,6 +25,14 @@ constexpr std::string_view kBatchUsage =
     "[--meshes DIR] [-j N] PATH...\n";
 constexpr unsigned kMostJobs = 1024;
 
+}  // namespace
+
+std::string_view BatchUsage() {
+    return kBatchUsage;
+}
+
+namespace {
+
 std::optional<BatchFormat> FormatOption(std::string_view a) {
     if (a == "--gltf-dir") return BatchFormat::kGltf;
     if (a == "--obj-dir") return BatchFormat::kObj;

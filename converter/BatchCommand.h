@@ -35,6 +35,9 @@ struct BatchRequest {
     std::vector<std::filesystem::path> inputs;
 };
 
+// The usage line of a folder run, as --help and its usage errors print it.
+std::string_view BatchUsage();
+
 // Whether the arguments name a folder run (one of the -dir options).
 bool IsBatchCommand(std::span<const std::string_view> args);
 

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "converter/BatchCommand.h"
 #include "converter/CommandText.h"
 #include "converter/ExportCommand.h"
 #include "converter/model/BrokenValues.h"
@@ -26,7 +27,8 @@ constexpr std::string_view kUsage =
 constexpr std::string_view kExportUsage =
     "usage: rigbridge --gltf OUT.glb [--textures DIR] [--omf FILE.omf]... MODEL.ogf  |  "
     "rigbridge --obj OUT.obj [--textures DIR] MODEL.ogf\n";
-// --help: the two usage lines, then every option in words.
+// --help: the usage lines (a model to SMD, to glTF or OBJ, and whole folders), then every option
+// in words.
 constexpr std::string_view kOptions =
     "\n"
     "  MODEL.ogf            the model; alone, its SMD files are written into ./smd\n"
@@ -34,6 +36,11 @@ constexpr std::string_view kOptions =
     "  --obj OUT.obj        write the model's meshes as OBJ (with OUT.mtl beside it)\n"
     "  --textures DIR       the textures folder the model's texture names are looked up in\n"
     "  --omf FILE.omf       motions of a separate file, added to the glTF (may repeat)\n"
+    "  --gltf-dir OUT       write every model of the PATHs (files, or folders searched for\n"
+    "  --obj-dir OUT        *.ogf) below OUT at its path relative to its PATH: as glTF, OBJ,\n"
+    "  --smd-dir OUT        or SMD files in a folder a model; up-to-date outputs are skipped\n"
+    "  --meshes DIR         (folder runs) the meshes folder the models' motion files lie in\n"
+    "  -j N                 (folder runs) models converted side by side (default: one a core)\n"
     "  -h, --help           print this text and exit\n"
     "  --version            print the version and exit\n"
     "  --                   every argument after it is a file name, even one starting with -\n"
@@ -68,7 +75,7 @@ void Convert(const std::filesystem::path& modelPath, std::ostream& err) {
 int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
     switch (AskedForInformation(args)) {
         case Information::kHelp:
-            out << kUsage << kExportUsage << kOptions;
+            out << kUsage << kExportUsage << BatchUsage() << kOptions;
             return kExitOk;
         case Information::kVersion:
             out << "rigbridge " << KESTREL_VERSION << '\n';

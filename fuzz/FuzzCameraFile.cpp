@@ -13,7 +13,7 @@
 
 #include "fuzz/FuzzCheck.h"
 #include "tests/support/ScratchFolder.h"
-#include "viewer/core/CameraFile.h"
+#include "viewer/core/camera/CameraFile.h"
 
 namespace {
 

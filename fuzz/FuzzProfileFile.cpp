@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "fuzz/FuzzCheck.h"
-#include "viewer/core/ProfileFile.h"
-#include "viewer/core/SettingsFile.h"
+#include "viewer/core/profile/ProfileFile.h"
+#include "viewer/core/settings/SettingsFile.h"
 
 namespace {
 

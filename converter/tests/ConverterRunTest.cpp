@@ -404,7 +404,8 @@ TEST(ConverterRun, HelpPrintsTheUsage) {
 TEST(ConverterRun, TheCommandLineExplainsItself) {
     TempDir dir;
     const Result help = RunIn(dir, {"--help"});
-    for (const char* option : {"--gltf", "--obj", "--textures", "--omf", "--help", "--version"}) {
+    for (const char* option : {"--gltf", "--obj", "--textures", "--omf", "--gltf-dir", "--obj-dir",
+                               "--smd-dir", "--meshes", "-j N", "--help", "--version"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     const Result version = RunIn(dir, {"--version"});

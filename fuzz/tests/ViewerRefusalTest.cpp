@@ -11,8 +11,8 @@
 #include "ogf_writer/Models.h"
 #include "ogf_writer/OgfWriter.h"
 #include "tests/support/ScratchFolder.h"
-#include "viewer/core/ModelOpening.h"
-#include "viewer/core/ViewerState.h"
+#include "viewer/core/opening/ModelOpening.h"
+#include "viewer/core/state/ViewerState.h"
 #include "viewer/core/testing/RecordingUiPort.h"
 #include "viewer/model/TOGFModel.h"
 

@@ -6,6 +6,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "ogf_writer/BoxFaces.h"
+
 namespace ogf::test {
 
 namespace {
@@ -157,37 +159,18 @@ void AddGrid(LevelVertexBufferSpec& vb, std::vector<std::uint16_t>& ib, Vec3 ori
 // A box of six faces with outward normals, clockwise seen from outside.
 void AddBox(LevelVertexBufferSpec& vb, std::vector<std::uint16_t>& ib, std::uint32_t base, Vec3 lo,
             Vec3 hi) {
-    struct Face {
-        Vec3 normal;
-        Vec3 corners[4];
-    };
-    const Face faces[] = {
-        {{0, 0, -1},
-         {{lo.x, lo.y, lo.z}, {lo.x, hi.y, lo.z}, {hi.x, hi.y, lo.z}, {hi.x, lo.y, lo.z}}},
-        {{0, 0, 1},
-         {{hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}, {lo.x, lo.y, hi.z}}},
-        {{-1, 0, 0},
-         {{lo.x, lo.y, hi.z}, {lo.x, hi.y, hi.z}, {lo.x, hi.y, lo.z}, {lo.x, lo.y, lo.z}}},
-        {{1, 0, 0},
-         {{hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {hi.x, hi.y, hi.z}, {hi.x, lo.y, hi.z}}},
-        {{0, 1, 0},
-         {{lo.x, hi.y, lo.z}, {lo.x, hi.y, hi.z}, {hi.x, hi.y, hi.z}, {hi.x, hi.y, lo.z}}},
-        {{0, -1, 0},
-         {{lo.x, lo.y, hi.z}, {lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z}}},
-    };
-    const float uv[4][2] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
-    for (const Face& f : faces) {
+    for (const BoxFace& f : BoxFaces(lo, hi)) {
         const auto first = static_cast<std::uint16_t>(vb.vertices.size() - base);
         for (int i = 0; i < 4; ++i) {
             LevelVertexSpec v;
             v.position = f.corners[i];
             v.normal = f.normal;
-            v.u = uv[i][0];
-            v.v = uv[i][1];
+            v.u = kBoxFaceUv[i][0];
+            v.v = kBoxFaceUv[i][1];
             v.colour = {0.9f, 0.8f, 0.7f, 1};
             vb.vertices.push_back(v);
         }
-        for (int i : {0, 1, 2, 0, 2, 3}) ib.push_back(static_cast<std::uint16_t>(first + i));
+        for (int i : kBoxFaceTriangles) ib.push_back(static_cast<std::uint16_t>(first + i));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <string>
 
+#include "ogf_writer/BoxFaces.h"
 #include "ogf_writer/Kinds.h"
 
 namespace ogf::test {
@@ -21,31 +22,13 @@ RotationKey AxisAngle(Vec3 axis, float angle) {
 
 // Appends an axis-aligned box, four vertices per face so that each face has the whole texture.
 void AddBox(MeshSpec& mesh, Vec3 lo, Vec3 hi, std::int32_t bone) {
-    struct Face {
-        Vec3 normal;
-        Vec3 corners[4];
-    };
-    const Face faces[] = {
-        {{0, 0, -1},
-         {{lo.x, lo.y, lo.z}, {lo.x, hi.y, lo.z}, {hi.x, hi.y, lo.z}, {hi.x, lo.y, lo.z}}},
-        {{0, 0, 1},
-         {{hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}, {lo.x, lo.y, hi.z}}},
-        {{-1, 0, 0},
-         {{lo.x, lo.y, hi.z}, {lo.x, hi.y, hi.z}, {lo.x, hi.y, lo.z}, {lo.x, lo.y, lo.z}}},
-        {{1, 0, 0},
-         {{hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {hi.x, hi.y, hi.z}, {hi.x, lo.y, hi.z}}},
-        {{0, 1, 0},
-         {{lo.x, hi.y, lo.z}, {lo.x, hi.y, hi.z}, {hi.x, hi.y, hi.z}, {hi.x, hi.y, lo.z}}},
-        {{0, -1, 0},
-         {{lo.x, lo.y, hi.z}, {lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z}}},
-    };
-    const float uv[4][2] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
-    for (const Face& f : faces) {
+    for (const BoxFace& f : BoxFaces(lo, hi)) {
         const auto base = static_cast<std::uint16_t>(mesh.vertices.size());
         for (int i = 0; i < 4; ++i) {
-            mesh.vertices.push_back({f.corners[i], f.normal, uv[i][0], uv[i][1], {bone}});
+            mesh.vertices.push_back(
+                {f.corners[i], f.normal, kBoxFaceUv[i][0], kBoxFaceUv[i][1], {bone}});
         }
-        for (int i : {0, 1, 2, 0, 2, 3})
+        for (int i : kBoxFaceTriangles)
             mesh.indices.push_back(static_cast<std::uint16_t>(base + i));
     }
 }

@@ -14,8 +14,8 @@
 #include <optional>
 
 #include "viewer/anim/ModelAnimation.h"
-#include "viewer/core/TextUtil.h"
-#include "viewer/core/ViewerState.h"
+#include "viewer/core/profile/TextUtil.h"
+#include "viewer/core/state/ViewerState.h"
 
 namespace kestrel {
 

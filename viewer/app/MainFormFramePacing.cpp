@@ -6,9 +6,9 @@
 
 #include "viewer/app/QtDialogs.h"
 #include "viewer/app/TMainForm.h"
-#include "viewer/core/CameraControl.h"
-#include "viewer/core/MessageTexts.h"
-#include "viewer/core/ViewerState.h"
+#include "viewer/core/camera/CameraControl.h"
+#include "viewer/core/messages/MessageTexts.h"
+#include "viewer/core/state/ViewerState.h"
 #include "viewer/viewport/IdleLoop.h"
 #include "viewer/viewport/RenderPanel.h"
 

@@ -8,8 +8,8 @@
 #include "viewer/app/QtDialogs.h"
 #include "viewer/app/SidePanel.h"
 #include "viewer/app/TMainForm.h"
-#include "viewer/core/MotionOpening.h"
-#include "viewer/core/ViewerState.h"
+#include "viewer/core/opening/MotionOpening.h"
+#include "viewer/core/state/ViewerState.h"
 #include "viewer/model/TOGFModel.h"
 #include "viewer/viewport/RenderPanel.h"
 

@@ -10,11 +10,11 @@
 #include <system_error>
 
 #include "viewer/app/TMainForm.h"
-#include "viewer/core/MessageTexts.h"
-#include "viewer/core/ProfileFile.h"
-#include "viewer/core/ProfileValues.h"
-#include "viewer/core/SettingsFile.h"
-#include "viewer/core/ViewerState.h"
+#include "viewer/core/messages/MessageTexts.h"
+#include "viewer/core/profile/ProfileFile.h"
+#include "viewer/core/profile/ProfileValues.h"
+#include "viewer/core/settings/SettingsFile.h"
+#include "viewer/core/state/ViewerState.h"
 
 namespace kestrel {
 

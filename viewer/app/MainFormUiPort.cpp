@@ -7,7 +7,7 @@
 
 #include "viewer/app/QtDialogs.h"
 #include "viewer/app/TMainForm.h"
-#include "viewer/core/MessageTexts.h"
+#include "viewer/core/messages/MessageTexts.h"
 
 namespace kestrel {
 

@@ -7,8 +7,8 @@
 
 #include "viewer/app/QtDialogs.h"
 #include "viewer/app/TMainForm.h"
-#include "viewer/core/CameraControl.h"
-#include "viewer/core/ViewerState.h"
+#include "viewer/core/camera/CameraControl.h"
+#include "viewer/core/state/ViewerState.h"
 #include "viewer/viewport/RenderPanel.h"
 #include "viewer/viewport/SceneGL.h"
 #include "viewer/viewport/ViewerFrame.h"

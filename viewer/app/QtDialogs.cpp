@@ -5,7 +5,7 @@
 #include <QMessageBox>
 #include <QStringList>
 
-#include "viewer/core/TextUtil.h"
+#include "viewer/core/profile/TextUtil.h"
 
 namespace kestrel {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "viewer/core/UiPort.h"
+#include "viewer/core/state/UiPort.h"
 
 class QWidget;
 

@@ -4,8 +4,8 @@
 #include <functional>
 #include <string_view>
 
-#include "viewer/core/ConverterRun.h"
-#include "viewer/core/MessageTexts.h"
+#include "viewer/core/export/ConverterRun.h"
+#include "viewer/core/messages/MessageTexts.h"
 
 class QProgressDialog;
 class QWidget;

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "viewer/core/ModelOpening.h"
-#include "viewer/core/UiPort.h"
-#include "viewer/core/ViewerSettings.h"
+#include "viewer/core/opening/ModelOpening.h"
+#include "viewer/core/state/UiPort.h"
+#include "viewer/core/state/ViewerSettings.h"
 #include "viewer/viewport/KeyboardState.h"
 #include "viewer/viewport/RenderFrame.h"
 #include "viewer/viewport/TPowerTimer.h"

@@ -10,7 +10,7 @@
 #include "viewer/app/QuitOnSignal.h"
 #include "viewer/app/TMainForm.h"
 #include "viewer/core/CommandLine.h"
-#include "viewer/core/ViewerState.h"
+#include "viewer/core/state/ViewerState.h"
 #include "viewer/picture/PictureCommand.h"
 #include "viewer/viewport/RenderPanel.h"
 

@@ -5,8 +5,8 @@
 #include <iterator>
 #include <system_error>
 
-#include "viewer/core/TextUtil.h"
-#include "viewer/core/UiPort.h"
+#include "viewer/core/profile/TextUtil.h"
+#include "viewer/core/state/UiPort.h"
 #include "viewer/lang/ComponentText.h"
 
 namespace kestrel {

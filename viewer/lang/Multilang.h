@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "viewer/core/ProfileFile.h"
+#include "viewer/core/profile/ProfileFile.h"
 #include "viewer/lang/LanguageTables.h"
 
 class QWidget;

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "viewer/core/UiPort.h"
+#include "viewer/core/state/UiPort.h"
 
 namespace kestrel {
 

@@ -3,14 +3,14 @@
 #include <exception>
 
 #include "viewer/anim/ModelAnimation.h"
-#include "viewer/core/MessageTexts.h"
-#include "viewer/core/ModelFraming.h"
-#include "viewer/core/ModelOpening.h"
-#include "viewer/core/MotionOpening.h"
-#include "viewer/core/ProfileFile.h"
-#include "viewer/core/ProfileValues.h"
-#include "viewer/core/SettingsFile.h"
-#include "viewer/core/ViewerState.h"
+#include "viewer/core/camera/ModelFraming.h"
+#include "viewer/core/messages/MessageTexts.h"
+#include "viewer/core/opening/ModelOpening.h"
+#include "viewer/core/opening/MotionOpening.h"
+#include "viewer/core/profile/ProfileFile.h"
+#include "viewer/core/profile/ProfileValues.h"
+#include "viewer/core/settings/SettingsFile.h"
+#include "viewer/core/state/ViewerState.h"
 #include "viewer/model/TOGFModel.h"
 #include "viewer/picture/ConsoleUi.h"
 #include "viewer/viewport/OffscreenContext.h"
@@ -20,26 +20,31 @@ namespace kestrel {
 
 namespace {
 
-// Puts the model shown into frame N of the motion asked for; why not, when it cannot.
+// Puts the model shown into frame N of the motion asked for; why not, when it cannot, in the
+// interface's language.
 std::optional<std::string> ShowMotionFrame(ViewerState& state, ConsoleUi& ui,
                                            const PictureRequest& request) {
-    if (!state.Animation) return request.model + ": the model has no skeleton to move";
+    const MessageSource texts = MessagesOf(state);
+    const std::string& motion = *request.motion;
+    if (!state.Animation) return texts(msg::kPictureNoSkeleton, {request.model});
     if (!request.omf.empty() && !OpenMotionFile(state, ui, request.omf)) return ui.firstError;
     ModelAnimation& animation = *state.Animation;
-    if (!animation.SelectByName(*request.motion)) {
+    if (!animation.SelectByName(motion)) {
         // Motions damaged part way stop at the damage: a motion asked for past it is damaged,
         // not missing, and the reason says where.
-        if (const auto& damage = animation.Damage()) {
-            return request.model + ": the motion \"" + *request.motion +
-                   "\" cannot be read: the motions are damaged: " + *damage;
+        if (animation.Damage()) {
+            const ogf::Warning damage{ogf::Part::kMotions, animation.DamagePath(),
+                                      animation.DamageFault(), *animation.Damage()};
+            return texts(msg::kPictureMotionDamaged,
+                         {request.model, motion, WarningText(texts, damage)});
         }
-        return request.model + ": no motion named \"" + *request.motion + "\"";
+        return texts(msg::kPictureNoMotion, {request.model, motion});
     }
     const std::uint32_t frames = animation.Play().Length();
     if (request.frame >= frames) {
-        return "the motion \"" + *request.motion + "\" has " + std::to_string(frames) +
-               " frames (0 to " + std::to_string(frames == 0 ? 0 : frames - 1) + "), not frame " +
-               std::to_string(request.frame);
+        return texts(msg::kPictureNoFrame,
+                     {request.model, motion, std::to_string(frames),
+                      std::to_string(frames == 0 ? 0 : frames - 1), std::to_string(request.frame)});
     }
     animation.Play().SetFrame(request.frame);
     return std::nullopt;
@@ -82,8 +87,9 @@ int DrawPicture(const PictureRequest& request, const FileLocations& locations, s
         ModelOpening opening(state, ui, picture);
         opening.OpenModelFile(std::filesystem::absolute(request.model, ec).string());
         if (!state.ModelLoaded || !state.CurrentModel) {
-            return fail(ui.firstError.empty() ? request.model + ": the model cannot be opened"
-                                              : ui.firstError);
+            return fail(ui.firstError.empty()
+                            ? LocalMessage(state, msg::kPictureNotOpened, {request.model})
+                            : ui.firstError);
         }
         state.CameraState =
             FrameWholeModel(BoundsOf(*state.CurrentModel), static_cast<float>(controls.FOV_Value),

@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string_view>
 
-#include "viewer/core/FileLocations.h"
+#include "viewer/core/locations/FileLocations.h"
 #include "viewer/picture/PictureArguments.h"
 #include "viewer/picture/PngFile.h"
 

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "viewer/core/FileLocations.h"
+#include "viewer/core/locations/FileLocations.h"
 #include "viewer/picture/PictureCommand.h"
 
 namespace {

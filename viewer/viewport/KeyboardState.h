@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "viewer/core/CameraControl.h"
+#include "viewer/core/camera/CameraControl.h"
 
 namespace kestrel {
 

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "viewer/core/ViewerState.h"
+#include "viewer/core/state/ViewerState.h"
 #include "viewer/viewport/SceneGL.h"
 
 namespace kestrel {

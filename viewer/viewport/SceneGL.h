@@ -1,6 +1,6 @@
 #pragma once
 
-#include "viewer/core/ViewerSettings.h"
+#include "viewer/core/state/ViewerSettings.h"
 
 namespace kestrel {
 

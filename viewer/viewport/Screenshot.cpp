@@ -8,7 +8,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include "viewer/core/ViewerSettings.h"
+#include "viewer/core/state/ViewerSettings.h"
 #include "viewer/viewport/JpegWriter.h"
 
 namespace kestrel {

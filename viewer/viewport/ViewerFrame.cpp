@@ -1,7 +1,7 @@
 #include "viewer/viewport/ViewerFrame.h"
 
 #include "viewer/anim/ModelAnimation.h"
-#include "viewer/core/ViewerState.h"
+#include "viewer/core/state/ViewerState.h"
 #include "viewer/model/TOGFModel.h"
 #include "viewer/viewport/SceneGL.h"
 

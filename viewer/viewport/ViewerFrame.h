@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "viewer/core/ViewerSettings.h"
+#include "viewer/core/state/ViewerSettings.h"
 #include "viewer/viewport/GlTextureBackend.h"
 #include "viewer/viewport/ModelDrawing.h"
 #include "viewer/viewport/ModelTextureUploads.h"

@@ -11,11 +11,11 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
-#include "viewer/core/MessageTexts.h"
-#include "viewer/core/StandardError.h"
-#include "viewer/core/TextUtil.h"
-#include "viewer/core/UiPort.h"
-#include "viewer/core/ViewerState.h"
+#include "viewer/core/messages/MessageTexts.h"
+#include "viewer/core/messages/StandardError.h"
+#include "viewer/core/profile/TextUtil.h"
+#include "viewer/core/state/UiPort.h"
+#include "viewer/core/state/ViewerState.h"
 #include "viewer/model/PathParts.h"
 
 namespace kestrel {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "viewer/core/ModelReport.h"
+#include "viewer/core/opening/ModelReport.h"
 #include "viewer/windows/ToolWindow.h"
 
 class QGroupBox;

@@ -16,12 +16,12 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "viewer/core/MessageTexts.h"
-#include "viewer/core/SettingsFile.h"
-#include "viewer/core/StandardError.h"
-#include "viewer/core/UiPort.h"
-#include "viewer/core/ViewerSettings.h"
-#include "viewer/core/ViewerState.h"
+#include "viewer/core/messages/MessageTexts.h"
+#include "viewer/core/messages/StandardError.h"
+#include "viewer/core/settings/SettingsFile.h"
+#include "viewer/core/state/UiPort.h"
+#include "viewer/core/state/ViewerSettings.h"
+#include "viewer/core/state/ViewerState.h"
 #include "viewer/lang/LanguageList.h"
 #include "viewer/lang/Multilang.h"
 #include "viewer/lang/QtTranslations.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "viewer/core/XdgAssociation.h"
+#include "viewer/core/locations/XdgAssociation.h"
 #include "viewer/windows/ToolWindow.h"
 
 class QCheckBox;

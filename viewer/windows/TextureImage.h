@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "textures/RgbaImage.h"
-#include "viewer/core/MessageTexts.h"
+#include "viewer/core/messages/MessageTexts.h"
 
 namespace kestrel {
 

@@ -1,6 +1,6 @@
 #include "viewer/windows/ToolWindow.h"
 
-#include "viewer/core/ViewerState.h"
+#include "viewer/core/state/ViewerState.h"
 
 namespace kestrel {
 

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "viewer/core/ViewerState.h"
+#include "viewer/core/state/ViewerState.h"
 #include "viewer/lang/Multilang.h"
 #include "viewer/lang/QtTranslations.h"
 #include "viewer/windows/AboutWindow.h"

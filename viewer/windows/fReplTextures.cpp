@@ -8,9 +8,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "viewer/core/TextUtil.h"
-#include "viewer/core/UiPort.h"
-#include "viewer/core/ViewerState.h"
+#include "viewer/core/profile/TextUtil.h"
+#include "viewer/core/state/UiPort.h"
+#include "viewer/core/state/ViewerState.h"
 
 namespace kestrel {
 namespace {

@@ -15,13 +15,13 @@
 #include <filesystem>
 #include <system_error>
 
-#include "viewer/core/MessageTexts.h"
-#include "viewer/core/ProfileFile.h"
-#include "viewer/core/StandardError.h"
-#include "viewer/core/TexViewBounds.h"
-#include "viewer/core/TextUtil.h"
-#include "viewer/core/UiPort.h"
-#include "viewer/core/ViewerState.h"
+#include "viewer/core/messages/MessageTexts.h"
+#include "viewer/core/messages/StandardError.h"
+#include "viewer/core/profile/ProfileFile.h"
+#include "viewer/core/profile/TextUtil.h"
+#include "viewer/core/settings/TexViewBounds.h"
+#include "viewer/core/state/UiPort.h"
+#include "viewer/core/state/ViewerState.h"
 #include "viewer/model/TextureLoading.h"
 #include "viewer/windows/TextureImage.h"
 

@@ -17,7 +17,7 @@
 
 #include "viewer/app/TMainForm.h"
 #include "viewer/app/tests/ControlState.h"
-#include "viewer/core/ViewerState.h"
+#include "viewer/core/state/ViewerState.h"
 #include "viewer/core/testing/RecordingUiPort.h"
 #include "viewer/core/testing/WaitLimit.h"
 #include "viewer/model/TOGFModel.h"

@@ -197,19 +197,34 @@ TEST_F(OutputCommand, MotionFailuresEndWithOneLine) {
     const std::string unfit = (files.path() / "unfit.omf").string();
     ot::SaveFile(unfit, testing::MotionFile({"root", "leg"}, {testing::ArmMotion("kick", 45, 3)}));
     const std::string o = "--output '" + out.string() + "' ";
+    // The reasons in the interface's language: English as the user chose it here, Russian below.
+    fs::create_directories(program.path() / "lng");
+    for (const char* language : {"English.lng", "Russian.lng"}) {
+        fs::copy_file(fs::path(KESTREL_DIST_DIR) / "lng" / language,
+                      program.path() / "lng" / language);
+    }
+    std::ofstream(program.path() / "config.cfg", std::ios::app) << "lng_file=English.lng\n";
     const Refusal cases[] = {
-        {o + "--motion walk '" + arm + "'", "walk"},
-        {o + "--motion raise --frame 3 '" + arm + "'", "3 frames"},
+        {o + "--motion walk '" + arm + "'", ": no motion named \"walk\""},
+        {o + "--motion raise --frame 3 '" + arm + "'", "has 3 frames (0 to 2), not frame 3"},
         {o + "--motion raise --frame -1 '" + arm + "'", "--frame"},
         {o + "--motion raise --frame x '" + arm + "'", "--frame"},
         {o + "--frame 1 '" + arm + "'", "--motion"},
-        {o + "--motion raise '" + noBones + "'", "skeleton"},
+        {o + "--motion raise '" + noBones + "'", "bare.ogf: the model has no skeleton to move"},
         {o + "--motion kick --omf '" + unfit + "' '" + arm + "'", "unfit.omf"},
         {o + "--motion kick --omf '" + files.path().string() + "/none.omf' '" + arm + "'",
          "none.omf"},
         {o + "'" + arm + "' --motion", "--motion needs a value"},
     };
     ExpectRefusals(cases, out);
+
+    std::ofstream(program.path() / "config.cfg") << "[settings]\nlng_file=Russian.lng\n";
+    const Refusal russian[] = {
+        {o + "--motion walk '" + arm + "'", "arm.ogf: нет анимации «walk»"},
+        {o + "--motion raise --frame 3 '" + arm + "'", "кадров: 3 (с 0 по 2), кадра 3 нет"},
+        {o + "--motion raise '" + noBones + "'", "bare.ogf: у модели нет скелета"},
+    };
+    ExpectRefusals(russian, out);
 }
 
 // The command line explains itself without a display and takes no option for a file name.

@@ -18,8 +18,8 @@
 
 #include "viewer/app/QtExportProgress.h"
 #include "viewer/app/TMainForm.h"
-#include "viewer/core/SmdExport.h"
-#include "viewer/core/ViewerState.h"
+#include "viewer/core/export/SmdExport.h"
+#include "viewer/core/state/ViewerState.h"
 #include "viewer/core/testing/RecordingUiPort.h"
 #include "viewer/core/testing/TempFolder.h"
 #include "viewer/core/testing/WaitLimit.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "viewer/core/ConverterRun.h"
+#include "viewer/core/export/ConverterRun.h"
 
 namespace kestrel::testing {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "viewer/core/UiPort.h"
+#include "viewer/core/state/UiPort.h"
 
 namespace kestrel::testing {
 

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "viewer/core/MessageTexts.h"
-#include "viewer/core/ProfileFile.h"
-#include "viewer/core/TextUtil.h"
+#include "viewer/core/messages/MessageTexts.h"
+#include "viewer/core/profile/ProfileFile.h"
+#include "viewer/core/profile/TextUtil.h"
 #include "viewer/lang/LanguageList.h"
 #include "viewer/lang/LanguageTables.h"
 
@@ -91,9 +91,9 @@ TEST(LanguageData, ShippedFilesHaveEveryMessage) {
             }
             return n;
         };
-        // Each slot filled with "%s" again gives the text as the file holds it.
+        // Each slot filled with "%s" again gives the text as the file holds it (five at most).
         const auto read = [&text](const char* file) {
-            return LocalMessage(kLngFolder, file, text, {"%s", "%s", "%s", "%s"});
+            return LocalMessage(kLngFolder, file, text, {"%s", "%s", "%s", "%s", "%s"});
         };
         const std::string russian = read("Russian.lng");
         const std::string english = read("English.lng");

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "viewer/core/SettingsFile.h"
-#include "viewer/core/ViewerState.h"
+#include "viewer/core/settings/SettingsFile.h"
+#include "viewer/core/state/ViewerState.h"
 #include "viewer/core/testing/WaitLimit.h"
 #include "viewer/viewport/RenderFrame.h"
 #include "viewer/viewport/RenderPanel.h"

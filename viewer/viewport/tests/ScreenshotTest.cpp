@@ -9,7 +9,7 @@
 #include <iterator>
 #include <vector>
 
-#include "viewer/core/ViewerSettings.h"
+#include "viewer/core/state/ViewerSettings.h"
 #include "viewer/model/tests/ModelTestSupport.h"
 #include "viewer/viewport/JpegWriter.h"
 #include "viewer/viewport/Screenshot.h"

@@ -7,7 +7,7 @@
 #include <QShowEvent>
 
 #include "WindowTestSupport.h"
-#include "viewer/core/ModelReport.h"
+#include "viewer/core/opening/ModelReport.h"
 #include "viewer/windows/ModelInf.h"
 
 namespace kestrel {

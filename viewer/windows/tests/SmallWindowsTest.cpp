@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "viewer/core/ProfileFile.h"
+#include "viewer/core/profile/ProfileFile.h"
 #include "viewer/core/testing/WaitLimit.h"
 #include "viewer/windows/AboutWindow.h"
 #include "viewer/windows/HotKeysWindow.h"

@@ -8,7 +8,7 @@
 #include <array>
 
 #include "WindowTestSupport.h"
-#include "viewer/core/TexViewBounds.h"
+#include "viewer/core/settings/TexViewBounds.h"
 #include "viewer/model/tests/gl/DdsTestFile.h"
 #include "viewer/windows/TextureImage.h"
 #include "viewer/windows/fTexViewer.h"

@@ -11,7 +11,7 @@
 #include <ostream>
 #include <string>
 
-#include "viewer/core/ViewerState.h"
+#include "viewer/core/state/ViewerState.h"
 #include "viewer/core/testing/RecordingUiPort.h"
 
 // Readable test failures for Qt texts.

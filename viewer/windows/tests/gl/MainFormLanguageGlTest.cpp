@@ -17,7 +17,7 @@
 #include <memory>
 
 #include "viewer/app/TMainForm.h"
-#include "viewer/core/ViewerState.h"
+#include "viewer/core/state/ViewerState.h"
 #include "viewer/core/testing/RecordingUiPort.h"
 #include "viewer/lang/ComponentText.h"
 #include "viewer/lang/Multilang.h"

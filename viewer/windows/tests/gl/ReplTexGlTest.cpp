@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "textures/testing/DdsBuilder.h"
-#include "viewer/core/ModelOpening.h"
-#include "viewer/core/ViewerState.h"
+#include "viewer/core/opening/ModelOpening.h"
+#include "viewer/core/state/ViewerState.h"
 #include "viewer/core/testing/RecordingUiPort.h"
 #include "viewer/model/TOGFModel.h"
 #include "viewer/model/tests/ModelTestSupport.h"

@@ -1,0 +1,4 @@
+#include <GL/gl.h>
+
+#include <QCoreApplication>
+#include <QWidget>

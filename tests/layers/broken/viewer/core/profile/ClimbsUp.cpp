@@ -1,0 +1,2 @@
+#include "viewer/core/opening/ModelOpening.h"
+#include "viewer/core/profile/ProfileValues.h"

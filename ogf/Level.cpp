@@ -440,11 +440,16 @@ void DecodeStaticRecords(const Level& level, const LevelVisual& visual, bool pla
     const GeometryRange& r = *visual.geometry;
     const LevelVertexBuffer& vb = level.geometry.vertexBuffers[r.vertexBuffer];
     const TreeMatrix* m = placed && visual.tree ? &*visual.tree : nullptr;
+    // Only what the records hold is decoded: not the lightmap coordinates nor the colour.
     for (std::uint32_t i = 0; i < r.vertexCount; ++i) {
-        const LevelVertex v = vb[r.firstVertex + i];
-        const Vec3 p = m != nullptr ? Transform(*m, v.position) : v.position;
-        const Vec3 n = m != nullptr ? TransformDirection(*m, v.normal) : v.normal;
-        const float record[8] = {p.x, p.y, p.z, n.x, n.y, n.z, v.u, v.v};
+        const std::uint32_t k = r.firstVertex + i;
+        Vec3 p = vb.Position(k), n = vb.Normal(k);
+        if (m != nullptr) {
+            p = Transform(*m, p);
+            n = TransformDirection(*m, n);
+        }
+        const std::array<float, 2> uv = vb.BaseUv(k);
+        const float record[8] = {p.x, p.y, p.z, n.x, n.y, n.z, uv[0], uv[1]};
         std::memcpy(out + std::size_t{i} * 32, record, 32);
     }
 }

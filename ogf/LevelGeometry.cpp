@@ -184,43 +184,56 @@ std::array<float, 4> DecodeElement(DeclType type, const std::byte* p) {
     return {0, 0, 0, 0};
 }
 
+Vec3 LevelVertexBuffer::Position(std::uint32_t i) const {
+    const std::byte* p = records.data() + std::size_t{i} * stride + position.offset;
+    return {LoadF32(p), LoadF32(p + 4), LoadF32(p + 8)};
+}
+
+Vec3 LevelVertexBuffer::Normal(std::uint32_t i) const {
+    if (!normal.present) return LevelVertex{}.normal;
+    const auto n =
+        DecodeElement(normal.type, records.data() + std::size_t{i} * stride + normal.offset);
+    return UnsignedNormalized(normal.type) ? Vec3{n[0] * 2 - 1, n[1] * 2 - 1, n[2] * 2 - 1}
+                                           : Vec3{n[0], n[1], n[2]};
+}
+
+std::array<float, 2> LevelVertexBuffer::BaseUv(std::uint32_t i) const {
+    if (!baseUv.present) return {LevelVertex{}.u, LevelVertex{}.v};
+    const std::byte* record = records.data() + std::size_t{i} * stride;
+    const auto t = DecodeElement(baseUv.type, record + baseUv.offset);
+    if (baseUv.type == DeclType::kShort2) {
+        const float fu = tangent.present && tangent.type == DeclType::kColor
+                             ? U8(record + tangent.offset + 3) / 255
+                             : 0;
+        const float fv = binormal.present && binormal.type == DeclType::kColor
+                             ? U8(record + binormal.offset + 3) / 255
+                             : 0;
+        return {(t[0] + fu) * kBaseScale, (t[1] + fv) * kBaseScale};
+    }
+    if (baseUv.type == DeclType::kShort4) return {t[0] * kTreeScale, t[1] * kTreeScale};
+    return {t[0], t[1]};
+}
+
+std::array<float, 2> LevelVertexBuffer::LightmapUv(std::uint32_t i) const {
+    if (!lightmapUv.present) return {LevelVertex{}.lightU, LevelVertex{}.lightV};
+    const auto t = DecodeElement(lightmapUv.type,
+                                 records.data() + std::size_t{i} * stride + lightmapUv.offset);
+    const bool integers =
+        lightmapUv.type == DeclType::kShort2 || lightmapUv.type == DeclType::kShort4;
+    return {integers ? t[0] * kLightmapScale : t[0], integers ? t[1] * kLightmapScale : t[1]};
+}
+
 LevelVertex LevelVertexBuffer::operator[](std::uint32_t i) const {
     const std::byte* record = records.data() + std::size_t{i} * stride;
     LevelVertex out;
-    out.position = {LoadF32(record + position.offset), LoadF32(record + position.offset + 4),
-                    LoadF32(record + position.offset + 8)};
-    if (normal.present) {
-        const auto n = DecodeElement(normal.type, record + normal.offset);
-        out.normal = UnsignedNormalized(normal.type)
-                         ? Vec3{n[0] * 2 - 1, n[1] * 2 - 1, n[2] * 2 - 1}
-                         : Vec3{n[0], n[1], n[2]};
-    }
-    if (baseUv.present) {
-        const auto t = DecodeElement(baseUv.type, record + baseUv.offset);
-        if (baseUv.type == DeclType::kShort2) {
-            const float fu = tangent.present && tangent.type == DeclType::kColor
-                                 ? U8(record + tangent.offset + 3) / 255
-                                 : 0;
-            const float fv = binormal.present && binormal.type == DeclType::kColor
-                                 ? U8(record + binormal.offset + 3) / 255
-                                 : 0;
-            out.u = (t[0] + fu) * kBaseScale;
-            out.v = (t[1] + fv) * kBaseScale;
-        } else if (baseUv.type == DeclType::kShort4) {
-            out.u = t[0] * kTreeScale;
-            out.v = t[1] * kTreeScale;
-        } else {
-            out.u = t[0];
-            out.v = t[1];
-        }
-    }
-    if (lightmapUv.present) {
-        const auto t = DecodeElement(lightmapUv.type, record + lightmapUv.offset);
-        const bool integers =
-            lightmapUv.type == DeclType::kShort2 || lightmapUv.type == DeclType::kShort4;
-        out.lightU = integers ? t[0] * kLightmapScale : t[0];
-        out.lightV = integers ? t[1] * kLightmapScale : t[1];
-    }
+    out.position = Position(i);
+    out.normal = Normal(i);
+    const std::array<float, 2> uv = BaseUv(i);
+    out.u = uv[0];
+    out.v = uv[1];
+    const std::array<float, 2> light = LightmapUv(i);
+    out.lightU = light[0];
+    out.lightV = light[1];
     if (colour.present) out.colour = DecodeElement(colour.type, record + colour.offset);
     return out;
 }

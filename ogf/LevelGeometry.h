@@ -95,6 +95,11 @@ struct LevelVertexBuffer {
     ElementPlace position, normal, tangent, binormal, baseUv, lightmapUv, colour;
 
     LevelVertex operator[](std::uint32_t i) const;
+    // Parts of vertex i, as operator[] decodes them, for those that need only these.
+    Vec3 Position(std::uint32_t i) const;
+    Vec3 Normal(std::uint32_t i) const;
+    std::array<float, 2> BaseUv(std::uint32_t i) const;      // u, v
+    std::array<float, 2> LightmapUv(std::uint32_t i) const;  // (0, 0) without one
 };
 
 struct LevelIndexBuffer {

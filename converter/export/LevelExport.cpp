@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -150,6 +151,33 @@ bool Finite(const ogf::TreeMatrix& m) {
     return std::all_of(m.begin(), m.end(), [](float v) { return std::isfinite(v); });
 }
 
+// A range's vertices and triangles in the exported space, each array at its place in the binary
+// chunk; `uv1` null when the layout has no lightmap coordinates.
+void WriteMeshBytes(const ogf::Level& level, const ogf::GeometryRange& r, unsigned char* pos,
+                    unsigned char* nor, unsigned char* uv0, unsigned char* uv1,
+                    unsigned char* indices) {
+    const ogf::LevelVertexBuffer& vb = level.geometry.vertexBuffers[r.vertexBuffer];
+    // Only what is written is decoded: not the colour, and the lightmap only when written.
+    for (std::uint32_t i = 0; i < r.vertexCount; ++i) {
+        const std::uint32_t k = r.firstVertex + i;
+        const ogf::Vec3 p = Mirrored(vb.Position(k));
+        const ogf::Vec3 n = Mirrored(UnitNormal(vb.Normal(k)));
+        const float position[3] = {p.x, p.y, p.z};
+        const float normal[3] = {n.x, n.y, n.z};
+        std::memcpy(pos + 12 * std::size_t{i}, position, 12);
+        std::memcpy(nor + 12 * std::size_t{i}, normal, 12);
+        std::memcpy(uv0 + 8 * std::size_t{i}, vb.BaseUv(k).data(), 8);
+        if (uv1 != nullptr) std::memcpy(uv1 + 8 * std::size_t{i}, vb.LightmapUv(k).data(), 8);
+    }
+    // Mirroring turns the faces inside out: each triangle's winding is reversed.
+    const ogf::LevelIndexBuffer& ib = level.geometry.indexBuffers[r.indexBuffer];
+    for (std::uint32_t t = 0; t < r.indexCount / 3; ++t) {
+        const std::size_t first = std::size_t{r.firstIndex} + 3 * std::size_t{t};
+        const std::uint16_t corners[3] = {ib[first], ib[first + 2], ib[first + 1]};
+        std::memcpy(indices + 6 * std::size_t{t}, corners, 6);
+    }
+}
+
 }  // namespace
 
 void WriteLevelGltf(const ogf::Level& level, const LevelExportRequest& request,
@@ -206,54 +234,20 @@ void WriteLevelGltf(const ogf::Level& level, const LevelExportRequest& request,
         if (!materials[k].png.empty()) imageViews[k] = addView(materials[k].png.size(), 0);
     }
 
-    // The binary chunk, filled in place.
-    std::vector<unsigned char> bin(bytes);
-    for (RangeMesh& m : meshes) {
+    // The positions' bounds, which the document gives ahead of the bytes.
+    for (const RangeMesh& m : meshes) {
         const ogf::GeometryRange& r = *m.first->geometry;
         const ogf::LevelVertexBuffer& vb = level.geometry.vertexBuffers[r.vertexBuffer];
-        unsigned char* pos = bin.data() + views[accessors[m.positions].view].offset;
-        unsigned char* nor = bin.data() + views[accessors[m.normals].view].offset;
-        unsigned char* uv0 = bin.data() + views[accessors[m.uv0].view].offset;
-        unsigned char* uv1 = m.uv1 ? bin.data() + views[accessors[*m.uv1].view].offset : nullptr;
         std::array<float, 3> lo, hi;
         lo.fill(std::numeric_limits<float>::infinity());
         hi.fill(-std::numeric_limits<float>::infinity());
         for (std::uint32_t i = 0; i < r.vertexCount; ++i) {
-            const ogf::LevelVertex v = vb[r.firstVertex + i];
-            const ogf::Vec3 p = Mirrored(v.position);
-            const float position[3] = {p.x, p.y, p.z};
-            for (int c = 0; c < 3; ++c) {
-                lo[static_cast<std::size_t>(c)] =
-                    std::min(lo[static_cast<std::size_t>(c)], position[c]);
-                hi[static_cast<std::size_t>(c)] =
-                    std::max(hi[static_cast<std::size_t>(c)], position[c]);
-            }
-            const ogf::Vec3 n = Mirrored(UnitNormal(v.normal));
-            const float normal[3] = {n.x, n.y, n.z};
-            const float base[2] = {v.u, v.v};
-            std::memcpy(pos + 12 * std::size_t{i}, position, 12);
-            std::memcpy(nor + 12 * std::size_t{i}, normal, 12);
-            std::memcpy(uv0 + 8 * std::size_t{i}, base, 8);
-            if (uv1 != nullptr) {
-                const float light[2] = {v.lightU, v.lightV};
-                std::memcpy(uv1 + 8 * std::size_t{i}, light, 8);
-            }
+            const ogf::Vec3 p = Mirrored(vb.Position(r.firstVertex + i));
+            lo = {std::min(lo[0], p.x), std::min(lo[1], p.y), std::min(lo[2], p.z)};
+            hi = {std::max(hi[0], p.x), std::max(hi[1], p.y), std::max(hi[2], p.z)};
         }
         accessors[m.positions].min = lo;
         accessors[m.positions].max = hi;
-        // Mirroring turns the faces inside out: each triangle's winding is reversed.
-        const ogf::LevelIndexBuffer& ib = level.geometry.indexBuffers[r.indexBuffer];
-        unsigned char* out = bin.data() + views[accessors[m.indices].view].offset;
-        for (std::uint32_t t = 0; t < r.indexCount / 3; ++t) {
-            const std::size_t first = std::size_t{r.firstIndex} + 3 * std::size_t{t};
-            const std::uint16_t corners[3] = {ib[first], ib[first + 2], ib[first + 1]};
-            std::memcpy(out + 6 * std::size_t{t}, corners, 6);
-        }
-    }
-    for (std::size_t k = 0; k < materials.size(); ++k) {
-        if (materials[k].png.empty()) continue;
-        std::memcpy(bin.data() + views[imageViews[k]].offset, materials[k].png.data(),
-                    materials[k].png.size());
     }
 
     // The document. Lists are written only when they hold something: glTF allows no empty one.
@@ -367,9 +361,28 @@ void WriteLevelGltf(const ogf::Level& level, const LevelExportRequest& request,
     ogf::ReplacingFile file(request.output);
     std::ostream& s = file.stream();
     gltf::WriteGlbHead(s, text, bytes);
-    if (bytes > 0) {
-        s.write(reinterpret_cast<const char*>(bin.data()),
-                static_cast<std::streamsize>(bin.size()));
+    // The binary chunk, written mesh by mesh through one small buffer rather than made whole
+    // first: a mesh's views follow each other in the chunk, each padded with zeros to 4 bytes.
+    std::vector<unsigned char> chunk;
+    for (const RangeMesh& m : meshes) {
+        const std::size_t start = views[accessors[m.positions].view].offset;
+        const View& last = views[accessors[m.indices].view];
+        chunk.assign(last.offset + (last.length + 3) / 4 * 4 - start, 0);
+        const auto at = [&](std::size_t accessor) {
+            return chunk.data() + (views[accessors[accessor].view].offset - start);
+        };
+        WriteMeshBytes(level, *m.first->geometry, at(m.positions), at(m.normals), at(m.uv0),
+                       m.uv1 ? at(*m.uv1) : nullptr, at(m.indices));
+        s.write(reinterpret_cast<const char*>(chunk.data()),
+                static_cast<std::streamsize>(chunk.size()));
+    }
+    for (std::size_t k = 0; k < materials.size(); ++k) {
+        const std::vector<unsigned char>& png = materials[k].png;
+        if (png.empty()) continue;
+        static constexpr char kZeros[3] = {};
+        s.write(reinterpret_cast<const char*>(png.data()),
+                static_cast<std::streamsize>(png.size()));
+        s.write(kZeros, static_cast<std::streamsize>((png.size() + 3) / 4 * 4 - png.size()));
     }
     file.Commit();
 }

@@ -10,6 +10,7 @@
 #include "viewer/app/TMainForm.h"
 #include "viewer/core/CommandLine.h"
 #include "viewer/core/state/ViewerState.h"
+#include "viewer/model/LoaderMemory.h"
 #include "viewer/picture/PictureCommand.h"
 #include "viewer/viewport/RenderPanel.h"
 
@@ -33,6 +34,7 @@ int DrawPictureAndExit(int argc, char* argv[], const std::vector<std::string>& p
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    kestrel::PrepareHeapForLargeModels();
     // What the command line asks for is settled before anything needs a display.
     const kestrel::ViewerCommandChoice choice = kestrel::ChooseViewerCommand(
         std::vector<std::string>(argv + std::min(argc, 1), argv + argc));

@@ -1,7 +1,9 @@
 #include "viewer/model/LevelLoader.h"
 
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <tuple>
 #include <unordered_map>
 
 #include "ogf/Level.h"
@@ -32,30 +34,51 @@ void LoadLevel(const ModelLoadRequest& request, ogf::FileBytes levelBytes,
         throw ModelError(ModelErrorKind::kMalformed, request.Path, e.what());
     }
 
-    std::size_t records = 0;
-    for (const ogf::LevelVisual& v : level.visuals) {
-        if (v.Draws()) records += v.geometry->vertexCount;
+    // Where each drawn visual's records start: a range drawn unplaced by several visuals is
+    // decoded once and shared.
+    constexpr std::size_t kRecord = ogf::kVertexLayout32.recordSize;
+    std::map<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>, std::size_t> unplaced;
+    std::vector<std::size_t> recordsAt(level.visuals.size());
+    std::vector<bool> decodeHere(level.visuals.size(), false);
+    std::size_t records = 0, drawn = 0;
+    for (std::size_t i = 0; i < level.visuals.size(); ++i) {
+        const ogf::LevelVisual& v = level.visuals[i];
+        if (!v.Draws()) continue;
+        ++drawn;
+        const ogf::GeometryRange& r = *v.geometry;
+        if (!v.tree) {
+            const auto [it, added] =
+                unplaced.try_emplace({r.vertexBuffer, r.firstVertex, r.vertexCount}, records);
+            recordsAt[i] = it->second;
+            if (!added) continue;
+        } else {
+            recordsAt[i] = records;
+        }
+        decodeHere[i] = true;
+        records += std::size_t{r.vertexCount} * kRecord;
     }
-    data->Records.resize(records * ogf::kVertexLayout32.recordSize);
+    // Every byte is written by the decoding below: no zero-fill first.
+    data->Records = std::make_unique_for_overwrite<std::byte[]>(records);
+    data->RecordBytes = records;
     result.Type = ogf::ModelType::kHierarchy;
     TextureFolders folders;
     // Each texture is looked up once; the meshes that share it take the first one's.
     std::unordered_map<std::string, std::size_t> firstWith;
-    std::size_t at = 0;
     std::vector<std::string> missingNames;
-    for (const ogf::LevelVisual& v : level.visuals) {
+    result.Meshes.reserve(drawn);
+    for (std::size_t i = 0; i < level.visuals.size(); ++i) {
+        const ogf::LevelVisual& v = level.visuals[i];
         if (!v.Draws()) continue;
         const ogf::GeometryRange& r = *v.geometry;
-        std::byte* out = data->Records.data() + at;
-        ogf::DecodeStaticRecords(level, v, true, out);
-        at += std::size_t{r.vertexCount} * ogf::kVertexLayout32.recordSize;
+        std::byte* out = data->Records.get() + recordsAt[i];
+        if (decodeHere[i]) ogf::DecodeStaticRecords(level, v, true, out);
 
         LoadedMesh mesh;
         mesh.TextureName = level.TextureOf(v);
         mesh.VertexFormat = ogf::kVertexFormatStatic;
         TMaterial& m = mesh.Material;
         m.Records = out;
-        m.RecordSize = ogf::kVertexLayout32.recordSize;
+        m.RecordSize = kRecord;
         m.PositionOffset = ogf::kVertexLayout32.position;
         m.NormalOffset = ogf::kVertexLayout32.normal;
         m.UvOffset = ogf::kVertexLayout32.u;

@@ -6,6 +6,7 @@
 // models. Trees are placed through their matrices; LOD billboards are left out.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,11 @@ struct ModelLoadResult;
 
 // What a level's meshes point into, held by the loaded model.
 struct LevelData {
-    ogf::FileBytes Geometry;         // level.geom: the meshes' indices
-    std::vector<std::byte> Records;  // the decoded vertices of every drawn visual
+    ogf::FileBytes Geometry;  // level.geom: the meshes' indices
+    // The decoded vertices of every drawn range: visuals that draw one range unplaced (not
+    // trees) share its records; a tree's are its own, placed through its matrix.
+    std::unique_ptr<std::byte[]> Records;
+    std::size_t RecordBytes = 0;
 };
 
 // Reads the level at request.Path (whose bytes are `level`) with the level.geom beside it and

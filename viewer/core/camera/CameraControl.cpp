@@ -1,8 +1,13 @@
 #include "viewer/core/camera/CameraControl.h"
 
+#include <algorithm>
+
 namespace kestrel {
 
 namespace {
+
+// The least fraction of the drag's step below zoom 1.
+constexpr double kMinZoomScale = 0.001;
 
 // A float plus a constant that is not a float: the sum is taken in double and rounded once.
 float Add(float value, double step) {
@@ -25,7 +30,13 @@ void ApplyDrags(TCameraState& camera, TDragState& drag) {
         camera.PanX += camera.RightDragDX;
         camera.PanZ += camera.RightDragDY;
     }
-    if (drag.RightDragging && !drag.CtrlHeld) camera.Zoom += camera.RightDragDY;
+    if (drag.RightDragging && !drag.CtrlHeld) {
+        // Below zoom 1 the step shrinks with the zoom, so a large level (framed at a zoom of a
+        // few thousandths) zooms as smoothly as a model; from 1 up it is the step models always
+        // had. The floor lets a zoom of 0 grow again.
+        const double scale = std::clamp(static_cast<double>(camera.Zoom), kMinZoomScale, 1.0);
+        camera.Zoom = Add(camera.Zoom, camera.RightDragDY * scale);
+    }
     if (drag.LeftDragging) {
         camera.CameraYaw -= camera.LeftDragDX;
         camera.CameraPitch += camera.LeftDragDY;

@@ -29,7 +29,9 @@ enum class DragButton { Left, Right, Other };
 
 // Once per frame that shows a model, before the camera is placed: the movement since the last
 // frame turns the camera (left drag), zooms (right drag) or pans (right drag with Ctrl); then the
-// zoom is clamped to 0..200 (a value that is not a number becomes 0).
+// zoom is clamped to 0..200 (a value that is not a number becomes 0). A right drag changes the
+// zoom by 0.02 a pixel from zoom 1 up, and below 1 by that times the zoom (at least a
+// thousandth of it): the same share of the zoom at any small zoom.
 void ApplyDrags(TCameraState& camera, TDragState& drag);
 
 // The viewport's mouse events.

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <set>
+
 #include "ModelTestSupport.h"
 #include "ogf_writer/Damaged.h"
 #include "ogf_writer/Kinds.h"
+#include "ogf_writer/Levels.h"
 #include "ogf_writer/Models.h"
 #include "ogf_writer/OgfWriter.h"
 #include "viewer/model/ModelError.h"
@@ -221,6 +225,55 @@ TEST_F(ModelLoad, AGameLevelsFilesAreNotTakenForAModel) {
             EXPECT_EQ(e.file(), (tmp.path() / c.file).string()) << e.what();
         }
     }
+}
+
+TEST_F(ModelLoad, ALevelsSharedRangesDrawTheirOwnVerticesEachDecodedOnce) {
+    // The sample places one tree range three times; here a wall's range and the tree's are also
+    // drawn unplaced by further visuals, twice each.
+    ot::LevelSpec spec = ot::MakeSampleLevel();
+    const ogf::GeometryRange wall = *spec.visuals[1].geometry;
+    const ogf::GeometryRange tree = *spec.visuals[5].geometry;
+    for (const ogf::GeometryRange& r : {wall, tree, wall, tree}) {
+        spec.visuals.push_back({.shader = 2, .geometry = r});
+    }
+    const std::string path = ot::SaveLevel(spec, tmp.path() / "shared").string();
+    const ModelLoadResult r = Load(path);
+    const ot::LevelFilesBytes files = ot::WriteLevel(spec);
+    const ogf::Level level = ogf::ReadLevel(files.level, files.geometry);
+
+    std::vector<const TMaterial*> meshOf(level.visuals.size(), nullptr);
+    std::size_t m = 0;
+    for (std::size_t i = 0; i < level.visuals.size(); ++i) {
+        if (level.visuals[i].Draws()) meshOf[i] = &r.Meshes.at(m++).Material;
+    }
+    ASSERT_EQ(m, r.Meshes.size());
+    for (std::size_t i = 0; i < level.visuals.size(); ++i) {
+        const ogf::LevelVisual& v = level.visuals[i];
+        if (!v.Draws()) continue;
+        SCOPED_TRACE("visual " + std::to_string(i));
+        const TMaterial& mesh = *meshOf[i];
+        const ogf::LevelVertexBuffer& vb = level.geometry.vertexBuffers[v.geometry->vertexBuffer];
+        ASSERT_EQ(mesh.VertexCount, static_cast<std::int32_t>(v.geometry->vertexCount));
+        for (std::int32_t k = 0; k < mesh.VertexCount; ++k) {
+            const ogf::LevelVertex want =
+                vb[v.geometry->firstVertex + static_cast<std::uint32_t>(k)];
+            const ogf::Vec3 p = v.tree ? ogf::Transform(*v.tree, want.position) : want.position;
+            const ogf::Vec3 n =
+                v.tree ? ogf::TransformDirection(*v.tree, want.normal) : want.normal;
+            EXPECT_EQ(mesh.Position(k), (std::array<float, 3>{p.x, p.y, p.z}));
+            EXPECT_EQ(mesh.Normal(k), (std::array<float, 3>{n.x, n.y, n.z}));
+            EXPECT_EQ(mesh.Uv(k), (std::array<float, 2>{want.u, want.v}));
+        }
+    }
+    // The wall's range is decoded once for the three visuals that draw it unplaced, the tree's
+    // once for its two unplaced visuals; each placed tree has vertices of its own.
+    const std::size_t n = level.visuals.size();
+    EXPECT_EQ(meshOf[n - 4]->Records, meshOf[1]->Records);
+    EXPECT_EQ(meshOf[n - 2]->Records, meshOf[1]->Records);
+    EXPECT_EQ(meshOf[n - 1]->Records, meshOf[n - 3]->Records);
+    const std::set<const std::byte*> trees{meshOf[5]->Records, meshOf[6]->Records,
+                                           meshOf[7]->Records, meshOf[n - 3]->Records};
+    EXPECT_EQ(trees.size(), 4u);
 }
 
 TEST_F(ModelLoad, AMissingFileGivesAnEmptyResult) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -217,6 +218,34 @@ TEST(ApplyDrags, KeepsTheLastFramesMovementEvenWhenNotApplied) {
     ApplyDrags(camera, drag);
     EXPECT_EQ(camera.LeftDragDX, 0);
     EXPECT_EQ(camera.RightDragDY, 0);
+}
+
+TEST(ApplyDrags, BelowZoomOneARightDragStepsByAShareOfTheZoom) {
+    const struct {
+        float start;
+        int up;  // pixels dragged up in one frame
+        float zoom;
+    } cases[] = {
+        {0.005f, 10, 0.006f},  // a large level's framing: a fifth more, as at any zoom below 1
+        {0.5f, 10, 0.6f},     {0.5f, -10, 0.4f},
+        {1, 10, 1.2f},                          // from 1 up: 0.02 a pixel, as before
+        {4, -10, 3.8f},       {0, 50, 0.001f},  // a zoom of 0 grows again
+    };
+    for (const auto& c : cases) {
+        TCameraState camera;
+        camera.Zoom = c.start;
+        TDragState drag;
+        Play(camera, drag, {Press(R, 0, 100), MoveTo(0, 100 - c.up), kFrame});
+        EXPECT_FLOAT_EQ(camera.Zoom, c.zoom) << c.start << " dragged " << c.up;
+    }
+    // Frame by frame the share compounds: a level zooms in smoothly, and back out the same way.
+    TCameraState camera;
+    camera.Zoom = 0.005f;
+    TDragState drag;
+    std::vector<Event> events{Press(R, 0, 1000)};
+    for (int y = 999; y >= 900; --y) events.insert(events.end(), {MoveTo(0, y), kFrame});
+    Play(camera, drag, events);
+    EXPECT_NEAR(camera.Zoom, 0.005 * std::pow(1.02, 100), 1e-5);
 }
 
 TEST(ApplyDrags, ExtremePositionsDoNotOverflow) {

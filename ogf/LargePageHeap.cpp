@@ -1,0 +1,48 @@
+#include "ogf/LargePageHeap.h"
+
+#include <malloc.h>
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace ogf {
+
+namespace {
+
+constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+
+}  // namespace
+
+void UseLargePagesForHeap(std::size_t bytes) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer's allocator is not the library's: these settings mean nothing to it,
+    // and the block would only sit in its quarantine.
+    (void)bytes;
+    return;
+#else
+    // Freed memory at the top of the heap stays: giving it back and faulting it in again at the
+    // next block is the cost this avoids.
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(std::size_t{1} << 30));
+    // Blocks up to this size come from the heap (and so from its large pages), not a mapping of
+    // their own; larger ones (a whole file) are mapped by those who need them.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+
+    // One block as large as the reserve, never touched, marks the heap's top for large pages and
+    // is given back to the heap (not to the system) when freed: later blocks are carved from it.
+    // It must come from the heap itself, so mappings are off while it is taken.
+    mallopt(M_MMAP_MAX, 0);
+    void* block = std::malloc(bytes);
+    mallopt(M_MMAP_MAX, 65536);  // the library's default
+    if (block == nullptr) return;
+    const auto start =
+        (reinterpret_cast<std::uintptr_t>(block) + kLargePage - 1) & ~(kLargePage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(block) + bytes) & ~(kLargePage - 1);
+    if (end > start) {
+        ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);  // a hint only
+    }
+    std::free(block);
+#endif
+}
+
+}  // namespace ogf

@@ -1,23 +1,20 @@
 #include "ogf/LargePageHeap.h"
 
-#include <malloc.h>
-#include <sys/mman.h>
-
 #include <cstdint>
 #include <cstdlib>
 
+// The settings below are the GNU C library's; elsewhere the heap stays as the system keeps it.
+#if defined(__GLIBC__)
+#include <malloc.h>
+#include <sys/mman.h>
+#endif
+
 namespace ogf {
 
-namespace {
-
-constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
-
-}  // namespace
-
 void UseLargePagesForHeap(std::size_t bytes) {
-#if defined(__SANITIZE_ADDRESS__)
-    // The address sanitizer's allocator is not the library's: these settings mean nothing to it,
-    // and the block would only sit in its quarantine.
+#if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // The sanitizers' allocators are not the library's: these settings mean nothing to them, and
+    // the block would only sit in their quarantine.
     (void)bytes;
     return;
 #else
@@ -33,6 +30,7 @@ void UseLargePagesForHeap(std::size_t bytes) {
     // It must come from the heap itself, so mappings are off while it is taken.
     mallopt(M_MMAP_MAX, 0);
     void* block = std::malloc(bytes);
+    constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
     mallopt(M_MMAP_MAX, 65536);  // the library's default
     if (block == nullptr) return;
     const auto start =

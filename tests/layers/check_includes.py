@@ -53,7 +53,7 @@ ALLOWED = {
                        "textures"],
     "viewer/picture": ["viewer/viewport", "viewer/lang", "viewer/core", "viewer/model",
                        "viewer/anim", "ogf", "textures"],
-    "viewer/app": ["viewer"],
+    "viewer/app": ["viewer", "ogf", "textures"],
     "viewer": ["viewer", "ogf", "textures"],
 }
 # The project's top folders: an include starting with one of these is the project's own.

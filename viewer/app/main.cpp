@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "ogf/LargePageHeap.h"
 #include "viewer/app/QuitOnSignal.h"
 #include "viewer/app/TMainForm.h"
 #include "viewer/core/CommandLine.h"
 #include "viewer/core/state/ViewerState.h"
-#include "viewer/model/LoaderMemory.h"
 #include "viewer/picture/PictureCommand.h"
 #include "viewer/viewport/RenderPanel.h"
 
@@ -34,7 +34,9 @@ int DrawPictureAndExit(int argc, char* argv[], const std::vector<std::string>& p
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    kestrel::PrepareHeapForLargeModels();
+    // Large models and levels, and the software rasteriser's bins when they are drawn, come in
+    // large pages and are not given back and faulted in again at every free.
+    ogf::UseLargePagesForHeap();
     // What the command line asks for is settled before anything needs a display.
     const kestrel::ViewerCommandChoice choice = kestrel::ChooseViewerCommand(
         std::vector<std::string>(argv + std::min(argc, 1), argv + argc));

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ogf/LargePageHeap.h"
 #include "viewer/core/locations/FileLocations.h"
 #include "viewer/picture/PictureCommand.h"
 
@@ -47,6 +48,9 @@ extern "C" void OnTimeLimit(int) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // A large model or level may be drawn by the software rasteriser here too: its blocks come in
+    // large pages, as in the viewer.
+    ogf::UseLargePagesForHeap();
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     for (const std::string& arg : args) {
         if (arg == "--help" || arg == "-h") {

@@ -58,6 +58,12 @@ const PolicyRow& PolicyOf(Part part) {
     return kTable[0];
 }
 
+bool NeededByEveryUse(Part part) {
+    const PolicyRow& row = PolicyOf(part);
+    return row.picture == Verdict::kRefuse && row.smd == Verdict::kRefuse &&
+           row.gltf == Verdict::kRefuse && row.obj == Verdict::kRefuse;
+}
+
 Part PartOfChunk(std::uint32_t id, std::uint8_t formatVersion, bool topLevel) {
     if (id == chunk::kHeader) return Part::kHeader;
     if (formatVersion == kFormatVersion3) {

@@ -86,6 +86,8 @@ struct PolicyRow {
 // The damage policy, one row per part.
 std::span<const PolicyRow> DamagePolicy();
 const PolicyRow& PolicyOf(Part part);
+// True when no use of a model can do without the part: its damage refuses the file.
+bool NeededByEveryUse(Part part);
 // The part a chunk identifier of a visual names in a format version; kUnknownChunk for the rest.
 Part PartOfChunk(std::uint32_t id, std::uint8_t formatVersion, bool topLevel);
 

@@ -5,85 +5,11 @@
 #include <string>
 #include <unordered_map>
 
+#include "ogf/ModelChunks.h"
+
 namespace ogf {
 
 namespace {
-
-// True when no use of a model can do without the part: its damage refuses the file.
-bool NeededByEveryUse(Part part) {
-    const PolicyRow& row = PolicyOf(part);
-    return row.picture == Verdict::kRefuse && row.smd == Verdict::kRefuse &&
-           row.gltf == Verdict::kRefuse && row.obj == Verdict::kRefuse;
-}
-
-// The first chunk of each identifier in a block, found in one walk. Identifiers past the table
-// are ones no visual uses and are passed over. A walk that ends in bytes too few for a chunk, or
-// in a chunk that declares more bytes than the block holds, keeps the whole chunks before it and
-// remembers the rest for Settle, which needs the block's format version to judge it.
-class ChunkTable {
-  public:
-    static constexpr std::uint32_t kSize = 32;
-
-    explicit ChunkTable(const ByteReader& block) : block_(block) {
-        const Bytes data = block.data();
-        std::size_t pos = 0;
-        while (pos < data.size()) {
-            if (data.size() - pos < kChunkFrameSize) {
-                tail_ = Tail{pos, std::nullopt};
-                break;
-            }
-            const std::uint32_t id = ChunkIdOf(LoadU32(data.data() + pos));
-            const std::uint32_t size = LoadU32(data.data() + pos + 4);
-            if (size > data.size() - pos - kChunkFrameSize) {
-                tail_ = Tail{pos, id};
-                break;
-            }
-            const Chunk c{id, pos, data.subspan(pos + kChunkFrameSize, size)};
-            if (c.id < kSize && !found_[c.id]) found_[c.id] = c;
-            pos += kChunkFrameSize + size;
-        }
-    }
-    const std::optional<Chunk>& operator[](std::uint32_t id) const { return found_[id]; }
-
-    // Judges the end of the walk: stray bytes are dropped with a warning, as is a chunk cut short
-    // that some use can do without; one that every use needs refuses the file.
-    void Settle(std::uint8_t formatVersion, bool topLevel, std::vector<Warning>& damage) const {
-        if (!tail_) return;
-        const std::size_t left = block_.size() - tail_->offset;
-        if (!tail_->id) {
-            damage.push_back({Part::kTrailingBytes, block_.path(), Fault::kStrayBytes,
-                              block_.name() + ": " + std::to_string(left) +
-                                  " bytes after the last whole chunk, at offset " +
-                                  std::to_string(tail_->offset)});
-            return;
-        }
-        const std::uint32_t id = *tail_->id;
-        ChunkPath path = block_.path();
-        path.push_back(id);
-        const std::uint32_t size = LoadU32(block_.data().data() + tail_->offset + 4);
-        const std::string what = block_.name() + ": chunk " + std::to_string(id) + " at offset " +
-                                 std::to_string(tail_->offset) + " declares " +
-                                 std::to_string(size) + " bytes, only " +
-                                 std::to_string(left - kChunkFrameSize) + " left";
-        const Part part = PartOfChunk(id, formatVersion, topLevel);
-        // A needed chunk that another of its identifier stands in for is not lost.
-        const bool stoodIn = id < kSize && found_[id];
-        if (NeededByEveryUse(part) && !stoodIn) {
-            throw FormatError(what, std::move(path), Fault::kSizePastEnd);
-        }
-        damage.push_back(
-            {stoodIn ? Part::kTrailingBytes : part, std::move(path), Fault::kSizePastEnd, what});
-    }
-
-  private:
-    struct Tail {
-        std::size_t offset;
-        std::optional<std::uint32_t> id;  // absent: too few bytes to frame a chunk
-    };
-    const ByteReader& block_;
-    std::array<std::optional<Chunk>, kSize> found_{};
-    std::optional<Tail> tail_;
-};
 
 ModelType TypeOfVersion4(std::uint8_t raw) {
     return raw <= static_cast<std::uint8_t>(ModelType::kTreeProgressive) ? ModelType{raw}
@@ -503,50 +429,6 @@ void CollectLacks(const Visual& v, std::vector<Lack>& out) {
 }
 
 }  // namespace
-
-std::string_view ModelTypeName(ModelType type) {
-    switch (type) {
-        case ModelType::kNormal:
-            return "static mesh";
-        case ModelType::kHierarchy:
-            return "hierarchy";
-        case ModelType::kProgressive:
-            return "progressive static mesh";
-        case ModelType::kSkeletonAnimated:
-            return "animated skeleton";
-        case ModelType::kSkinnedProgressive:
-            return "progressive skinned mesh";
-        case ModelType::kSkinned:
-            return "skinned mesh";
-        case ModelType::kLod:
-            return "LOD";
-        case ModelType::kTreeStatic:
-            return "tree";
-        case ModelType::kParticleEffect:
-            return "particle effect";
-        case ModelType::kParticleGroup:
-            return "particle group";
-        case ModelType::kSkeletonRigid:
-            return "rigid skeleton";
-        case ModelType::kTreeProgressive:
-            return "progressive tree";
-        case ModelType::kUnknown:
-            break;
-    }
-    return "unknown model type";
-}
-
-std::string_view LackText(Lack lack) {
-    switch (lack) {
-        case Lack::kLevelGeometry:
-            return "its geometry is in a level's shared buffers, not in this file";
-        case Lack::kChildrenByReference:
-            return "its parts are references to a level's visuals, not in this file";
-        case Lack::kParticles:
-            return "it is a particle effect, which has no geometry";
-    }
-    return "it lacks its geometry";
-}
 
 std::vector<Lack> Model::Lacks() const {
     std::vector<Lack> out;

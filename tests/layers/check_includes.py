@@ -13,6 +13,7 @@ With the Qt Core include folder given, the viewer's core may include Qt headers 
 With --graph it checks nothing and prints the folders' include graph instead (each folder and the
 folders its files include), then every cycle between folders.
 """
+import os
 import pathlib
 import re
 import sys
@@ -81,13 +82,16 @@ def under(path, prefix):
 
 
 def product_sources(root):
-    for source in sorted(root.rglob("*")):
-        if source.suffix not in (".cpp", ".h") or not source.is_file():
-            continue
-        relative = source.relative_to(root)
-        if SKIPPED_PARTS & set(relative.parts) or relative.parts[0] in ("fuzz", "bench"):
-            continue
-        yield source, relative
+    # Folders that hold no product code (tests, build trees, installed packages) are not entered.
+    for folder, subfolders, files in os.walk(root):
+        relative_folder = pathlib.Path(folder).relative_to(root)
+        subfolders[:] = sorted(
+            d for d in subfolders
+            if d not in SKIPPED_PARTS and not d.startswith(".") and d != "node_modules"
+            and not (relative_folder == pathlib.Path(".") and d in ("fuzz", "bench")))
+        for name in sorted(files):
+            if name.endswith((".cpp", ".h")):
+                yield pathlib.Path(folder) / name, relative_folder / name
 
 
 def print_graph(root):

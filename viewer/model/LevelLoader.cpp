@@ -59,7 +59,6 @@ void LoadLevel(const ModelLoadRequest& request, ogf::FileBytes levelBytes,
     }
     // Every byte is written by the decoding below: no zero-fill first.
     data->Records = std::make_unique_for_overwrite<std::byte[]>(records);
-    data->RecordBytes = records;
     result.Type = ogf::ModelType::kHierarchy;
     TextureFolders folders;
     // Each texture is looked up once; the meshes that share it take the first one's.

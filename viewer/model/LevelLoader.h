@@ -23,7 +23,6 @@ struct LevelData {
     // The decoded vertices of every drawn range: visuals that draw one range unplaced (not
     // trees) share its records; a tree's are its own, placed through its matrix.
     std::unique_ptr<std::byte[]> Records;
-    std::size_t RecordBytes = 0;
 };
 
 // Reads the level at request.Path (whose bytes are `level`) with the level.geom beside it and

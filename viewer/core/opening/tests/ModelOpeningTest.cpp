@@ -12,6 +12,7 @@
 #include "viewer/core/messages/MessageTexts.h"
 #include "viewer/core/opening/ModelOpening.h"
 #include "viewer/core/state/ViewerState.h"
+#include "viewer/core/testing/OneTriangleModel.h"
 #include "viewer/core/testing/RecordingUiPort.h"
 #include "viewer/model/TOGFModel.h"
 #include "viewer/model/tests/ModelTestSupport.h"
@@ -20,16 +21,7 @@ namespace kestrel {
 namespace {
 
 namespace ot = ogf::test;
-
-ot::Buffer SmallModel(std::uint16_t badIndex = 0) {
-    ot::ModelSpec spec;
-    ot::MeshSpec mesh{.texture = "t\\skin"};
-    mesh.vertices = {{{0, 0, 0}}, {{1, 0, 0}}, {{0, 1, 0}}};
-    mesh.indices = {0, 1, static_cast<std::uint16_t>(badIndex == 0 ? 2 : badIndex)};
-    spec.meshes = {mesh};
-    spec.bones = {{"root"}};
-    return ot::WriteModel(spec);
-}
+using testing::OneTriangleModel;
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -44,7 +36,7 @@ class ModelOpeningTest : public ::testing::Test {
     }
 
     // A model file below the files folder; its full path.
-    std::string Model(const std::string& relative, const ot::Buffer& bytes = SmallModel()) {
+    std::string Model(const std::string& relative, const ot::Buffer& bytes = OneTriangleModel()) {
         const auto path = files.path() / relative;
         std::filesystem::create_directories(path.parent_path());
         ot::SaveFile(path, bytes);
@@ -376,7 +368,7 @@ TEST_F(ModelOpeningTest, TheOpenDialogOpensAConfirmedChoiceOnly) {
 }
 
 TEST_F(ModelOpeningTest, ARefusedFileLeavesTheViewerEmptyButSteppable) {
-    const std::string a = Model("m/a.ogf"), bad = Model("m/b.ogf", SmallModel(7));
+    const std::string a = Model("m/a.ogf"), bad = Model("m/b.ogf", OneTriangleModel(7));
     const std::string c = Model("m/c.ogf");
     opening.OpenModelFile(a);
     opening.Next();

@@ -13,6 +13,7 @@
 #include "viewer/core/opening/ModelOpening.h"
 #include "viewer/core/state/Command.h"
 #include "viewer/core/state/ViewerState.h"
+#include "viewer/core/testing/OneTriangleModel.h"
 #include "viewer/core/testing/RecordingUiPort.h"
 #include "viewer/model/tests/ModelTestSupport.h"
 
@@ -20,18 +21,8 @@ namespace kestrel {
 namespace {
 
 namespace ot = ogf::test;
+using testing::OneTriangleModel;
 using C = Command;
-
-// A one-triangle model; with badIndex, one that names a vertex it does not have (refused).
-ot::Buffer TexturedModel(std::uint16_t badIndex = 0) {
-    ot::ModelSpec spec;
-    ot::MeshSpec mesh{.texture = "t\\skin"};
-    mesh.vertices = {{{0, 0, 0}}, {{1, 0, 0}}, {{0, 1, 0}}};
-    mesh.indices = {0, 1, static_cast<std::uint16_t>(badIndex == 0 ? 2 : badIndex)};
-    spec.meshes = {mesh};
-    spec.bones = {{"root"}};
-    return ot::WriteModel(spec);
-}
 
 // The commands the window decides from the model's motions; the core never touches them.
 const std::set<Command> kWindowDecides = {C::OpenMotion, C::PlayMotion, C::MotionBack,
@@ -57,8 +48,8 @@ class CommandStatesTest : public ::testing::Test {
 };
 
 TEST_F(CommandStatesTest, EachWayAModelOpensFailsOrClosesSetsEveryCommand) {
-    const std::string model = Save("m/a.ogf", TexturedModel());
-    const std::string broken = Save("m/b.ogf", TexturedModel(9));
+    const std::string model = Save("m/a.ogf", OneTriangleModel());
+    const std::string broken = Save("m/b.ogf", OneTriangleModel(9));
     const std::string level = ot::SaveLevel(ot::MakeSampleLevel(), files.path() / "l01").string();
     const std::set<Command> modelCommands = {
         C::ExportMenu,      C::ReloadModel, C::CopyToClipboard, C::ModelInfo,

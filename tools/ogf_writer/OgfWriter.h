@@ -21,34 +21,14 @@
 #include <string_view>
 #include <vector>
 
+#include "ogf/ByteWriter.h"
 #include "ogf/Format.h"
 
 namespace ogf::test {
 
+using ogf::ByteWriter;
+
 using Buffer = std::vector<std::byte>;
-
-// Appends little-endian values to a growing buffer.
-class ByteWriter {
-  public:
-    ByteWriter& u8(std::uint8_t v);
-    ByteWriter& u16(std::uint16_t v);
-    ByteWriter& s16(std::int16_t v) { return u16(static_cast<std::uint16_t>(v)); }
-    ByteWriter& u32(std::uint32_t v);
-    ByteWriter& f32(float v);
-    ByteWriter& vec3(const Vec3& v) { return f32(v.x).f32(v.y).f32(v.z); }
-    // The bytes of the text and a terminating NUL.
-    ByteWriter& str(std::string_view text);
-    ByteWriter& zeros(std::size_t n);
-    ByteWriter& raw(std::span<const std::byte> bytes);
-    // A chunk: identifier, content size, content.
-    ByteWriter& chunk(std::uint32_t id, std::span<const std::byte> content);
-
-    const Buffer& bytes() const { return buf_; }
-    Buffer take() { return std::move(buf_); }
-
-  private:
-    Buffer buf_;
-};
 
 struct VertexSpec {
     Vec3 position{};

@@ -29,12 +29,15 @@ std::int16_t QuantizeUnit(float c) {
     return static_cast<std::int16_t>(std::clamp(q, -32767L, 32767L));
 }
 
+// A key as given when it is (nearly) unit, so that keys read from a file are written back bit for
+// bit; a rotation far from unit length is normalised first, and one of no length is no rotation.
 RotationKey QuantizeRotation(const Quat& q) {
     const double n =
         std::sqrt(double{q.x} * q.x + double{q.y} * q.y + double{q.z} * q.z + double{q.w} * q.w);
-    if (!(n > 0)) return {0, 0, 0, 32767};
-    return {QuantizeUnit(static_cast<float>(q.x / n)), QuantizeUnit(static_cast<float>(q.y / n)),
-            QuantizeUnit(static_cast<float>(q.z / n)), QuantizeUnit(static_cast<float>(q.w / n))};
+    if (!(n > 1e-6)) return {0, 0, 0, 32767};
+    const double s = std::fabs(n - 1) < 0.01 ? 1 : 1 / n;
+    return {QuantizeUnit(static_cast<float>(q.x * s)), QuantizeUnit(static_cast<float>(q.y * s)),
+            QuantizeUnit(static_cast<float>(q.z * s)), QuantizeUnit(static_cast<float>(q.w * s))};
 }
 
 bool SameVec3(const Vec3& a, const Vec3& b) {

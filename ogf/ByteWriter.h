@@ -3,6 +3,7 @@
 // Appends little-endian values to a growing buffer: the one way both the writer and the tests'
 // file generator lay out bytes.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -34,6 +35,26 @@ class ByteWriter {
 
   private:
     std::vector<std::byte> buf_;
+};
+
+// Stores little-endian values at fixed offsets of one record that is already in place (a vertex
+// record laid out by a VertexLayout).
+struct RecordBytes {
+    std::byte* p;
+    void u16(std::uint32_t at, std::uint16_t v) {
+        p[at] = std::byte(v & 0xFF);
+        p[at + 1] = std::byte(v >> 8);
+    }
+    void u32(std::uint32_t at, std::uint32_t v) {
+        u16(at, static_cast<std::uint16_t>(v & 0xFFFF));
+        u16(at + 2, static_cast<std::uint16_t>(v >> 16));
+    }
+    void f32(std::uint32_t at, float v) { u32(at, std::bit_cast<std::uint32_t>(v)); }
+    void vec3(std::uint32_t at, const Vec3& v) {
+        f32(at, v.x);
+        f32(at + 4, v.y);
+        f32(at + 8, v.z);
+    }
 };
 
 }  // namespace ogf

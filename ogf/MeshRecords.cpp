@@ -1,7 +1,6 @@
 #include "ogf/MeshRecords.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 #include "ogf/ByteWriter.h"
@@ -33,25 +32,6 @@ bool Normalize(Vec3& a) {
     return true;
 }
 
-// Stores little-endian values at fixed offsets of one record.
-struct RecordBuffer {
-    std::byte* p;
-    void u16(std::uint32_t at, std::uint16_t v) {
-        p[at] = std::byte(v & 0xFF);
-        p[at + 1] = std::byte(v >> 8);
-    }
-    void u32(std::uint32_t at, std::uint32_t v) {
-        u16(at, static_cast<std::uint16_t>(v & 0xFFFF));
-        u16(at + 2, static_cast<std::uint16_t>(v >> 16));
-    }
-    void f32(std::uint32_t at, float v) { u32(at, std::bit_cast<std::uint32_t>(v)); }
-    void vec3(std::uint32_t at, const Vec3& v) {
-        f32(at, v.x);
-        f32(at + 4, v.y);
-        f32(at + 8, v.z);
-    }
-};
-
 struct SkinnedFormat {
     std::uint32_t value;
     const VertexLayout* layout;
@@ -66,7 +46,7 @@ constexpr SkinnedFormat kSkinnedFormats[] = {
 
 // The stored weights of a record of `links` links: for two links the second bone's, for three and
 // four the first links - 1 (the last bone takes the rest).
-void StoreWeights(RecordBuffer& r, const VertexLayout& layout, const VertexLinks& links) {
+void StoreWeights(RecordBytes& r, const VertexLayout& layout, const VertexLinks& links) {
     if (layout.links == 2) {
         r.f32(layout.weights, links.weights[1]);
         return;
@@ -163,7 +143,7 @@ std::vector<std::byte> EncodeVertexChunk(const FormMesh& mesh, bool skinned) {
         layout.tangents ? ComputeTangents(mesh) : std::vector<TangentFrame>{};
     for (std::size_t n = 0; n < mesh.vertices.size(); ++n) {
         const FormVertex& v = mesh.vertices[n];
-        RecordBuffer r{out.data() + start + n * layout.recordSize};
+        RecordBytes r{out.data() + start + n * layout.recordSize};
         r.vec3(layout.position, v.position);
         r.vec3(layout.normal, v.normal);
         r.f32(layout.u, v.u);

@@ -27,38 +27,38 @@ struct FormVertex {
 };
 
 struct FormMesh {
-    std::string texture;  // as OGF stores it: "act\\body"
+    std::string texture{};  // as OGF stores it: "act\\body"
     std::string shader = "models\\model";
-    std::vector<FormVertex> vertices;    // at most 65,535
-    std::vector<std::uint16_t> indices;  // triangles
+    std::vector<FormVertex> vertices{};    // at most 65,535
+    std::vector<std::uint16_t> indices{};  // triangles
 };
 
 struct FormBone {
-    std::string name;
-    std::string parent;   // empty for the root; a parent comes before its children
-    Vec3 bindRotation{};  // radians about x, y, z, local to the parent, as the bone data stores it
-    Vec3 bindPosition{};  // local to the parent
+    std::string name{};
+    std::string parent{};  // empty for the root; a parent comes before its children
+    Vec3 bindRotation{};   // radians about x, y, z, local to the parent, as the bone data stores it
+    Vec3 bindPosition{};   // local to the parent
 };
 
 // One bone in one motion, local to the parent, one entry per frame.
 struct FormTrack {
-    std::vector<Quat> rotations;
-    std::vector<Vec3> translations;
+    std::vector<Quat> rotations{};
+    std::vector<Vec3> translations{};
 };
 
 struct FormMotion {
-    std::string name;
+    std::string name{};
     std::uint32_t frames = 0;
-    std::vector<FormTrack> bones;  // one per bone, in bone order
+    std::vector<FormTrack> bones{};  // one per bone, in bone order
 };
 
 struct ModelForm {
-    std::vector<FormMesh> meshes;
-    std::vector<FormBone> bones;  // none: a static model
-    std::vector<FormMotion> motions;
-    std::vector<std::string> motionRefs;  // written (counted) when not empty
-    std::optional<std::string> userData;
-    Description description;  // written with every field
+    std::vector<FormMesh> meshes{};
+    std::vector<FormBone> bones{};  // none: a static model
+    std::vector<FormMotion> motions{};
+    std::vector<std::string> motionRefs{};  // written (counted) when not empty
+    std::optional<std::string> userData{};
+    Description description{};  // written with every field
 };
 
 }  // namespace ogf

@@ -102,9 +102,10 @@ std::vector<std::byte> WriteOgf(const ModelForm& form) {
     const std::vector<Vec3> all = PositionsOf(form.meshes);
     ByteWriter w;
     if (!skinned && form.meshes.size() == 1) {
+        // The mesh's own chunks follow its header, as in every mesh; what informs comes after.
         w.chunk(chunk::kHeader, EncodeHeaderChunk(ModelType::kNormal, all));
-        w.chunk(chunk::kDescription, EncodeDescription(form.description));
         WriteMeshChunks(form.meshes.front(), false, w);
+        w.chunk(chunk::kDescription, EncodeDescription(form.description));
         if (form.userData) w.chunk(chunk::kUserData, ByteWriter().str(*form.userData).bytes());
         return w.take();
     }

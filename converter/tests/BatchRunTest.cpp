@@ -57,16 +57,12 @@ Buffer Sample() {
     return WriteModel(ogf::test::MakeSampleModel());
 }
 
-// The sample with its own motions and references to motion files (chunk 24).
-Buffer SampleNaming(const std::vector<MotionSpec>& own, const Names& references) {
-    ModelSpec spec = ogf::test::MakeSampleModel();
-    spec.motions = own;
-    std::vector<RawChunk> chunks = ModelChunks(spec);
-    ByteWriter w;
-    w.u32(static_cast<std::uint32_t>(references.size()));
-    for (const std::string& r : references) w.str(r);
-    chunks.push_back({ogf::chunk::kMotionRefsCounted, w.take()});
-    return JoinChunks(chunks);
+// The sample with or without its own motions and with references to motion files (chunk 24).
+Buffer SampleNaming(bool ownMotions, const Names& references) {
+    ogf::ModelForm form = ogf::test::MakeSampleModel();
+    if (!ownMotions) form.motions.clear();
+    form.motionRefs = references;
+    return WriteModel(form);
 }
 
 void Save(const fs::path& path, const Buffer& bytes) {
@@ -260,13 +256,13 @@ TEST_F(BatchRunTest, AFileReachedTwiceIsConvertedOnceAndSharedOutputsAreRefused)
 }
 
 TEST_F(BatchRunTest, MotionReferencesAreFoundBelowTheMeshesFolder) {
-    const ModelSpec sample = ogf::test::MakeSampleModel();
+    const ogf::ModelForm sample = ogf::test::MakeSampleModel();
     const std::vector<MotionSpec> walk = {StillMotion("walk", 4, sample.bones.size())};
     Save(dir_.work() / "meshes" / "Anims" / "HERO_walk.OMF", WriteMotionFile(walk, std::nullopt));
     Save(dir_.work() / "meshes" / "Anims" / "cow.omf",
          WriteMotionFile(std::vector{StillMotion("moo", 2, 2)}, std::nullopt));
-    Save(tree() / "hero.ogf", SampleNaming(sample.motions, {"anims\\hero_walk", " anims\\none"}));
-    Save(tree() / "cow_fan.ogf", SampleNaming({}, {"anims\\cow"}));
+    Save(tree() / "hero.ogf", SampleNaming(true, {"anims\\hero_walk", " anims\\none"}));
+    Save(tree() / "cow_fan.ogf", SampleNaming(false, {"anims\\cow"}));
 
     const Result gltf = Run({"--gltf-dir", "out", "--meshes", "meshes", "tree"});
     EXPECT_EQ(gltf.code, 0) << gltf.err;

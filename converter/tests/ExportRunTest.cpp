@@ -51,6 +51,16 @@ Expected FromSpec(std::string name, const ModelSpec& spec) {
     return e;
 }
 
+Expected FromForm(std::string name, const ogf::ModelForm& form) {
+    Expected e{.name = std::move(name), .compareWithSmd = true};
+    e.bones = form.bones.size();
+    e.meshes = form.meshes.size();
+    e.skinnedMeshes = form.bones.empty() ? 0 : form.meshes.size();
+    for (const ogf::FormMesh& m : form.meshes) e.triangles += m.indices.size() / 3;
+    e.animations = form.motions.size();
+    return e;
+}
+
 std::string NodeValidator() {
     return std::string(KESTREL_GLTF_CHECK_DIR) + "/validate.js";
 }
@@ -146,7 +156,7 @@ class ExportCorpus : public ::testing::Test {
             expected_->push_back(std::move(e));
         };
         add(WriteModel(ogf::test::MakeSampleModel()),
-            FromSpec("sample", ogf::test::MakeSampleModel()));
+            FromForm("sample", ogf::test::MakeSampleModel()));
         for (std::uint32_t seed = 1; seed <= 20; ++seed) {
             const ModelSpec spec = RandomModel(seed);
             add(WriteModel(spec), FromSpec("random" + std::to_string(seed), spec));
@@ -680,6 +690,65 @@ TEST(ExportRun, TheRealMotionFileOnItsSkeleton) {
                                                                 {"test_omf_locrot_2", 4},
                                                                 {"test_omf_only_location", 6},
                                                                 {"test_omf_only_rotation", 4}}));
+}
+
+// The bundled sample's glTF skins its right arm to arm_r: every vertex of the arm (the body's
+// vertices between heights 1.35 and 1.45 with x < 0) carries the joint of the node arm_r with
+// weight 1, or 0.7 beside the spine's 0.3 at the shoulder; and its `wave` turns that node.
+TEST(ExportRun, TheSamplesRightArmIsSkinnedToTheBoneThatWaves) {
+    TempDir dir;
+    fs::copy_file(SAMPLE_MODEL, dir.work() / "model.ogf");
+    const Result r = RunIn(dir, {"--gltf", "out.glb", "model.ogf"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const tinygltf::Model g = LoadGlb(dir.work() / "out.glb");
+    ASSERT_EQ(g.skins.size(), 1u);
+    const std::vector<int>& joints = g.skins[0].joints;
+    auto jointNamed = [&](const std::string& name) {
+        for (std::size_t j = 0; j < joints.size(); ++j) {
+            if (g.nodes.at(static_cast<std::size_t>(joints[j])).name == name) {
+                return static_cast<int>(j);
+            }
+        }
+        return -1;
+    };
+    const int arm = jointNamed("arm_r"), spine = jointNamed("spine");
+    ASSERT_GE(arm, 0);
+    ASSERT_GE(spine, 0);
+    std::size_t armVertices = 0;
+    for (const tinygltf::Mesh& mesh : g.meshes) {
+        for (const tinygltf::Primitive& p : mesh.primitives) {
+            const std::vector<float> pos = Values(g, p.attributes.at("POSITION"));
+            const std::vector<float> j = Values(g, p.attributes.at("JOINTS_0"));
+            const std::vector<float> w = Values(g, p.attributes.at("WEIGHTS_0"));
+            for (std::size_t v = 0; v < pos.size() / 3; ++v) {
+                const float x = pos[3 * v], y = pos[3 * v + 1];
+                if (x >= 0 || y < 1.35f - 1e-5f || y > 1.45f + 1e-5f) continue;
+                ++armVertices;
+                float onArm = 0, onSpine = 0;
+                for (std::size_t k = 0; k < 4; ++k) {
+                    onArm += static_cast<int>(j[4 * v + k]) == arm ? w[4 * v + k] : 0;
+                    onSpine += static_cast<int>(j[4 * v + k]) == spine ? w[4 * v + k] : 0;
+                }
+                const bool shoulder = std::fabs(x + 0.25f) < 1e-5f;
+                EXPECT_NEAR(onArm, shoulder ? 0.7f : 1.0f, 1e-6f) << "vertex " << v;
+                EXPECT_NEAR(onSpine, shoulder ? 0.3f : 0.0f, 1e-6f) << "vertex " << v;
+            }
+        }
+    }
+    EXPECT_EQ(armVertices, 24u) << "six faces of four corners";
+
+    const int armNode = joints.at(static_cast<std::size_t>(arm));
+    bool turns = false;
+    for (const tinygltf::Animation& a : g.animations) {
+        if (a.name != "wave") continue;
+        for (const tinygltf::AnimationChannel& c : a.channels) {
+            if (c.target_node != armNode || c.target_path != "rotation") continue;
+            const std::vector<float> keys =
+                Values(g, a.samplers.at(static_cast<std::size_t>(c.sampler)).output);
+            for (std::size_t k = 4; k < keys.size(); ++k) turns |= keys[k] != keys[k % 4];
+        }
+    }
+    EXPECT_TRUE(turns) << "wave turns arm_r";
 }
 
 TEST(ExportRun, AnExistingFileIsReplacedWhole) {

@@ -257,7 +257,9 @@ TEST(ReadModel, Refusals) {
          "index 2 is 4, beyond the 4 vertices"},
         {"unknown vertex format", StaticWith([](auto& c) { Put(c[2].content, 0, 0x7777); }),
          "unknown vertex format 30583"},
-        {"vertices without indices", StaticWith([](auto& c) { c.pop_back(); }),
+        {"vertices without indices", StaticWith([](auto& c) {
+             std::erase_if(c, [](const RawChunk& r) { return r.id == ogf::chunk::kIndices; });
+         }),
          "without an index chunk"},
         {"texture name without NUL",
          StaticWith([](auto& c) { c[1].content = Buffer(3, std::byte{'a'}); }),

@@ -445,6 +445,42 @@ TEST(FormFromModel, RealModelsRewrittenReadTheSame) {
     }
 }
 
+// A motion read for fewer bones than the model has: the bones beyond its key blocks hold their
+// bind pose in every frame of the form, so the written model poses them as the bind pose does.
+TEST(FormFromModel, BonesWithoutKeysHoldTheirBindPose) {
+    // The two bones with keys stay at their bind pose, so every bone's frame is its bind pose.
+    const std::vector<FormBone> bones = {{"root", "", {}, {}},
+                                         {"spine", "root", {}, {0, 1, 0}},
+                                         {"head", "spine", {0.2f, 0.3f, 0.1f}, {0, 0.5f, 0}},
+                                         {"arm", "spine", {-0.5f, 0, 1.2f}, {0.3f, 0.4f, 0}}};
+    FormMotion still{.name = "still", .frames = 4, .bones = {}};
+    for (std::size_t b = 0; b < 2; ++b) {
+        still.bones.push_back({std::vector<Quat>(4), std::vector<Vec3>(4, bones[b].bindPosition)});
+    }
+    const std::vector<FormMotion> two = {still};
+    const std::vector<std::byte> omf = ogf::WriteOmf(two, std::span(bones).first(2));
+    const ogf::MotionSet read = ogf::ReadMotionFile(omf);
+    ASSERT_EQ(read.motions.size(), 1u);
+
+    ModelForm form;
+    form.bones = bones;
+    form.meshes = {Quad("a", 0, {3, 0, 0, 0})};
+    form.motions = {ogf::FormFromMotion(read.motions[0], bones)};
+    const std::vector<std::byte> file = ogf::WriteOgf(form);
+    const ogf::Model model = ogf::ReadModel(file);
+    const ogf::MotionSet set = MotionsOf(model);
+    ASSERT_EQ(set.motions.size(), 1u);
+    const std::vector<ogf::Mat4> bind = ogf::BindPoseMatrices(model);
+    for (std::uint32_t f = 0; f < 4; ++f) {
+        const std::vector<ogf::Mat4> pose = ogf::FramePoseMatrices(model, set.motions[0], f);
+        for (std::size_t b : {2u, 3u}) {
+            for (std::size_t i = 0; i < 16; ++i) {
+                EXPECT_NEAR(pose[b][i], bind[b][i], 2e-4f) << "frame " << f << ", bone " << b;
+            }
+        }
+    }
+}
+
 // The real motion file, rewritten for its bones, plays the same keys.
 TEST(FormFromModel, RealMotionsRewrittenPlayTheSame) {
     const std::vector<std::byte> bytes = ReadRealFile("motions.omf");

@@ -24,6 +24,17 @@ MeshSpec Quad(std::uint32_t format, float at, std::string texture, std::int32_t 
     return m;
 }
 
+// The same quad as the product's writer takes it, for the kinds it writes.
+FormMesh FormQuad(float at, std::string texture) {
+    const MeshSpec spec = Quad(kVertexFormatStatic, at, std::move(texture));
+    FormMesh m{.texture = spec.texture};
+    for (const VertexSpec& v : spec.vertices) {
+        m.vertices.push_back({.position = v.position, .normal = v.normal, .u = v.u, .v = v.v});
+    }
+    m.indices = spec.indices;
+    return m;
+}
+
 MeshSpec StaticQuad(float at, std::string texture) {
     MeshSpec m = Quad(kVertexFormatStatic, at, std::move(texture));
     m.headerWord = HeaderWord(0);
@@ -147,14 +158,14 @@ std::string_view KindName(Kind kind) {
 Buffer MakeKind(Kind kind) {
     switch (kind) {
         case Kind::kStatic:
-            return EncodeMesh(StaticQuad(0, "kinds\\static"));
+            return WriteModel(ModelForm{.meshes = {FormQuad(0, "kinds\\static")}});
         case Kind::kHierarchy: {
-            ModelSpec spec{.headerWord = HeaderWord(1), .skeleton = false};
+            ModelForm form;
             for (int i = 0; i < 5; ++i) {
-                spec.meshes.push_back(
-                    StaticQuad(static_cast<float>(i), "kinds\\part" + std::to_string(i)));
+                form.meshes.push_back(
+                    FormQuad(static_cast<float>(i), "kinds\\part" + std::to_string(i)));
             }
-            return WriteModel(spec);
+            return WriteModel(form);
         }
         case Kind::kProgressive: {
             MeshSpec m = ProgressiveMesh();

@@ -2,6 +2,9 @@
 
 // One small file of each kind that model folders hold, for the reader's and the converter's tests
 // and for the fuzz seeds. Every mesh is a quad (4 vertices, 2 triangles) unless said otherwise.
+// The kinds the product's writer makes (static, hierarchy) are written by it; the others hold
+// what it never writes (every vertex format value, older records, progressive meshes, version 3,
+// level references) and are laid out here.
 
 #include <span>
 #include <string_view>

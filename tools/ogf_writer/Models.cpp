@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <span>
 #include <string>
 
 #include "ogf_writer/BoxFaces.h"
@@ -18,19 +19,6 @@ constexpr float kPi = std::numbers::pi_v<float>;
 RotationKey AxisAngle(Vec3 axis, float angle) {
     const float s = std::sin(angle / 2);
     return QuantizeRotation(axis.x * s, axis.y * s, axis.z * s, std::cos(angle / 2));
-}
-
-// Appends an axis-aligned box, four vertices per face so that each face has the whole texture.
-void AddBox(MeshSpec& mesh, Vec3 lo, Vec3 hi, std::int32_t bone) {
-    for (const BoxFace& f : BoxFaces(lo, hi)) {
-        const auto base = static_cast<std::uint16_t>(mesh.vertices.size());
-        for (int i = 0; i < 4; ++i) {
-            mesh.vertices.push_back(
-                {f.corners[i], f.normal, kBoxFaceUv[i][0], kBoxFaceUv[i][1], {bone}});
-        }
-        for (int i : kBoxFaceTriangles)
-            mesh.indices.push_back(static_cast<std::uint16_t>(base + i));
-    }
 }
 
 void AddSphere(MeshSpec& mesh, Vec3 centre, float radius, std::int32_t bone) {
@@ -75,17 +63,80 @@ void AddGridCells(MeshSpec& mesh, std::uint32_t rows, std::uint32_t cols, std::u
     }
 }
 
-// Key block of a bone that keeps its bind rotation and position.
-BoneKeysSpec Still(const BoneSpec& bone) {
-    return {.flags = kKeySingleRotation, .rotations = {kIdentityKey}, .base = bone.bindPosition};
+Quat AxisAngleQuat(Vec3 axis, float angle) {
+    const float s = std::sin(angle / 2);
+    return {axis.x * s, axis.y * s, axis.z * s, std::cos(angle / 2)};
+}
+
+// Appends an axis-aligned box, four vertices per face so that each face has the whole texture;
+// `links` gives each corner its bones and weights.
+template <class Links>
+void AddFormBox(FormMesh& mesh, Vec3 lo, Vec3 hi, Links links) {
+    for (const BoxFace& f : BoxFaces(lo, hi)) {
+        const auto base = static_cast<std::uint16_t>(mesh.vertices.size());
+        for (int i = 0; i < 4; ++i) {
+            FormVertex v{.position = f.corners[i],
+                         .normal = f.normal,
+                         .u = kBoxFaceUv[i][0],
+                         .v = kBoxFaceUv[i][1]};
+            links(v);
+            mesh.vertices.push_back(v);
+        }
+        for (int i : kBoxFaceTriangles)
+            mesh.indices.push_back(static_cast<std::uint16_t>(base + i));
+    }
+}
+
+auto OnBone(std::uint16_t bone) {
+    return [bone](FormVertex& v) { v.bones = {bone, 0, 0, 0}; };
+}
+
+// An arm from the shoulder at x = `shoulder` outwards: the corners at the shoulder bend with the
+// spine as well, so the body mesh needs two links.
+auto ArmLinks(std::uint16_t arm, std::uint16_t spine, float shoulder) {
+    return [=](FormVertex& v) {
+        if (v.position.x == shoulder) {
+            v.bones = {arm, spine, 0, 0};
+            v.weights = {0.7f, 0.3f, 0, 0};
+        } else {
+            v.bones = {arm, 0, 0, 0};
+        }
+    };
+}
+
+void AddFormSphere(FormMesh& mesh, Vec3 centre, float radius, std::uint16_t bone) {
+    MeshSpec sphere;
+    AddSphere(sphere, centre, radius, bone);
+    for (const VertexSpec& v : sphere.vertices) {
+        mesh.vertices.push_back(
+            {.position = v.position, .normal = v.normal, .u = v.u, .v = v.v, .bones = {bone}});
+    }
+    mesh.indices = sphere.indices;
+}
+
+// A motion in which every bone keeps its bind pose.
+FormMotion StillForm(const std::string& name, std::uint32_t frames,
+                     std::span<const FormBone> bones) {
+    FormMotion m{.name = name, .frames = frames, .bones = {}};
+    for (const FormBone& b : bones) {
+        m.bones.push_back({std::vector<Quat>(frames), std::vector<Vec3>(frames, b.bindPosition)});
+    }
+    return m;
 }
 
 }  // namespace
 
-ModelSpec MakeSampleModel() {
-    ModelSpec spec;
-    spec.description = "Kestrel sample figure";
-    spec.bones = {
+ModelForm MakeSampleModel() {
+    ModelForm form;
+    form.description = {.source = "sample.ogf",
+                        .converter = "ogfgen",
+                        .exportTime = 0,
+                        .creator = "Kestrel",
+                        .createTime = 0,
+                        .editor = "",
+                        .editTime = 0};
+    enum : std::uint16_t { kRoot, kSpine, kHead, kArmL, kArmR };
+    form.bones = {
         {"root", "", {}, {0, 0, 0}},
         {"spine", "root", {}, {0, 0.8f, 0}},
         {"head", "spine", {}, {0, 0.75f, 0}},
@@ -93,54 +144,35 @@ ModelSpec MakeSampleModel() {
         {"arm_r", "spine", {}, {-0.25f, 0.6f, 0}},
     };
 
-    MeshSpec body{.format = kVertexFormat2LinkMagic, .texture = "sample\\body"};
-    AddBox(body, {-0.25f, 0.8f, -0.15f}, {0.25f, 1.5f, 0.15f}, 1);     // torso
-    AddBox(body, {0.25f, 1.35f, -0.06f}, {0.75f, 1.45f, 0.06f}, 3);    // left arm
-    AddBox(body, {-0.75f, 1.35f, -0.06f}, {-0.25f, 1.45f, 0.06f}, 4);  // right arm
-    AddBox(body, {0.04f, 0, -0.08f}, {0.2f, 0.8f, 0.08f}, 0);          // legs
-    AddBox(body, {-0.2f, 0, -0.08f}, {-0.04f, 0.8f, 0.08f}, 0);
-    MeshSpec head{.format = kVertexFormat1LinkMagic,
-                  .texture = "sample\\head",
-                  .headerWord = kMeshHeaderWordProgressive};
-    AddSphere(head, {0, 1.72f, 0}, 0.2f, 2);
-    spec.meshes = {body, head};
+    FormMesh body{.texture = "sample\\body"};
+    AddFormBox(body, {-0.25f, 0.8f, -0.15f}, {0.25f, 1.5f, 0.15f}, OnBone(kSpine));  // torso
+    AddFormBox(body, {0.25f, 1.35f, -0.06f}, {0.75f, 1.45f, 0.06f}, ArmLinks(kArmL, kSpine, 0.25f));
+    AddFormBox(body, {-0.75f, 1.35f, -0.06f}, {-0.25f, 1.45f, 0.06f},
+               ArmLinks(kArmR, kSpine, -0.25f));
+    AddFormBox(body, {0.04f, 0, -0.08f}, {0.2f, 0.8f, 0.08f}, OnBone(kRoot));  // legs
+    AddFormBox(body, {-0.2f, 0, -0.08f}, {-0.04f, 0.8f, 0.08f}, OnBone(kRoot));
+    FormMesh head{.texture = "sample\\head"};
+    AddFormSphere(head, {0, 1.72f, 0}, 0.2f, kHead);
+    form.meshes = {body, head};
 
-    // idle: the spine breathes (a rotation per frame), the root bobs (translation keys).
-    MotionSpec idle{.name = "idle", .frames = 30};
-    for (const BoneSpec& b : spec.bones) idle.bones.push_back(Still(b));
-    BoneKeysSpec& root = idle.bones[0];
-    root = {.flags = kKeySingleRotation | kKeyHasTranslation,
-            .rotations = {kIdentityKey},
-            .scale = {0, 0.001f, 0},
-            .base = {0, 0, 0}};
-    BoneKeysSpec& spine = idle.bones[1];
-    spine = {.flags = 0, .rotations = {}, .base = spec.bones[1].bindPosition};
+    // idle: the spine breathes, the root bobs.
+    FormMotion idle = StillForm("idle", 30, form.bones);
     for (std::uint32_t k = 0; k < idle.frames; ++k) {
         const float t = 2 * kPi * static_cast<float>(k) / static_cast<float>(idle.frames);
-        spine.rotations.push_back(AxisAngle({1, 0, 0}, 0.05f * std::sin(t)));
-        root.translations.push_back(
-            {0, static_cast<std::int16_t>(std::lround(20 * std::sin(t))), 0});
+        idle.bones[kSpine].rotations[k] = AxisAngleQuat({1, 0, 0}, 0.05f * std::sin(t));
+        idle.bones[kRoot].translations[k] = {0, 0.02f * std::sin(t), 0};
     }
 
     // wave: the right arm swings up and down, the head nods.
-    MotionSpec wave{.name = "wave", .frames = 40};
-    for (const BoneSpec& b : spec.bones) wave.bones.push_back(Still(b));
-    BoneKeysSpec& arm = wave.bones[4];
-    arm = {.flags = 0, .rotations = {}, .base = spec.bones[4].bindPosition};
-    BoneKeysSpec& nod = wave.bones[2];
-    nod = {.flags = kKeyHasTranslation,
-           .rotations = {},
-           .scale = {0, 0, 0.0005f},
-           .base = spec.bones[2].bindPosition};
+    FormMotion wave = StillForm("wave", 40, form.bones);
     for (std::uint32_t k = 0; k < wave.frames; ++k) {
         const float t = 2 * kPi * static_cast<float>(k) / static_cast<float>(wave.frames);
-        arm.rotations.push_back(AxisAngle({0, 0, 1}, -1.2f - 0.4f * std::sin(2 * t)));
-        nod.rotations.push_back(AxisAngle({1, 0, 0}, 0.15f * std::sin(t)));
-        nod.translations.push_back(
-            {0, 0, static_cast<std::int16_t>(std::lround(40 * std::sin(t)))});
+        wave.bones[kArmR].rotations[k] = AxisAngleQuat({0, 0, 1}, -1.2f - 0.4f * std::sin(2 * t));
+        wave.bones[kHead].rotations[k] = AxisAngleQuat({1, 0, 0}, 0.15f * std::sin(t));
+        wave.bones[kHead].translations[k] = {0, 0.75f, 0.02f * std::sin(t)};
     }
-    spec.motions = {idle, wave};
-    return spec;
+    form.motions = {idle, wave};
+    return form;
 }
 
 ModelSpec MakeLargeModel(const LargeModelSize& size) {

@@ -4,14 +4,17 @@
 
 #include <cstdint>
 
+#include "ogf/ModelForm.h"
 #include "ogf_writer/OgfWriter.h"
 
 namespace ogf::test {
 
-// A small figure: five bones (root > spine > head, arm_l, arm_r), two meshes (a body of boxes with
-// texture "sample\body" in 64-byte records, a head sphere with texture "sample\head" in 60-byte
-// records) and two motions, "idle" and "wave".
-ModelSpec MakeSampleModel();
+// The bundled sample, a small figure for the product's writer: five bones (root > spine > head,
+// arm_l, arm_r), two meshes (a body of boxes with texture "sample\body", its arms bound to their
+// bones and, at the shoulders, to the spine as well: two links; a head sphere with texture
+// "sample\head" on the head bone: one link) and two motions, "idle" (the spine breathes, the root
+// bobs) and "wave" (the right arm swings, the head nods).
+ModelForm MakeSampleModel();
 
 struct LargeModelSize {
     std::uint32_t bones = 100;

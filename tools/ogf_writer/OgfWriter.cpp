@@ -1,9 +1,10 @@
 #include "ogf_writer/OgfWriter.h"
 
-#include <bit>
 #include <cmath>
 #include <fstream>
 #include <stdexcept>
+
+#include "ogf/ModelWriter.h"
 
 namespace ogf::test {
 
@@ -15,29 +16,6 @@ RotationKey QuantizeRotation(float x, float y, float z, float w) {
 Buffer EncodeHeader(std::uint32_t headerWord) {
     return ByteWriter().u32(headerWord).zeros(kHeaderContentSize - 4).take();
 }
-
-namespace {
-
-// Stores little-endian values at fixed offsets of one record.
-struct RecordBuffer {
-    std::byte* p;
-    void u16(std::uint32_t at, std::uint16_t v) {
-        p[at] = std::byte(v & 0xFF);
-        p[at + 1] = std::byte(v >> 8);
-    }
-    void u32(std::uint32_t at, std::uint32_t v) {
-        u16(at, static_cast<std::uint16_t>(v & 0xFFFF));
-        u16(at + 2, static_cast<std::uint16_t>(v >> 16));
-    }
-    void f32(std::uint32_t at, float v) { u32(at, std::bit_cast<std::uint32_t>(v)); }
-    void vec3(std::uint32_t at, const Vec3& v) {
-        f32(at, v.x);
-        f32(at + 4, v.y);
-        f32(at + 8, v.z);
-    }
-};
-
-}  // namespace
 
 Buffer EncodeVertices(std::uint32_t format, std::span<const VertexSpec> vertices,
                       bool shortRecords) {
@@ -51,7 +29,7 @@ Buffer EncodeVertices(std::uint32_t format, std::span<const VertexSpec> vertices
     out.resize(start + vertices.size() * layout.recordSize);
     for (std::size_t n = 0; n < vertices.size(); ++n) {
         const VertexSpec& v = vertices[n];
-        RecordBuffer r{out.data() + start + n * layout.recordSize};
+        RecordBytes r{out.data() + start + n * layout.recordSize};
         for (std::uint32_t i = 0; i < layout.links; ++i) {
             const std::uint32_t at = layout.boneIndices + i * layout.boneIndexSize();
             if (layout.boneIndexType == BoneIndexType::kUint32) {
@@ -288,6 +266,23 @@ Buffer JoinChunks(std::span<const RawChunk> chunks) {
 
 Buffer WriteModel(const ModelSpec& spec) {
     return JoinChunks(ModelChunks(spec));
+}
+
+Buffer WriteModel(const ModelForm& form) {
+    return WriteOgf(form);
+}
+
+std::vector<RawChunk> ModelChunks(const ModelForm& form) {
+    return SplitChunks(WriteOgf(form));
+}
+
+std::vector<RawChunk> SplitChunks(std::span<const std::byte> file) {
+    std::vector<RawChunk> out;
+    for (const Chunk& c : ByteReader(file).chunks()) {
+        out.push_back(
+            {LoadU32(file.data() + c.offset), Buffer(c.content.begin(), c.content.end())});
+    }
+    return out;
 }
 
 void SaveFile(const std::filesystem::path& path, std::span<const std::byte> bytes) {

@@ -23,6 +23,7 @@
 
 #include "ogf/ByteWriter.h"
 #include "ogf/Format.h"
+#include "ogf/ModelForm.h"
 
 namespace ogf::test {
 
@@ -173,6 +174,13 @@ struct RawChunk {
 std::vector<RawChunk> ModelChunks(const ModelSpec& spec);
 Buffer JoinChunks(std::span<const RawChunk> chunks);
 Buffer WriteModel(const ModelSpec& spec);
+
+// A model form written by the product's writer (ogf::WriteOgf), and the top-level chunks of that
+// file, for tests that change, drop or add chunks of a well-made file.
+Buffer WriteModel(const ModelForm& form);
+std::vector<RawChunk> ModelChunks(const ModelForm& form);
+// The top-level chunks of a file, in file order (identifiers as stored).
+std::vector<RawChunk> SplitChunks(std::span<const std::byte> file);
 
 // Writes bytes to a file, replacing it; throws std::runtime_error naming the file on failure.
 void SaveFile(const std::filesystem::path& path, std::span<const std::byte> bytes);

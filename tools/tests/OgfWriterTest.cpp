@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "ogf/ByteReader.h"
+#include "ogf/Model.h"
+#include "ogf/Motion.h"
 #include "ogf_writer/Models.h"
 #include "ogf_writer/OgfWriter.h"
 
@@ -131,18 +135,82 @@ void ExpectMotionsConsistent(const ModelSpec& spec) {
     }
 }
 
-TEST(OgfWriter, SampleModelIsASmallSkinnedFigure) {
-    const ModelSpec spec = MakeSampleModel();
-    ASSERT_EQ(spec.meshes.size(), 2u);
-    EXPECT_EQ(spec.meshes[0].texture, "sample\\body");
-    EXPECT_EQ(spec.meshes[1].texture, "sample\\head");
-    EXPECT_EQ(spec.bones.size(), 5u);
-    ASSERT_EQ(spec.motions.size(), 2u);
-    for (const MeshSpec& m : spec.meshes) {
-        EXPECT_EQ(m.indices.size() % 3, 0u);
-        for (std::uint16_t i : m.indices) ASSERT_LT(i, m.vertices.size());
+// The sample is a file every reader takes: no warning, no progressive type without detail levels,
+// every description field, and its skinned meshes in the formats their links need.
+TEST(OgfWriter, SampleIsAFileEveryReaderTakes) {
+    const Buffer file = WriteModel(MakeSampleModel());
+    const ogf::Model model = ogf::ReadModel(file, "sample.ogf");
+    EXPECT_TRUE(model.damage.empty());
+    EXPECT_EQ(model.root.header.type, ogf::ModelType::kSkeletonAnimated);
+    ASSERT_EQ(model.root.children.size(), 2u);
+    for (const ogf::Visual& child : model.root.children) {
+        EXPECT_EQ(child.header.type, ogf::ModelType::kSkinned);
     }
-    ExpectMotionsConsistent(spec);
+    EXPECT_EQ(model.root.children[0].texture, "sample\\body");
+    EXPECT_EQ(model.root.children[0].vertices.format, ogf::kVertexFormat2LinkMagic);
+    EXPECT_EQ(model.root.children[1].texture, "sample\\head");
+    EXPECT_EQ(model.root.children[1].vertices.format, ogf::kVertexFormat1LinkMagic);
+    ASSERT_TRUE(model.description);
+    EXPECT_EQ(model.description->source, "sample.ogf");
+    EXPECT_EQ(model.description->creator, "Kestrel");
+    ASSERT_EQ(model.bones.size(), 5u);
+    const ogf::MotionSet set = ogf::ReadMotions(*model.motions, model.motionParams, 5);
+    EXPECT_FALSE(set.damage);
+    ASSERT_EQ(set.motions.size(), 2u);
+    EXPECT_EQ(set.motions[1].name, "wave");
+}
+
+// Skinned as every reader skins it (position = sum of weight x bone frame x inverse bind), the
+// sample's `wave` moves the right arm and the head away from the bind pose and leaves the left arm
+// and the legs where they are.
+TEST(OgfWriter, SampleWaveMovesTheRightArmAndTheHead) {
+    const Buffer file = WriteModel(MakeSampleModel());
+    const ogf::Model model = ogf::ReadModel(file);
+    const ogf::MotionSet set = ogf::ReadMotions(*model.motions, model.motionParams, 5);
+    const ogf::Motion& wave = set.motions.at(1);
+    const std::vector<ogf::Mat4> bind = ogf::BindPoseMatrices(model);
+    auto apply = [](const ogf::Mat4& m, ogf::Vec3 p) {
+        return ogf::Vec3{p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12],
+                         p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13],
+                         p.x * m[2] + p.y * m[6] + p.z * m[10] + m[14]};
+    };
+    auto inverse = [](const ogf::Mat4& m) {
+        ogf::Mat4 r{};
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) r[i * 4 + j] = m[j * 4 + i];
+        }
+        for (int j = 0; j < 3; ++j) {
+            r[12 + j] = -(m[12] * r[j] + m[13] * r[4 + j] + m[14] * r[8 + j]);
+        }
+        r[15] = 1;
+        return r;
+    };
+    // The farthest any vertex on `bone` (first link) moves in frame 10, a quarter of the motion.
+    auto farthest = [&](std::size_t meshIndex, std::int32_t bone) {
+        const std::vector<ogf::Mat4> frame = ogf::FramePoseMatrices(model, wave, 10);
+        const ogf::Visual& mesh = model.root.children[meshIndex];
+        float most = -1;
+        for (std::uint32_t i = 0; i < mesh.vertices.count; ++i) {
+            const ogf::Vertex v = mesh.vertices[i];
+            if (v.bones[0] != bone) continue;
+            ogf::Vec3 moved{};
+            for (std::uint32_t k = 0; k < v.links; ++k) {
+                const auto b = static_cast<std::size_t>(v.bones[k]);
+                const ogf::Vec3 p = apply(frame[b], apply(inverse(bind[b]), v.position));
+                moved = {moved.x + v.weights[k] * p.x, moved.y + v.weights[k] * p.y,
+                         moved.z + v.weights[k] * p.z};
+            }
+            const float dx = moved.x - v.position.x, dy = moved.y - v.position.y,
+                        dz = moved.z - v.position.z;
+            most = std::max(most, std::sqrt(dx * dx + dy * dy + dz * dz));
+        }
+        return most;
+    };
+    EXPECT_GT(farthest(0, 4), 0.3f) << "the right arm's hand";
+    EXPECT_GT(farthest(1, 2), 0.02f) << "the head";
+    EXPECT_LT(farthest(0, 3), 1e-5f) << "the left arm";
+    EXPECT_GE(farthest(0, 0), 0) << "the legs are on the root";
+    EXPECT_LT(farthest(0, 0), 1e-5f) << "the legs";
 }
 
 TEST(OgfWriter, LargeModelHasTheRequestedSize) {

@@ -40,7 +40,8 @@ TStringList TextureNames(const ModelLoadResult& r) {
 
 class ModelLoad : public ::testing::Test {
   protected:
-    std::string Save(const ot::ModelSpec& spec, const std::string& name = "m.ogf") {
+    template <class Model>
+    std::string Save(const Model& spec, const std::string& name = "m.ogf") {
         const std::string path = (tmp.path() / name).string();
         ot::SaveFile(path, ot::WriteModel(spec));
         return path;
@@ -56,7 +57,7 @@ class ModelLoad : public ::testing::Test {
 TEST_F(ModelLoad, GivesMeshesNamesAndTheTexturesItFound) {
     const std::string body = tmp.Write("textures/sample/body.dds", test::TinyDds());
     const std::string head = tmp.Write("textures/sample/head.dds", test::TinyDds());
-    ot::ModelSpec spec = ot::MakeSampleModel();
+    const ogf::ModelForm spec = ot::MakeSampleModel();
     const ModelLoadResult r = Load(Save(spec));
 
     ASSERT_TRUE(r.FileFound);

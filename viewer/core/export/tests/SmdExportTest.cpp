@@ -40,9 +40,9 @@ Files ReadFolder(const fs::path& folder) {
     return files;
 }
 
-ogf::test::ModelSpec OtherModel() {
-    ogf::test::ModelSpec spec = ogf::test::MakeSampleModel();
-    for (ogf::test::BoneSpec& bone : spec.bones) bone.bindPosition.y += 5;
+ogf::ModelForm OtherModel() {
+    ogf::ModelForm spec = ogf::test::MakeSampleModel();
+    for (ogf::FormBone& bone : spec.bones) bone.bindPosition.y += 5;
     return spec;
 }
 

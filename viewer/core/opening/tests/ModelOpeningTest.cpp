@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
 
+#include "ogf/Model.h"
 #include "ogf_writer/Kinds.h"
 #include "ogf_writer/Models.h"
 #include "ogf_writer/OgfWriter.h"
@@ -165,7 +167,7 @@ TEST_F(ModelOpeningTest, OpeningShowsTheModelAndLeavesAByteCopyForTheConverter) 
 TEST_F(ModelOpeningTest, OpeningDecodesEachFoundTextureWithoutGlAndFillsTheTables) {
     const std::string body = files.Write("textures/sample/body.dds", test::TinyDds());
     const std::string head = files.Write("textures/sample/head.dds", test::TinyDds());
-    const ot::ModelSpec spec = ot::MakeSampleModel();
+    const ogf::ModelForm spec = ot::MakeSampleModel();
     opening.OpenModelFile(Model("m/sample.ogf", ot::WriteModel(spec)));
 
     ASSERT_EQ(state.CurrentModel->MaterialCount(), 2);
@@ -504,9 +506,17 @@ TEST_F(ModelOpeningTest, WarningsAndRefusalsAreWordedInTheInterfaceLanguage) {
         (std::vector<std::string>{
             "чанк 24: объявлено больше байтов, чем есть в файле (прочитан как отсутствующий)"}));
 
-    // A vertex that is not a number: drawn as GL can, and named with its mesh and field.
-    ot::ModelSpec notANumber = ot::MakeSampleModel();
-    notANumber.meshes[1].vertices[7].normal.y = std::numeric_limits<float>::quiet_NaN();
+    // A vertex that is not a number: drawn as GL can, and named with its mesh and field. The
+    // writer writes no such number, so it goes into the written file's bytes.
+    ot::Buffer notANumber = ot::WriteModel(ot::MakeSampleModel());
+    {
+        const ogf::Model written = ogf::ReadModel(notANumber);
+        const ogf::VertexView& head = written.root.children.at(1).vertices;
+        const std::size_t at = static_cast<std::size_t>(head.records.data() - notANumber.data()) +
+                               7 * head.layout->recordSize + head.layout->normal + 4;
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        std::memcpy(notANumber.data() + at, &nan, sizeof nan);
+    }
     const std::string nan = Model("w/nan.ogf", ot::WriteModel(notANumber));
     opening.OpenModelFile(nan);
     ASSERT_TRUE(state.ModelLoaded);

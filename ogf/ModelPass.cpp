@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -68,7 +69,10 @@ Buffer UserDataChunk(std::string_view text) {
 class Pass {
   public:
     Pass(const Model& model, std::string_view name, const ModelEdits& edits, PassResult& result)
-        : model_(model), name_(name), edits_(edits), result_(result) {}
+        : model_(model), name_(name), edits_(edits), result_(result) {
+        const std::vector<const Visual*> meshes = DrawableMeshes(model);
+        for (std::size_t i = 0; i < meshes.size(); ++i) meshIndex_[meshes[i]] = i;
+    }
 
     Buffer Block(Bytes block, const ChunkPath& path, const Visual& v, bool top) {
         const bool v3 = v.header.formatVersion == kFormatVersion3;
@@ -269,7 +273,12 @@ class Pass {
         const std::size_t textureEnd = std::min(all.find('\0'), all.size());
         std::string_view rest = all.substr(std::min(textureEnd + 1, all.size()));
         std::string texture(all.substr(0, textureEnd));
-        for (std::size_t i = 0; i < edits_.textures.size(); ++i) {
+        const auto mesh = meshIndex_.find(&v);
+        const bool ownName = mesh != meshIndex_.end() &&
+                             mesh->second < edits_.meshTextures.size() &&
+                             edits_.meshTextures[mesh->second].has_value();
+        if (ownName) texture = StoredAssetName(*edits_.meshTextures[mesh->second]);
+        for (std::size_t i = 0; i < edits_.textures.size() && !ownName; ++i) {
             if (SameAssetName(v.texture, edits_.textures[i].from)) {
                 texture = StoredAssetName(edits_.textures[i].to);
                 ++result_.textureMatches[i];
@@ -300,8 +309,9 @@ class Pass {
     std::string_view name_;
     const ModelEdits& edits_;
     PassResult& result_;
-    std::set<std::size_t> met_;  // damage entries left out or kept
-    std::vector<Warning> kept_;  // damage of detail levels kept as they are
+    std::map<const Visual*, std::size_t> meshIndex_;  // place among DrawableMeshes
+    std::set<std::size_t> met_;                       // damage entries left out or kept
+    std::vector<Warning> kept_;                       // damage of detail levels kept as they are
 };
 
 }  // namespace

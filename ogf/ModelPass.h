@@ -38,6 +38,9 @@ struct NameEdit {
 struct ModelEdits {
     std::vector<NameEdit> textures;  // a mesh's texture name (chunk 2, first text)
     std::vector<NameEdit> shaders;   // a mesh's shader name (chunk 2, second text)
+    // The texture name of each mesh by its place among DrawableMeshes (nullopt, or past the end:
+    // as it is), written with '\'; it comes before the name edits.
+    std::vector<std::optional<std::string>> meshTextures;
     // Written as the counted motion references (24), in the place of the first of 19 and 24;
     // the older comma-separated chunk (19) is left out. Only for models with bones.
     std::optional<std::vector<std::string>> motionRefs;

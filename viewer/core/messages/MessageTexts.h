@@ -191,6 +191,14 @@ inline constexpr MessageText kExportFolderProgressTitle{"export_folder_progress_
 inline constexpr MessageText kExportFolderProgressText{"export_folder_progress_text",
                                                        "Модели папки %s преобразуются..."};
 inline constexpr MessageText kExportFolderDone{"export_folder_done", "Экспорт папки окончен:\r%s"};
+// The open model written back as OGF (texture replacement, repaired copy).
+inline constexpr MessageText kSaveModelTitle{"save_model_title", "Сохранить модель"};
+inline constexpr MessageText kReplaceModelFile{
+    "replace_model_file", "Файл\r%s\rуже есть. Заменить его? Прежний файл останется как\r%s"};
+inline constexpr MessageText kModelNotSaved{"model_not_saved", "Не удалось сохранить модель:\r%s"};
+inline constexpr MessageText kTextureOutsideFolder{
+    "texture_outside_folder",
+    "Текстура\r%s\rлежит вне папки textures\r%s\rМодель хранит пути текстур относительно неё."};
 // The caption of every error box as the user sees it, one per language.
 inline constexpr MessageText kErrorCaptionText{"error_caption", "Ошибка!"};
 // The keyboard input, without which the program cannot run.

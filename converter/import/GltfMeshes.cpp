@@ -58,9 +58,9 @@ void MakeNormals(Primitive& p) {
         const ogf::Vec3 c = p.vertices[p.triangles[t + 2]].position;
         const double u[3] = {b.x - a.x, b.y - a.y, b.z - a.z},
                      v[3] = {c.x - a.x, c.y - a.y, c.z - a.z};
-        // The model's space is left-handed: a front face turns clockwise.
-        const std::array<double, 3> n = {-(u[1] * v[2] - u[2] * v[1]), -(u[2] * v[0] - u[0] * v[2]),
-                                         -(u[0] * v[1] - u[1] * v[0])};
+        // In the model's winding the face's normal is (b - a) x (c - a), as in real files.
+        const std::array<double, 3> n = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                                         u[0] * v[1] - u[1] * v[0]};
         for (std::size_t k = 0; k < 3; ++k) {
             for (std::size_t c2 = 0; c2 < 3; ++c2) sum[p.triangles[t + k]][c2] += n[c2];
         }
@@ -75,8 +75,8 @@ void MakeNormals(Primitive& p) {
     }
 }
 
-// The links of one vertex: the largest four of its joints' weights (a joint named twice counts
-// once), scaled to sum to 1. Returns whether more than four had weight.
+// The links of one vertex: the largest four of its joints' weights in their order (a joint named
+// twice counts once), scaled to sum to 1. Returns whether more than four had weight.
 bool Links(const std::uint32_t* joints, const float* weights, std::size_t count,
            const std::vector<int>& jointBone, ogf::FormVertex& v) {
     std::array<std::pair<float, std::uint16_t>, 8> links{};
@@ -90,14 +90,17 @@ bool Links(const std::uint32_t* joints, const float* weights, std::size_t count,
         if (slot == used) links[used++] = {0.0f, bone};
         links[slot].first += w;
     }
-    // Largest first (at most eight: an insertion sort).
-    for (std::size_t i = 1; i < used && i < links.size(); ++i) {
-        for (std::size_t j = i; j > 0 && links[j].first > links[j - 1].first; --j) {
-            std::swap(links[j], links[j - 1]);
-        }
-    }
+    // The smallest go until four are left; the rest keep their order (the first link is the
+    // vertex's main bone).
     const bool more = used > 4;
-    used = std::min<std::size_t>(used, 4);
+    while (used > 4) {
+        std::size_t smallest = 0;
+        for (std::size_t k = 1; k < used; ++k) {
+            if (links[k].first < links[smallest].first) smallest = k;
+        }
+        for (std::size_t k = smallest; k + 1 < used; ++k) links[k] = links[k + 1];
+        --used;
+    }
     double sum = 0;
     for (std::size_t k = 0; k < used; ++k) sum += links[k].first;
     v.bones = {};

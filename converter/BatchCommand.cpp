@@ -22,7 +22,8 @@ namespace {
 
 constexpr std::string_view kBatchUsage =
     "usage: rigbridge --gltf-dir OUT | --obj-dir OUT | --smd-dir OUT  [--textures DIR] "
-    "[--meshes DIR] [-j N] PATH...\n";
+    "[--meshes DIR] [-j N] PATH...  |  rigbridge --ogf-dir OUT [--texture OLD=NEW]... "
+    "[--shader OLD=NEW]... [--motion-refs a,b,c] [--user-data FILE] [-j N] PATH...\n";
 constexpr unsigned kMostJobs = 1024;
 
 }  // namespace
@@ -37,7 +38,24 @@ std::optional<BatchFormat> FormatOption(std::string_view a) {
     if (a == "--gltf-dir") return BatchFormat::kGltf;
     if (a == "--obj-dir") return BatchFormat::kObj;
     if (a == "--smd-dir") return BatchFormat::kSmd;
+    if (a == "--ogf-dir") return BatchFormat::kOgf;
     return std::nullopt;
+}
+
+// One line per edit: the models it changed. An edit that changed none is a typo or a wrong
+// folder, and fails the run.
+std::string EditCountsText(const OgfEditSet& edits, const std::vector<ModelOutcome>& outcomes,
+                           bool& unused) {
+    std::string text;
+    for (std::size_t i = 0; i < edits.labels.size(); ++i) {
+        const std::size_t changed = static_cast<std::size_t>(std::count_if(
+            outcomes.begin(), outcomes.end(),
+            [i](const ModelOutcome& o) { return i < o.editsApplied.size() && o.editsApplied[i]; }));
+        text += "rigbridge: " + OneLine(edits.labels[i]) + " changed " + std::to_string(changed) +
+                (changed == 1 ? " model" : " models") + (changed == 0 ? " (none: failed)\n" : "\n");
+        if (changed == 0) unused = true;
+    }
+    return text;
 }
 
 // Two models whose outputs would be one file: the later one is refused.
@@ -68,7 +86,8 @@ std::optional<BatchRequest> ParseBatch(std::span<const std::string_view> args,
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view a = args[i];
         const std::optional<BatchFormat> format = FormatOption(a);
-        const bool takesValue = format || a == "--textures" || a == "--meshes" || a == "-j";
+        const bool takesValue =
+            format || a == "--textures" || a == "--meshes" || a == "-j" || IsOgfEditOption(a);
         if (!takesValue) {
             if (a.starts_with("-") && a.size() > 1) {
                 usageError = "unknown option " + std::string(a);
@@ -86,7 +105,9 @@ std::optional<BatchRequest> ParseBatch(std::span<const std::string_view> args,
             return std::nullopt;
         }
         const std::string_view value = args[++i];
-        if (format) {
+        if (IsOgfEditOption(a)) {
+            if (!AddOgfEdit(a, value, request.ogfEdits, usageError)) return std::nullopt;
+        } else if (format) {
             if (haveFormat) {
                 usageError = "one output folder only (--gltf-dir, --obj-dir or --smd-dir, once)";
                 return std::nullopt;
@@ -110,12 +131,18 @@ std::optional<BatchRequest> ParseBatch(std::span<const std::string_view> args,
             folder = fs::path(value);
         }
     }
+    const bool ogfOut = request.format == BatchFormat::kOgf;
     if (!haveFormat) {
-        usageError = "no output folder (--gltf-dir, --obj-dir or --smd-dir)";
+        usageError = "no output folder (--gltf-dir, --obj-dir, --smd-dir or --ogf-dir)";
     } else if (request.inputs.empty()) {
         usageError = "no model file or folder given";
     } else if (request.format == BatchFormat::kSmd && request.textures) {
         usageError = "--textures goes with --gltf-dir or --obj-dir (SMD holds no images)";
+    } else if (ogfOut && (request.textures || request.meshes)) {
+        usageError = "--textures and --meshes go with --gltf-dir, --obj-dir or --smd-dir";
+    } else if (!ogfOut && !request.ogfEdits.Empty()) {
+        usageError =
+            "the edits (--texture, --shader, --motion-refs, --user-data) go with --ogf-dir";
     }
     if (!usageError.empty()) return std::nullopt;
     return request;
@@ -129,8 +156,14 @@ int RunBatch(std::span<const std::string_view> args, std::ostream& out, std::ost
         err << "rigbridge: " << OneLine(usageError) << "; " << kBatchUsage;
         return 2;
     }
-    const BatchSettings settings{request->format, request->output, request->textures,
-                                 request->meshes};
+    BatchSettings settings{request->format, request->output, request->textures, request->meshes,
+                           request->ogfEdits};
+    try {
+        LoadUserData(settings.ogfEdits);
+    } catch (const std::exception& e) {
+        err << "rigbridge: " << OneLine(e.what()) << '\n';
+        return 1;
+    }
     std::error_code ec;
     fs::create_directories(settings.output, ec);
     if (!fs::is_directory(settings.output)) {
@@ -149,7 +182,9 @@ int RunBatch(std::span<const std::string_view> args, std::ostream& out, std::ost
     BatchProgress progress(err, errIsTerminal, listing.models.size());
     const int stoppedBy = ConvertAll(settings, listing.models, outcomes, jobs, progress, signals);
 
-    const std::string summary = SummaryText(listing.models, outcomes, listing.missing, stoppedBy);
+    bool unusedEdit = false;
+    const std::string summary = SummaryText(listing.models, outcomes, listing.missing, stoppedBy) +
+                                EditCountsText(settings.ogfEdits, outcomes, unusedEdit);
     out << summary << std::flush;
     int code = stoppedBy != 0 ? 128 + stoppedBy : 0;
     try {
@@ -161,7 +196,7 @@ int RunBatch(std::span<const std::string_view> args, std::ostream& out, std::ost
         if (code == 0) code = 1;
     }
     const BatchCounts counts = CountOutcomes(outcomes);
-    if (code == 0 && (counts.refused > 0 || !listing.missing.empty())) code = 1;
+    if (code == 0 && (counts.refused > 0 || !listing.missing.empty() || unusedEdit)) code = 1;
     return code;
 }
 

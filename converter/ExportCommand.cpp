@@ -34,7 +34,8 @@ Information AskedForInformation(std::span<const std::string_view> args) {
 std::optional<ExportRequest> ParseExport(std::span<const std::string_view> args,
                                          std::string& usageError) {
     const bool exporting = std::any_of(args.begin(), args.end(), [](std::string_view a) {
-        return a == "--gltf" || a == "--obj" || a == "--textures" || a == "--omf";
+        return a == "--gltf" || a == "--obj" || a == "--ogf" || a == "--textures" || a == "--omf" ||
+               a == "--texture-folder" || IsOgfEditOption(a);
     });
     if (!exporting) return std::nullopt;
 
@@ -47,7 +48,8 @@ std::optional<ExportRequest> ParseExport(std::span<const std::string_view> args,
             continue;
         }
         const bool takesValue =
-            !namesOnly && (a == "--gltf" || a == "--obj" || a == "--textures" || a == "--omf");
+            !namesOnly && (a == "--gltf" || a == "--obj" || a == "--ogf" || a == "--textures" ||
+                           a == "--omf" || a == "--texture-folder" || IsOgfEditOption(a));
         if (takesValue) {
             // An option in the value's place is a forgotten value, never a file to write.
             if (i + 1 >= args.size() || args[i + 1].empty() || IsOption(args[i + 1])) {
@@ -58,13 +60,26 @@ std::optional<ExportRequest> ParseExport(std::span<const std::string_view> args,
                 return std::nullopt;
             }
             const std::filesystem::path value(args[++i]);
-            if (a == "--gltf" || a == "--obj") {
+            if (a == "--texture-folder" ||
+                (a == "--shader" && args[i].find('=') == std::string_view::npos)) {
+                std::optional<std::string>& name =
+                    a == "--shader" ? request.gltfShader : request.gltfTextureFolder;
+                if (name) {
+                    usageError = std::string(a) + " given twice";
+                    return std::nullopt;
+                }
+                name = std::string(args[i]);
+            } else if (IsOgfEditOption(a)) {
+                if (!AddOgfEdit(a, args[i], request.ogfEdits, usageError)) return std::nullopt;
+            } else if (a == "--gltf" || a == "--obj" || a == "--ogf") {
                 if (haveFormat) {
-                    usageError = "one output file only (--gltf or --obj, once)";
+                    usageError = "one output file only (--gltf, --obj or --ogf, once)";
                     return std::nullopt;
                 }
                 haveFormat = true;
-                request.format = a == "--gltf" ? ExportFormat::kGltf : ExportFormat::kObj;
+                request.format = a == "--gltf"  ? ExportFormat::kGltf
+                                 : a == "--obj" ? ExportFormat::kObj
+                                                : ExportFormat::kOgf;
                 request.output = value;
             } else if (a == "--textures") {
                 if (request.textures) {
@@ -87,12 +102,22 @@ std::optional<ExportRequest> ParseExport(std::span<const std::string_view> args,
             request.model = std::filesystem::path(a);
         }
     }
+    const bool ogfOut = request.format == ExportFormat::kOgf;
     if (!haveFormat) {
-        usageError = "--textures and --omf go with --gltf or --obj";
+        usageError = request.ogfEdits.Empty()
+                         ? "--textures and --omf go with --gltf or --obj"
+                         : "the edits (--texture, --shader, --motion-refs, --user-data) go with "
+                           "--ogf";
     } else if (!haveModel) {
         usageError = "no model file given";
     } else if (request.format == ExportFormat::kObj && !request.motionFiles.empty()) {
         usageError = "--omf goes with --gltf (OBJ holds no motions)";
+    } else if (ogfOut && (request.textures || !request.motionFiles.empty())) {
+        usageError = "--textures and --omf go with --gltf or --obj";
+    } else if (!ogfOut && (request.gltfTextureFolder || request.gltfShader)) {
+        usageError = "--texture-folder and --shader NAME go with --ogf and glTF input";
+    } else if (!ogfOut && !request.ogfEdits.Empty()) {
+        usageError = "the edits (--texture, --shader, --motion-refs, --user-data) go with --ogf";
     }
     if (!usageError.empty()) return std::nullopt;
     return request;

@@ -1,7 +1,7 @@
 #pragma once
 
-// The converter's export runs: "--gltf OUT.glb [--textures DIR] [--omf FILE.omf]... MODEL.ogf"
-// and "--obj OUT.obj [--textures DIR] MODEL.ogf".
+// The converter's export runs: "--gltf OUT.glb [--textures DIR] [--omf FILE.omf]... MODEL.ogf",
+// "--obj OUT.obj [--textures DIR] MODEL.ogf" and "--ogf OUT.ogf [edits] INPUT" (OgfCommand.h).
 
 #include <filesystem>
 #include <optional>
@@ -11,9 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "converter/model/OgfEdits.h"
+
 namespace rigbridge {
 
-enum class ExportFormat { kGltf, kObj };
+enum class ExportFormat { kGltf, kObj, kOgf };
 
 struct ExportRequest {
     ExportFormat format = ExportFormat::kGltf;
@@ -21,6 +23,10 @@ struct ExportRequest {
     std::filesystem::path model;
     std::optional<std::filesystem::path> textures;
     std::vector<std::filesystem::path> motionFiles;  // .omf files, in the order given
+    OgfEditSet ogfEdits;                             // --ogf only
+    // --ogf with glTF input: --texture-folder NAME, and --shader NAME (a name without OLD=).
+    std::optional<std::string> gltfTextureFolder;
+    std::optional<std::string> gltfShader;
 };
 
 // An argument that reads as an option ("-x", "--name"); a lone "-" is a file name.

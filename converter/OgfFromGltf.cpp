@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 
+#include "converter/CommandText.h"
 #include "converter/Converter.h"
 #include "converter/import/GltfError.h"
 #include "converter/import/GltfImport.h"
@@ -26,12 +27,6 @@ void WriteWhole(const std::filesystem::path& out, const std::vector<std::byte>& 
     file.stream().write(reinterpret_cast<const char*>(bytes.data()),
                         static_cast<std::streamsize>(bytes.size()));
     file.Commit();
-}
-
-std::string OneLine(std::string text) {
-    std::replace(text.begin(), text.end(), '\n', ' ');
-    std::replace(text.begin(), text.end(), '\r', ' ');
-    return text;
 }
 
 int Guarded(std::ostream& err, const std::function<void()>& work) {
@@ -72,12 +67,13 @@ std::vector<std::byte> OgfBytesFromGltf(const std::filesystem::path& in,
     return bytes;
 }
 
-int WriteOgfFromGltf(const std::filesystem::path& out, const std::filesystem::path& in,
-                     const GltfToOgfOptions& options, std::ostream& err) {
+int WriteOgfFromGltf(const OgfFromGltfRequest& request) {
     std::vector<std::string> warnings;
+    std::ostream& err = *request.err;
     const int status = Guarded(err, [&] {
-        const std::vector<std::byte> bytes = OgfBytesFromGltf(in, options, warnings);
-        WriteWhole(out, bytes);
+        const std::vector<std::byte> bytes =
+            OgfBytesFromGltf(request.input, request.options, warnings);
+        WriteWhole(request.output, bytes);
     });
     if (status == kExitOk) {
         for (const std::string& w : warnings) err << "rigbridge: warning: " << OneLine(w) << '\n';
@@ -145,14 +141,13 @@ int WriteOmfFromGltf(const std::filesystem::path& out, const std::filesystem::pa
     });
 }
 
-bool IsGltfInputCommand(std::span<const std::string_view> args) {
+bool IsMotionFileCommand(std::span<const std::string_view> args) {
     return std::any_of(args.begin(), args.end(),
-                       [](std::string_view a) { return a == "--ogf" || a == "--omf-out"; });
+                       [](std::string_view a) { return a == "--omf-out"; });
 }
 
-int RunGltfInput(std::span<const std::string_view> args, std::ostream& err) {
-    std::optional<std::filesystem::path> ogfOut, omfOut, skeleton, input;
-    GltfToOgfOptions options;
+int RunMotionFileCommand(std::span<const std::string_view> args, std::ostream& err) {
+    std::optional<std::filesystem::path> out, skeleton, input;
     bool namesOnly = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view a = args[i];
@@ -160,29 +155,16 @@ int RunGltfInput(std::span<const std::string_view> args, std::ostream& err) {
             namesOnly = true;
             continue;
         }
-        const bool takesValue =
-            !namesOnly && (a == "--ogf" || a == "--omf-out" || a == "--skeleton" ||
-                           a == "--texture-folder" || a == "--shader");
-        if (takesValue) {
+        if (!namesOnly && (a == "--omf-out" || a == "--skeleton")) {
             if (i + 1 >= args.size() || args[i + 1].empty()) {
                 err << "rigbridge: " << a << " needs a value\n";
                 return kExitUsage;
             }
-            const std::string value(args[++i]);
-            if (a == "--ogf")
-                ogfOut = value;
-            else if (a == "--omf-out")
-                omfOut = value;
-            else if (a == "--skeleton")
-                skeleton = value;
-            else if (a == "--texture-folder")
-                options.textureFolder = value;
-            else
-                options.shader = value;
+            (a == "--omf-out" ? out : skeleton) = std::filesystem::path(std::string(args[++i]));
             continue;
         }
         if (!namesOnly && a.size() > 1 && a.front() == '-') {
-            err << "rigbridge: unknown option " << a << " with --ogf or --omf-out\n";
+            err << "rigbridge: unknown option " << OneLine(a) << " with --omf-out\n";
             return kExitUsage;
         }
         if (input) {
@@ -191,23 +173,11 @@ int RunGltfInput(std::span<const std::string_view> args, std::ostream& err) {
         }
         input = std::filesystem::path(std::string(a));
     }
-    if (!input) {
-        err << "rigbridge: no glTF file given\n";
+    if (!out || !skeleton || !input) {
+        err << "rigbridge: usage: rigbridge --omf-out OUT.omf --skeleton MODEL.ogf IN.gltf\n";
         return kExitUsage;
     }
-    if (ogfOut && !omfOut) {
-        // The texture folder is a folder: its names end with a backslash.
-        if (!options.textureFolder.empty() && options.textureFolder.back() != '\\' &&
-            options.textureFolder.back() != '/') {
-            options.textureFolder += '\\';
-        }
-        std::replace(options.textureFolder.begin(), options.textureFolder.end(), '/', '\\');
-        return WriteOgfFromGltf(*ogfOut, *input, options, err);
-    }
-    if (omfOut && !ogfOut && skeleton) return WriteOmfFromGltf(*omfOut, *skeleton, *input, err);
-    err << "rigbridge: use --ogf OUT.ogf IN.gltf, or --omf-out OUT.omf --skeleton MODEL.ogf "
-           "IN.gltf\n";
-    return kExitUsage;
+    return WriteOmfFromGltf(*out, *skeleton, *input, err);
 }
 
 }  // namespace rigbridge

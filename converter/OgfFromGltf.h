@@ -1,7 +1,8 @@
 #pragma once
 
-// rigbridge's way back into the game: a glTF document (.gltf or .glb) written as an OGF model,
-// or its animations as a motion file for an existing model's skeleton.
+// rigbridge's way back into the game: a glTF document (.gltf or .glb) written as an OGF model
+// (rigbridge --ogf OUT.ogf IN.gltf|IN.glb; the --ogf run, OgfCommand.h, calls it for input that is
+// glTF by its content), or its animations as a motion file for an existing model's skeleton.
 
 #include <cstddef>
 #include <filesystem>
@@ -18,10 +19,16 @@ struct GltfToOgfOptions {
     std::string shader = "models\\model";  // every mesh's shader
 };
 
-// Writes `out` from `in`. Returns the exit status: 0 written (warnings, one line each, on `err`),
-// 1 not written (one line on `err` naming what and where).
-int WriteOgfFromGltf(const std::filesystem::path& out, const std::filesystem::path& in,
-                     const GltfToOgfOptions& options, std::ostream& err);
+struct OgfFromGltfRequest {
+    std::filesystem::path input;   // a .gltf document or a binary .glb
+    std::filesystem::path output;  // the OGF file to write
+    std::ostream* err = nullptr;   // warnings, one line each, and a refusal's one line
+    GltfToOgfOptions options;
+};
+
+// Writes the model; returns the exit status (kExitOk, kExitFailed: one line on *err naming what
+// and where, nothing written).
+int WriteOgfFromGltf(const OgfFromGltfRequest& request);
 
 // Writes the motion file `out` from the animations of `in`, for the bones of the model
 // `skeleton`, matched by name (a glTF bone the model lacks refuses, naming it; a model bone the
@@ -35,10 +42,8 @@ std::vector<std::byte> OgfBytesFromGltf(const std::filesystem::path& in,
                                         const GltfToOgfOptions& options,
                                         std::vector<std::string>& warnings);
 
-// The glTF-input commands while the general command line does not dispatch them:
-// `--ogf OUT.ogf [--texture-folder NAME] [--shader NAME] IN.gltf` and
-// `--omf-out OUT.omf --skeleton MODEL.ogf IN.gltf`.
-bool IsGltfInputCommand(std::span<const std::string_view> args);
-int RunGltfInput(std::span<const std::string_view> args, std::ostream& err);
+// `rigbridge --omf-out OUT.omf --skeleton MODEL.ogf IN.gltf`.
+bool IsMotionFileCommand(std::span<const std::string_view> args);
+int RunMotionFileCommand(std::span<const std::string_view> args, std::ostream& err);
 
 }  // namespace rigbridge

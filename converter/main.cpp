@@ -6,7 +6,6 @@
 
 #include "converter/BatchCommand.h"
 #include "converter/Converter.h"
-#include "converter/OgfFromGltf.h"
 #include "ogf/LargePageHeap.h"
 
 int main(int argc, char** argv) {
@@ -15,6 +14,5 @@ int main(int argc, char** argv) {
     if (rigbridge::IsBatchCommand(args)) {
         return rigbridge::RunBatch(args, std::cout, std::cerr, ::isatty(STDERR_FILENO) != 0);
     }
-    if (rigbridge::IsGltfInputCommand(args)) return rigbridge::RunGltfInput(args, std::cerr);
     return rigbridge::Run(args, std::cout, std::cerr);
 }

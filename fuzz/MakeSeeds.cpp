@@ -88,6 +88,23 @@ std::vector<std::pair<std::string, Buffer>> Models() {
     for (Kind kind : kAllKinds) {
         out.emplace_back("kind_" + std::string(KindName(kind)) + ".ogf", MakeKind(kind));
     }
+    {
+        // What files edited by other tools hold: flagged identifiers (in a child too), a damaged
+        // chunk with a second one of its identifier after it, an empty chunk of an unknown
+        // identifier and stray bytes at the end.
+        std::vector<RawChunk> chunks = ModelChunks(TwoBones());
+        for (RawChunk& c : chunks) {
+            if (c.id == ogf::chunk::kDescription) c.id |= 0x80000000u;
+            // The first child's identifier: its highest byte.
+            if (c.id == ogf::chunk::kChildren) c.content[3] |= std::byte{0x80};
+        }
+        chunks.push_back({ogf::chunk::kMotionRefsCounted, ByteWriter().u32(7).take()});
+        chunks.push_back({ogf::chunk::kMotionRefsCounted, ByteWriter().u32(1).str("ok").take()});
+        chunks.push_back({0x80637546u, {}});
+        Buffer file = JoinChunks(chunks);
+        file.insert(file.end(), 3, std::byte{0xAB});
+        out.emplace_back("edited_by_other_tools.ogf", file);
+    }
     return out;
 }
 

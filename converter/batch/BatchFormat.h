@@ -1,9 +1,10 @@
 #pragma once
 
-// What a folder run writes for each model: a .glb file, an .obj file, or a folder of SMD files.
+// What a folder run writes for each model: a .glb file, an .obj file, a folder of SMD files, or
+// the model again as OGF (repaired and edited).
 
 namespace rigbridge {
 
-enum class BatchFormat { kGltf, kObj, kSmd };
+enum class BatchFormat { kGltf, kObj, kSmd, kOgf };
 
 }  // namespace rigbridge

@@ -12,6 +12,7 @@
 #include "converter/export/ObjExport.h"
 #include "converter/model/InputFile.h"
 #include "converter/model/ModelReader.h"
+#include "ogf/ModelPass.h"
 #include "ogf/Motion.h"
 #include "ogf/OutputError.h"
 #include "textures/MotionFiles.h"
@@ -141,14 +142,31 @@ ogf::Use UseOf(BatchFormat format) {
         case BatchFormat::kObj:
             return ogf::Use::kObj;
         case BatchFormat::kSmd:
+        case BatchFormat::kOgf:
             break;
     }
     return ogf::Use::kSmd;
 }
 
+// The model written back as OGF, with its repairs (warnings) and edits.
+void PassOgf(const BatchSettings& settings, const InputFile& file, const fs::path* output,
+             ModelOutcome& outcome) {
+    const ogf::PassResult result =
+        ogf::PassModel(file.Bytes(), file.Name(), settings.ogfEdits.edits);
+    outcome.editsApplied = AppliedEdits(result, settings.ogfEdits);
+    if (!output) return;
+    outcome.warnings = result.repairs;
+    CreateFolderOf(*output);
+    WriteOgfFile(result.bytes, *output);
+}
+
 void Convert(const BatchSettings& settings, const ListedModel& model, ModelOutcome& outcome) {
     const fs::path output = OutputOf(settings, model.relative);
     const InputFile file = InputFile::Read(model.file);
+    if (settings.format == BatchFormat::kOgf) {
+        PassOgf(settings, file, &output, outcome);
+        return;
+    }
     // Everything is read and checked before a byte is written; what the output can do without
     // is a warning of the damage policy, as in the single-model run.
     const ogf::Use use = UseOf(settings.format);
@@ -196,6 +214,8 @@ fs::path OutputOf(const BatchSettings& settings, const fs::path& relative) {
             return out.replace_extension(".glb");
         case BatchFormat::kObj:
             return out.replace_extension(".obj");
+        case BatchFormat::kOgf:
+            return out;
         case BatchFormat::kSmd:
             break;
     }
@@ -227,6 +247,14 @@ ModelOutcome ConvertModel(const BatchSettings& settings, const ListedModel& mode
     try {
         if (UpToDate(settings, model, OutputMark(settings, model.relative))) {
             outcome.kind = ModelOutcome::Kind::kUpToDate;
+            // What the edits changed counts for the run as a whole.
+            if (settings.format == BatchFormat::kOgf && !settings.ogfEdits.Empty()) {
+                try {
+                    PassOgf(settings, InputFile::Read(model.file), nullptr, outcome);
+                } catch (const std::exception&) {
+                    outcome.editsApplied.clear();
+                }
+            }
             return outcome;
         }
         Convert(settings, model, outcome);

@@ -10,6 +10,7 @@
 
 #include "converter/batch/BatchFormat.h"
 #include "converter/batch/ModelList.h"
+#include "converter/model/OgfEdits.h"
 
 namespace rigbridge {
 
@@ -18,6 +19,7 @@ struct BatchSettings {
     std::filesystem::path output;
     std::optional<std::filesystem::path> textures;
     std::optional<std::filesystem::path> meshes;
+    OgfEditSet ogfEdits;  // kOgf: the edits, the user data read
 };
 
 struct ModelOutcome {
@@ -25,6 +27,9 @@ struct ModelOutcome {
     Kind kind = Kind::kNotStarted;
     std::string reason;                 // why it was refused
     std::vector<std::string> warnings;  // what was left out, one line each
+    // kOgf: per edit of BatchSettings::ogfEdits, whether it changed the model (also for a model
+    // skipped as up to date, whose output it changed before).
+    std::vector<bool> editsApplied;
 };
 
 // Where the model's output goes: the .glb or .obj file, or the folder of its SMD files.

@@ -11,6 +11,7 @@
 #include "converter/CommandText.h"
 #include "converter/ExportCommand.h"
 #include "converter/OgfCommand.h"
+#include "converter/OgfFromGltf.h"
 #include "converter/model/BrokenValues.h"
 #include "converter/model/InputFile.h"
 #include "converter/model/ModelReader.h"
@@ -28,7 +29,9 @@ constexpr std::string_view kUsage =
 constexpr std::string_view kExportUsage =
     "usage: rigbridge --gltf OUT.glb [--textures DIR] [--omf FILE.omf]... MODEL.ogf  |  "
     "rigbridge --obj OUT.obj [--textures DIR] MODEL.ogf  |  rigbridge --ogf OUT.ogf [--texture "
-    "OLD=NEW]... [--shader OLD=NEW]... [--motion-refs a,b,c] [--user-data FILE] MODEL.ogf\n";
+    "OLD=NEW]... [--shader OLD=NEW]... [--motion-refs a,b,c] [--user-data FILE] MODEL.ogf  |  "
+    "rigbridge --ogf OUT.ogf [--texture-folder NAME] [--shader NAME] IN.gltf|IN.glb  |  rigbridge "
+    "--omf-out OUT.omf --skeleton MODEL.ogf IN.gltf|IN.glb\n";
 // --help: the usage lines (a model to SMD, to glTF or OBJ, and whole folders), then every option
 // in words.
 constexpr std::string_view kOptions =
@@ -44,6 +47,10 @@ constexpr std::string_view kOptions =
     "  --shader OLD=NEW     (--ogf) the same for shader names (may repeat)\n"
     "  --motion-refs a,b,c  (--ogf) the motion files the skeleton plays (replaces the old ones)\n"
     "  --user-data FILE     (--ogf) the text of FILE as the model's user data\n"
+    "  --texture-folder NAME  (--ogf, glTF input) the folder texture names go below (act\\)\n"
+    "  --shader NAME        (--ogf, glTF input) every mesh's shader (default models\\model)\n"
+    "  --omf-out OUT.omf    write the glTF's animations as a motion file for --skeleton MODEL.ogf\n"
+    "                       (bones matched by name)\n"
     "  --gltf-dir OUT       write every model of the PATHs (files, or folders searched for\n"
     "  --obj-dir OUT        *.ogf) below OUT at its path relative to its PATH: as glTF, OBJ,\n"
     "  --smd-dir OUT        or SMD files in a folder a model; up-to-date outputs are skipped\n"
@@ -92,6 +99,7 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
         case Information::kNone:
             break;
     }
+    if (IsMotionFileCommand(args)) return RunMotionFileCommand(args, err);
     std::string usageError;
     const std::optional<ExportRequest> request = ParseExport(args, usageError);
     if (!usageError.empty()) {

@@ -35,7 +35,7 @@ std::optional<ExportRequest> ParseExport(std::span<const std::string_view> args,
                                          std::string& usageError) {
     const bool exporting = std::any_of(args.begin(), args.end(), [](std::string_view a) {
         return a == "--gltf" || a == "--obj" || a == "--ogf" || a == "--textures" || a == "--omf" ||
-               IsOgfEditOption(a);
+               a == "--texture-folder" || IsOgfEditOption(a);
     });
     if (!exporting) return std::nullopt;
 
@@ -49,7 +49,7 @@ std::optional<ExportRequest> ParseExport(std::span<const std::string_view> args,
         }
         const bool takesValue =
             !namesOnly && (a == "--gltf" || a == "--obj" || a == "--ogf" || a == "--textures" ||
-                           a == "--omf" || IsOgfEditOption(a));
+                           a == "--omf" || a == "--texture-folder" || IsOgfEditOption(a));
         if (takesValue) {
             // An option in the value's place is a forgotten value, never a file to write.
             if (i + 1 >= args.size() || args[i + 1].empty() || IsOption(args[i + 1])) {
@@ -60,7 +60,16 @@ std::optional<ExportRequest> ParseExport(std::span<const std::string_view> args,
                 return std::nullopt;
             }
             const std::filesystem::path value(args[++i]);
-            if (IsOgfEditOption(a)) {
+            if (a == "--texture-folder" ||
+                (a == "--shader" && args[i].find('=') == std::string_view::npos)) {
+                std::optional<std::string>& name =
+                    a == "--shader" ? request.gltfShader : request.gltfTextureFolder;
+                if (name) {
+                    usageError = std::string(a) + " given twice";
+                    return std::nullopt;
+                }
+                name = std::string(args[i]);
+            } else if (IsOgfEditOption(a)) {
                 if (!AddOgfEdit(a, args[i], request.ogfEdits, usageError)) return std::nullopt;
             } else if (a == "--gltf" || a == "--obj" || a == "--ogf") {
                 if (haveFormat) {
@@ -105,6 +114,8 @@ std::optional<ExportRequest> ParseExport(std::span<const std::string_view> args,
         usageError = "--omf goes with --gltf (OBJ holds no motions)";
     } else if (ogfOut && (request.textures || !request.motionFiles.empty())) {
         usageError = "--textures and --omf go with --gltf or --obj";
+    } else if (!ogfOut && (request.gltfTextureFolder || request.gltfShader)) {
+        usageError = "--texture-folder and --shader NAME go with --ogf and glTF input";
     } else if (!ogfOut && !request.ogfEdits.Empty()) {
         usageError = "the edits (--texture, --shader, --motion-refs, --user-data) go with --ogf";
     }

@@ -24,6 +24,9 @@ struct ExportRequest {
     std::optional<std::filesystem::path> textures;
     std::vector<std::filesystem::path> motionFiles;  // .omf files, in the order given
     OgfEditSet ogfEdits;                             // --ogf only
+    // --ogf with glTF input: --texture-folder NAME, and --shader NAME (a name without OLD=).
+    std::optional<std::string> gltfTextureFolder;
+    std::optional<std::string> gltfShader;
 };
 
 // An argument that reads as an option ("-x", "--name"); a lone "-" is a file name.

@@ -1,5 +1,6 @@
 #include "converter/OgfCommand.h"
 
+#include <algorithm>
 #include <new>
 #include <sstream>
 
@@ -37,6 +38,13 @@ void WriteOgf(const InputFile& file, const ExportRequest& request, std::ostream&
     for (const std::string& line : result.repairs) warnings << "warning: " << OneLine(line) << '\n';
 }
 
+// A texture folder as the model stores names below it: backslashes, one at the end.
+std::string GltfTextureFolder(std::string folder) {
+    std::replace(folder.begin(), folder.end(), '/', '\\');
+    if (!folder.empty() && folder.back() != '\\') folder += '\\';
+    return folder;
+}
+
 }  // namespace
 
 bool LooksLikeGltf(ogf::Bytes bytes) {
@@ -67,7 +75,17 @@ int RunOgf(const ExportRequest& request, std::ostream& err) {
                 throw ogf::FormatError(file.Name() +
                                        ": glTF input takes no edits; they go with OGF input");
             }
-            return WriteOgfFromGltf({request.model, request.output, &err});
+            OgfFromGltfRequest gltf{request.model, request.output, &err, {}};
+            if (request.gltfTextureFolder)
+                gltf.options.textureFolder = GltfTextureFolder(*request.gltfTextureFolder);
+            if (request.gltfShader) gltf.options.shader = *request.gltfShader;
+            return WriteOgfFromGltf(gltf);
+        }
+        if (request.gltfTextureFolder || request.gltfShader) {
+            throw ogf::FormatError(
+                file.Name() +
+                ": --texture-folder and --shader NAME go with glTF input; an OGF "
+                "model takes --shader OLD=NEW");
         }
         // Warnings are held back until the output is whole: a refusal stays one line.
         std::ostringstream warnings;

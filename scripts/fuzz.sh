@@ -5,7 +5,7 @@
 #   scripts/fuzz.sh --ci                                       10 seconds per target, for CI
 #   scripts/fuzz.sh --build-only                               builds the targets, runs nothing
 #
-# Targets: model_reader, model_pass, level_reader, motion_file, converter, export, model_loader, profile_file, camera_file, dds_texture (those that exist); all
+# Targets: model_reader, model_pass, level_reader, motion_file, converter, export, gltf_import, model_loader, profile_file, camera_file, dds_texture (those that exist); all
 # by default. Each keeps a growing corpus in DIR/corpus/<target>, seeded from the OGF writer's
 # models and the real files in tests/data/realdata (the DDS target from hand-made headers and the
 # sample model's textures), and the kept regression inputs. A finding (crash, sanitizer report,
@@ -47,7 +47,7 @@ fi
 [ "$build_only" = 1 ] && exit 0
 
 if [ ${#targets[@]} -eq 0 ]; then
-    for t in model_reader model_pass level_reader motion_file converter export model_loader profile_file camera_file dds_texture; do
+    for t in model_reader model_pass level_reader motion_file converter export gltf_import model_loader profile_file camera_file dds_texture; do
         [ -x "$build/fuzz/$t" ] && targets+=("$t")
     done
 fi
@@ -67,6 +67,8 @@ for t in "${targets[@]}"; do
             dict=(-dict="$root/fuzz/ogf.dict") ;;
         export) inputs=("$seeds/models" "$root/tests/data/realdata" "$root/fuzz/regressions/converter")
             dict=(-dict="$root/fuzz/ogf.dict") ;;
+        gltf_import) inputs=("$root/fuzz/gltf_seeds" "$root/tests/data/gltf")
+            dict=(-dict="$root/fuzz/gltf.dict") ;;
         level_reader) inputs=("$seeds/levels"); dict=(-dict="$root/fuzz/ogf.dict") ;;
         motion_file) inputs=("$seeds/motions" "$root/tests/data/realdata")
             dict=(-dict="$root/fuzz/ogf.dict") ;;

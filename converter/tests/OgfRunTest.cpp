@@ -134,7 +134,7 @@ TEST(OgfRun, RefusalsAreOneLineAndWriteNothing) {
          Bytes("{\"asset\":{\"version\":\"2.0\"}}"),
          {},
          1,
-         "glTF input is not supported yet"},
+         "in.ogf: no triangles in the scene"},
         {"edit without a value", EditableModel(), {"--texture", "a"}, 2, "--texture takes OLD=NEW"},
         {"the same texture twice",
          EditableModel(),

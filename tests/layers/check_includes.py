@@ -30,6 +30,7 @@ ALLOWED = {
     "converter/maths": ["converter/model", "ogf"],
     "converter/smd": ["converter/maths", "converter/model", "ogf"],
     "converter/export": ["converter/maths", "converter/model", "ogf", "textures"],
+    "converter/import": ["converter/export", "converter/maths", "converter/model", "ogf"],
     "converter/batch": ["converter/export", "converter/smd", "converter/maths", "converter/model",
                         "ogf", "textures"],
     "converter": ["ogf", "textures"],

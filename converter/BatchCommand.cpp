@@ -83,13 +83,24 @@ std::optional<BatchRequest> ParseBatch(std::span<const std::string_view> args,
                                        std::string& usageError) {
     BatchRequest request;
     bool haveFormat = false;
+    bool onlyPaths = false;  // after "--"
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view a = args[i];
-        const std::optional<BatchFormat> format = FormatOption(a);
-        const bool takesValue =
-            format || a == "--textures" || a == "--meshes" || a == "-j" || IsOgfEditOption(a);
+        std::string_view a = args[i];
+        if (a == "--" && !onlyPaths) {
+            onlyPaths = true;
+            continue;
+        }
+        const std::optional<BatchFormat> format = onlyPaths ? std::nullopt : FormatOption(a);
+        // "-j2" is "-j 2", as other programs take it.
+        std::optional<std::string_view> joined;
+        if (!onlyPaths && a.starts_with("-j") && a.size() > 2) {
+            joined = a.substr(2);
+            a = "-j";
+        }
+        const bool takesValue = !onlyPaths && (format || a == "--textures" || a == "--meshes" ||
+                                               a == "-j" || IsOgfEditOption(a));
         if (!takesValue) {
-            if (a.starts_with("-") && a.size() > 1) {
+            if (!onlyPaths && a.starts_with("-") && a.size() > 1) {
                 usageError = "unknown option " + std::string(a);
                 return std::nullopt;
             }
@@ -100,11 +111,11 @@ std::optional<BatchRequest> ParseBatch(std::span<const std::string_view> args,
             request.inputs.emplace_back(a);
             continue;
         }
-        if (i + 1 >= args.size() || args[i + 1].empty()) {
+        if (!joined && (i + 1 >= args.size() || args[i + 1].empty())) {
             usageError = std::string(a) + " needs a value";
             return std::nullopt;
         }
-        const std::string_view value = args[++i];
+        const std::string_view value = joined ? *joined : args[++i];
         if (IsOgfEditOption(a)) {
             if (!AddOgfEdit(a, value, request.ogfEdits, usageError)) return std::nullopt;
         } else if (format) {
@@ -179,22 +190,31 @@ int RunBatch(std::span<const std::string_view> args, std::ostream& out, std::ost
     RefuseSharedOutputs(settings, listing.models, outcomes);
     const unsigned jobs =
         request->jobs != 0 ? request->jobs : std::max(1u, std::thread::hardware_concurrency());
+    RemoveStaleTemporaries(settings, listing.models);
     BatchProgress progress(err, errIsTerminal, listing.models.size());
-    const int stoppedBy = ConvertAll(settings, listing.models, outcomes, jobs, progress, signals);
-
+    // The summary on standard output and, the same text, in the report; false when the report
+    // could not be written.
     bool unusedEdit = false;
-    const std::string summary = SummaryText(listing.models, outcomes, listing.missing, stoppedBy) +
-                                EditCountsText(settings.ogfEdits, outcomes, unusedEdit);
-    out << summary << std::flush;
+    const auto report = [&](int stoppedBy, bool abandoned) {
+        const std::string summary =
+            SummaryText(listing.models, outcomes, listing.missing, stoppedBy, abandoned) +
+            EditCountsText(settings.ogfEdits, outcomes, unusedEdit);
+        out << summary << std::flush;
+        try {
+            ogf::ReplacingFile file(settings.output / kReportName);
+            file.stream() << summary;
+            file.Commit();
+        } catch (const std::exception& e) {
+            err << "rigbridge: " << OneLine(e.what()) << '\n' << std::flush;
+            return false;
+        }
+        return true;
+    };
+    const int stoppedBy = ConvertAll(settings, listing.models, outcomes, jobs, progress, signals,
+                                     [&](int signal) { report(signal, true); });
+
     int code = stoppedBy != 0 ? 128 + stoppedBy : 0;
-    try {
-        ogf::ReplacingFile report(settings.output / kReportName);
-        report.stream() << summary;
-        report.Commit();
-    } catch (const std::exception& e) {
-        err << "rigbridge: " << OneLine(e.what()) << '\n';
-        if (code == 0) code = 1;
-    }
+    if (!report(stoppedBy, false) && code == 0) code = 1;
     const BatchCounts counts = CountOutcomes(outcomes);
     if (code == 0 && (counts.refused > 0 || !listing.missing.empty() || unusedEdit)) code = 1;
     return code;

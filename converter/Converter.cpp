@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "KestrelVersion.h"
 #include "converter/BatchCommand.h"
 #include "converter/CommandText.h"
 #include "converter/ExportCommand.h"
@@ -73,7 +74,7 @@ void Convert(const std::filesystem::path& modelPath, std::ostream& err) {
     // Everything is read and checked first, so a malformed model leaves no files behind.
     std::vector<ogf::Warning> warnings;
     const ConverterModel model = ReadModel(file.Bytes(), file.Name(), &warnings);
-    RefuseBrokenValues(model, WrittenParts::kGeometryAndSkeleton, file.Name());
+    RefuseBrokenValues(model, WrittenParts::kGeometryAndFirstLinks, file.Name());
     PrintWarnings(warnings, err);
 
     const std::filesystem::path folder = "smd";
@@ -94,7 +95,7 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
             out << kUsage << kExportUsage << BatchUsage() << kOptions;
             return kExitOk;
         case Information::kVersion:
-            out << "rigbridge " << KESTREL_VERSION << '\n';
+            out << "rigbridge " << kestrel::kVersion << '\n';
             return kExitOk;
         case Information::kNone:
             break;

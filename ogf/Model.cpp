@@ -244,7 +244,10 @@ class Reader {
     }
 
     void ReadChildren(const ByteReader& r, Visual& v, std::size_t depth) {
-        for (const Chunk& c : r.chunks()) v.children.push_back(ReadVisual(r.sub(c), depth + 1));
+        for (const Chunk& c : r.chunks()) {
+            v.children.push_back(ReadVisual(r.sub(c), depth + 1));
+            v.children.back().childId = c.id;
+        }
     }
 
     static void ReadVertices(ByteReader r, VertexView& out) {

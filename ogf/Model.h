@@ -115,7 +115,10 @@ struct Visual {
     // chunk is empty, absent, or too short to hold it. Not checked against the indices.
     std::uint32_t windowFirstIndex = 0;
     std::vector<Visual> children;  // chunk 9, in file order
-    std::vector<Lack> lacks;       // of this visual alone, in the order they were met
+    // The identifier of the visual's chunk within its parent's children chunk (0 for the root).
+    // Children are numbered 0, 1, 2, ... as written; SMD takes them by that number.
+    std::uint32_t childId = 0;
+    std::vector<Lack> lacks;  // of this visual alone, in the order they were met
 
     // A mesh is a visual with vertices and indices of its own.
     bool IsMesh() const { return vertices.layout != nullptr; }

@@ -1,12 +1,17 @@
 #include "ogf/ReplacingFile.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
+#include <limits>
 #include <random>
+#include <shared_mutex>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace ogf {
@@ -33,6 +38,44 @@ std::filesystem::path TemporaryBeside(const std::filesystem::path& target) {
 
 bool IsOwnTemporary(const std::string& fileName) {
     return fileName.starts_with('.') && fileName.find(OwnMark()) != std::string::npos;
+}
+
+bool IsStaleTemporary(const std::string& fileName) {
+    static constexpr std::string_view kMark = ".part-";
+    if (!fileName.starts_with('.')) return false;
+    const std::size_t at = fileName.rfind(kMark);
+    if (at == std::string::npos || at == 0) return false;
+    const char* begin = fileName.data() + at + kMark.size();
+    const char* end = fileName.data() + fileName.size();
+    long long pid = 0;
+    const auto [p, ec] = std::from_chars(begin, end, pid);
+    if (ec != std::errc() || p == begin || p == end || *p != '-' || pid <= 0 ||
+        pid > std::numeric_limits<pid_t>::max()) {
+        return false;
+    }
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+namespace {
+
+std::shared_mutex& Commits() {
+    static std::shared_mutex commits;
+    return commits;
+}
+
+}  // namespace
+
+CommitScope::CommitScope() {
+    Commits().lock_shared();
+}
+
+CommitScope::~CommitScope() {
+    Commits().unlock_shared();
+}
+
+void StopCommits() {
+    // Never given back: the process ends holding it.
+    Commits().lock();
 }
 
 ReplacingFile::ReplacingFile(std::filesystem::path target) : target_(std::move(target)) {

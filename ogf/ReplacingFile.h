@@ -20,6 +20,23 @@ std::filesystem::path TemporaryBeside(const std::filesystem::path& target);
 // Whether `fileName` is that of a temporary made by TemporaryBeside in this process.
 bool IsOwnTemporary(const std::string& fileName);
 
+// Whether `fileName` is that of a temporary made by TemporaryBeside in a process that has ended:
+// left behind by a run that was killed, and no longer anyone's.
+bool IsStaleTemporary(const std::string& fileName);
+
+// An output of several files goes into place as one: its writer holds a CommitScope while it
+// renames them. StopCommits, for a process about to end at once, waits for the scopes under way
+// and keeps new ones from starting for the rest of the process's life, so that every such output
+// is left whole or as it was.
+class CommitScope {
+  public:
+    CommitScope();
+    ~CommitScope();
+    CommitScope(const CommitScope&) = delete;
+    CommitScope& operator=(const CommitScope&) = delete;
+};
+void StopCommits();
+
 class ReplacingFile {
   public:
     // Creates the temporary file; throws OutputError naming the target when it cannot.

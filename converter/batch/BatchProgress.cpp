@@ -26,8 +26,9 @@ std::string Seconds(double s) {
 
 }  // namespace
 
-std::string ProgressText(std::size_t done, std::size_t total, double seconds,
-                         std::string_view current) {
+namespace {
+
+std::string Counts(std::size_t done, std::size_t total, double seconds) {
     std::string text = std::to_string(done) + "/" + std::to_string(total) + " models";
     if (seconds > 0 && done > 0) {
         const double rate = static_cast<double>(done) / seconds;
@@ -36,7 +37,27 @@ std::string ProgressText(std::size_t done, std::size_t total, double seconds,
         text += std::string(", ") + number + " per second, " +
                 Seconds(static_cast<double>(total - done) / rate) + " left";
     }
-    if (!current.empty()) text += ": " + std::string(current);
+    return text;
+}
+
+}  // namespace
+
+std::string ProgressLine(std::size_t done, std::size_t total, double seconds,
+                         std::string_view current, std::size_t width) {
+    std::string text = Counts(done, total, seconds);
+    // The counts say most and stay; a terminal too narrow for them keeps their start, "N/M".
+    if (text.size() >= width) return text.substr(0, width);
+    if (current.empty()) return text;
+    const std::size_t room = width - text.size();
+    constexpr std::string_view kLead = ": ", kCut = "...";
+    if (kLead.size() + current.size() <= room)
+        return text + std::string(kLead) + std::string(current);
+    // The end of a long path says more than its start.
+    if (room >= kLead.size() + kCut.size() + 1) {
+        const std::size_t keep = room - kLead.size() - kCut.size();
+        text += std::string(kLead) + std::string(kCut) +
+                std::string(current.substr(current.size() - keep));
+    }
     return text;
 }
 
@@ -46,11 +67,9 @@ BatchProgress::BatchProgress(std::ostream& err, bool terminal, std::size_t total
 void BatchProgress::Update(std::size_t done, std::string_view current) {
     if (!terminal_) return;
     const double seconds = std::chrono::duration<double>(Clock::now() - start_).count();
-    std::string line = ProgressText(done, total_, seconds, current);
+    // One column short of the width: a full line would wrap on some terminals.
     const std::size_t width = std::max<std::size_t>(TerminalWidth(), 20) - 1;
-    // The end of a long path says more than its start.
-    if (line.size() > width) line = "..." + line.substr(line.size() - (width - 3));
-    err_ << "\r\033[K" << line << std::flush;
+    err_ << "\r\033[K" << ProgressLine(done, total_, seconds, current, width) << std::flush;
     shown_ = true;
 }
 

@@ -12,9 +12,10 @@
 namespace rigbridge {
 
 // "312/2000 models, 45.1 per second, 37 s left: actors/stalker.ogf" (the time left once a model
-// is done; the file when there is one).
-std::string ProgressText(std::size_t done, std::size_t total, double seconds,
-                         std::string_view current);
+// is done; the file when there is one) in at most `width` bytes: the counts stay whole (or, on a
+// terminal narrower than them, their start "312/2000"), the file's path loses its start to "...".
+std::string ProgressLine(std::size_t done, std::size_t total, double seconds,
+                         std::string_view current, std::size_t width);
 
 class BatchProgress {
   public:

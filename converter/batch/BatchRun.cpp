@@ -21,9 +21,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Removes this process's temporary files and folders beside the outputs of the given models.
+// Removes the temporary files and folders that `whose` picks beside the outputs of the given
+// models.
+template <typename Pick>
 void RemoveTemporaries(const BatchSettings& settings, const std::vector<ListedModel>& models,
-                       const std::set<std::size_t>& indices) {
+                       const std::set<std::size_t>& indices, Pick whose) {
     std::set<fs::path> folders;
     for (std::size_t i : indices)
         folders.insert(OutputOf(settings, models[i].relative).parent_path());
@@ -31,8 +33,7 @@ void RemoveTemporaries(const BatchSettings& settings, const std::vector<ListedMo
         std::error_code ec;
         std::vector<fs::path> temporaries;
         for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-            if (ogf::IsOwnTemporary(it->path().filename().string()))
-                temporaries.push_back(it->path());
+            if (whose(it->path().filename().string())) temporaries.push_back(it->path());
         }
         for (const fs::path& t : temporaries) fs::remove_all(t, ec);
     }
@@ -76,7 +77,7 @@ int SignalWatch::Wait(long milliseconds) {
 
 int ConvertAll(const BatchSettings& settings, const std::vector<ListedModel>& models,
                std::vector<ModelOutcome>& outcomes, unsigned jobs, BatchProgress& progress,
-               SignalWatch& signals) {
+               SignalWatch& signals, const std::function<void(int signal)>& abandon) {
     const pthread_t waiter = pthread_self();
     std::atomic<std::size_t> next{0};
     std::atomic<bool> stop{false};
@@ -135,9 +136,14 @@ int ConvertAll(const BatchSettings& settings, const std::vector<ListedModel>& mo
                         "rigbridge: stopping once the models in progress are written (signal "
                         "again to abandon them)");
                 } else {
+                    // The outputs being put in place are let finish, then nothing moves: each
+                    // output is whole or as it was.
+                    ogf::StopCommits();
                     const std::lock_guard guard(lock);
-                    RemoveTemporaries(settings, models, running);
+                    RemoveTemporaries(settings, models, running, ogf::IsOwnTemporary);
                     progress.Note("rigbridge: abandoned the models in progress");
+                    progress.Finish();
+                    abandon(signal);
                     std::_Exit(128 + signal);
                 }
             }
@@ -147,6 +153,12 @@ int ConvertAll(const BatchSettings& settings, const std::vector<ListedModel>& mo
     show();
     progress.Finish();
     return stoppedBy;
+}
+
+void RemoveStaleTemporaries(const BatchSettings& settings, const std::vector<ListedModel>& models) {
+    std::set<std::size_t> all;
+    for (std::size_t i = 0; i < models.size(); ++i) all.insert(all.end(), i);
+    RemoveTemporaries(settings, models, all, ogf::IsStaleTemporary);
 }
 
 }  // namespace rigbridge

@@ -42,7 +42,7 @@ BatchCounts CountOutcomes(const std::vector<ModelOutcome>& outcomes) {
 
 std::string SummaryText(const std::vector<ListedModel>& models,
                         const std::vector<ModelOutcome>& outcomes,
-                        const std::vector<std::string>& missing, int stoppedBy) {
+                        const std::vector<std::string>& missing, int stoppedBy, bool abandoned) {
     const BatchCounts counts = CountOutcomes(outcomes);
     std::ostringstream text;
     text << "rigbridge: " << models.size() << (models.size() == 1 ? " model: " : " models: ")
@@ -51,7 +51,8 @@ std::string SummaryText(const std::vector<ListedModel>& models,
          << " with warnings\n";
     if (stoppedBy != 0) {
         text << "rigbridge: stopped by " << (stoppedBy == SIGINT ? "SIGINT" : "SIGTERM") << ", "
-             << counts.notStarted << " not started\n";
+             << counts.notStarted << " not started"
+             << (abandoned ? " (the models in progress abandoned)" : "") << '\n';
     }
     if (counts.refused + missing.size() > 0) {
         text << "-- refused --\n";

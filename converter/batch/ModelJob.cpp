@@ -10,6 +10,7 @@
 #include "converter/export/ExportScene.h"
 #include "converter/export/GltfExport.h"
 #include "converter/export/ObjExport.h"
+#include "converter/model/BrokenValues.h"
 #include "converter/model/InputFile.h"
 #include "converter/model/ModelReader.h"
 #include "ogf/ModelPass.h"
@@ -100,6 +101,9 @@ ReferencedMotions ReadReferencedMotions(const BatchSettings& settings, const Con
             } else if (const auto why = ogf::MotionFileMismatch(set, boneNames)) {
                 warnings.push_back(file.Name() + ": does not fit the model: " + *why +
                                    " (motion file left out)");
+            } else if (const std::string broken = FirstBrokenMotionValue(set.motions, model.Bones);
+                       !broken.empty()) {
+                warnings.push_back(file.Name() + ": " + broken + " (motion file left out)");
             } else {
                 motions.files.push_back(std::move(file));
                 motions.sets.push_back(std::move(set));
@@ -172,6 +176,13 @@ void Convert(const BatchSettings& settings, const ListedModel& model, ModelOutco
     const ogf::Use use = UseOf(settings.format);
     std::vector<ogf::Warning> damage;
     ConverterModel converted = ReadModel(file.Bytes(), file.Name(), use, damage);
+    // As in the single-model runs: a value that would break the output refuses the model.
+    const bool skin = use != ogf::Use::kObj && converted.ExportsSkeleton();
+    RefuseBrokenValues(converted,
+                       use == ogf::Use::kSmd ? WrittenParts::kGeometryAndFirstLinks
+                       : skin                ? WrittenParts::kGeometryAndSkeleton
+                                             : WrittenParts::kGeometry,
+                       file.Name());
     for (const ogf::Warning& w : damage) outcome.warnings.push_back(w.Text());
     // Without bind poses the bones cannot be placed: the meshes are written without a skin.
     if (converted.SkeletonLeftOut && use == ogf::Use::kGltf) {

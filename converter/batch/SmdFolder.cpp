@@ -53,6 +53,9 @@ void WriteSmdFolder(const ConverterModel& model, const fs::path& folder) {
     const TemporaryFolder written(folder);
     WriteSmdFiles(model, written.path());
 
+    // A process that ends at once lets the folder's making and the moves finish first
+    // (StopCommits): no folder under its name without its reference file.
+    const ogf::CommitScope together;
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (!fs::is_directory(folder)) {

@@ -34,16 +34,15 @@ void WriteObj(const ExportScene& scene, const std::filesystem::path& path) {
     mtlPath.replace_extension(".mtl");
     const std::string stem = path.stem().string();
 
-    // Image files: "<stem>_<texture name>.png", each name once.
+    // Image files: "<stem>_<texture name>.png" after the whole name, its folders joined by '_'
+    // ("act\\body" and "wpn\\body" are two images), each name once.
     std::vector<std::unique_ptr<ogf::ReplacingFile>> files;
     std::vector<std::string> imageNames(scene.materials.size());
     std::set<std::string> taken;
     for (std::size_t i = 0; i < scene.materials.size(); ++i) {
         const ExportMaterial& m = scene.materials[i];
         if (m.png.empty()) continue;
-        const std::size_t slash = m.name.rfind('\\');
-        const std::string base =
-            Token(stem + "_" + (slash == std::string::npos ? m.name : m.name.substr(slash + 1)));
+        const std::string base = Token(stem + "_" + m.name);
         std::string name = base + ".png";
         for (int n = 2; !taken.insert(name).second; ++n)
             name = base + "_" + std::to_string(n) + ".png";
@@ -96,6 +95,8 @@ void WriteObj(const ExportScene& scene, const std::filesystem::path& path) {
         }
         base += count;
     }
+    // The images, the .mtl and the .obj go into place as one output.
+    const ogf::CommitScope together;
     for (auto& file : files) file->Commit();
 }
 

@@ -1,5 +1,6 @@
 #include "converter/model/BrokenValues.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -51,8 +52,10 @@ std::string FirstBrokenVertex(const Mesh& mesh, std::size_t boneCount, WrittenPa
             what = "texture coordinate u is " + NumberText(v.u);
         } else if (!std::isfinite(v.v)) {
             what = "texture coordinate v is " + NumberText(v.v);
-        } else if (parts == WrittenParts::kGeometryAndSkeleton) {
-            for (std::uint32_t k = 0; k < v.links && what.empty(); ++k) {
+        } else if (parts != WrittenParts::kGeometry) {
+            const std::uint32_t links =
+                parts == WrittenParts::kGeometryAndFirstLinks ? std::min(v.links, 1u) : v.links;
+            for (std::uint32_t k = 0; k < links && what.empty(); ++k) {
                 const std::int32_t bone = v.bones[k];
                 if (bone >= 0 && static_cast<std::size_t>(bone) < boneCount) continue;
                 what = "bone index " + BoneIndexText(*mesh.Layout, bone) +

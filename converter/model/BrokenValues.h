@@ -19,8 +19,10 @@
 
 namespace rigbridge {
 
-// What a writer carries: OBJ holds geometry alone, SMD and glTF the skeleton and motions too.
-enum class WrittenParts : std::uint8_t { kGeometry, kGeometryAndSkeleton };
+// What a writer carries: OBJ holds geometry alone; glTF the skeleton and motions too, with every
+// link of a vertex; SMD the skeleton and motions, each vertex on the bone of its first link only
+// (the other links' bone indices are never written, so they never refuse it).
+enum class WrittenParts : std::uint8_t { kGeometry, kGeometryAndSkeleton, kGeometryAndFirstLinks };
 
 // The first offending value of the model in one English line ("mesh 0 (head.dds), vertex 7:
 // position x is nan"), or an empty string when every value can be written. With the skeleton the

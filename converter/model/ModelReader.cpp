@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include "converter/model/SmdChildren.h"
+
 namespace rigbridge {
 
 namespace {
@@ -86,7 +88,10 @@ ConverterModel ToConverterModel(const ogf::Model& source, std::string_view fileS
         only.Name = fileStem;
         model.Bones.push_back(std::move(only));
     }
-    for (const ogf::Visual* v : meshes) model.Meshes.push_back(ToMesh(*v));
+    // SMD takes children by identifier (SmdChildren.h), the other outputs in file order.
+    const std::vector<const ogf::Visual*> written =
+        use == ogf::Use::kSmd ? SmdMeshes(source, fileName, found) : meshes;
+    for (const ogf::Visual* v : written) model.Meshes.push_back(ToMesh(*v));
     // As a motion chunk's own sub-chunks, an empty motion chunk counts as missing. OBJ holds no
     // motions, and a skeleton left out takes its motions with it.
     if (source.motions && !source.motions->empty() && skeleton && use != ogf::Use::kObj) {

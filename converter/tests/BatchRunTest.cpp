@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <set>
 #include <thread>
 
+#include "converter/batch/BatchProgress.h"
 #include "converter/export/TinyGltf.h"
 #include "converter/tests/Fixtures.h"
 #include "converter/tests/RunConverter.h"
@@ -323,12 +325,54 @@ TEST_F(BatchRunTest, UsageErrorsExitWithTwo) {
         {{"--smd-dir", "out", "--textures", "t", "tree"}, "--textures goes with"},
         {{"--obj-dir", "out", "--omf", "a.omf", "tree"}, "unknown option --omf"},
         {{"tree", "--gltf-dir"}, "--gltf-dir needs a value"},
+        {{"--gltf-dir", "out", "-j0", "tree"}, "-j takes a number from 1 to 1024"},
+        {{"--gltf-dir", "out", "-jx", "tree"}, "-j takes a number from 1 to 1024"},
     };
     for (const auto& c : cases) {
         const Result r = Run(c.args);
         EXPECT_EQ(r.code, 2) << c.error;
         EXPECT_TRUE(r.err.starts_with("rigbridge: " + c.error)) << r.err;
         EXPECT_FALSE(fs::exists(out()));
+    }
+}
+
+// "-j2" is "-j 2"; after "--" an argument is a PATH, dash or not.
+TEST_F(BatchRunTest, JoinedJobCountAndPathsAfterTwoDashes) {
+    Save(tree() / "a.ogf", Sample());
+    Save(dir_.work() / "-m.ogf", Sample());
+    const Result r = Run({"--smd-dir", "out", "-j2", "tree", "--", "-m.ogf"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(Lines(r.out).at(0),
+              "rigbridge: 2 models: 2 converted, 0 skipped as up to date, 0 refused, 0 with "
+              "warnings");
+    EXPECT_TRUE(fs::exists(out() / "a" / "reference.smd"));
+    EXPECT_TRUE(fs::exists(out() / "-m" / "reference.smd"));
+}
+
+// On a terminal the progress line fits its width and keeps the counts whole; the path gives up
+// its start.
+TEST(BatchProgressLine, KeepsTheCountsAndCutsThePathsStart) {
+    const std::string path = "tree/" + std::string(100, 'd') + "/stalker.ogf";
+    const struct {
+        std::size_t done;
+        double seconds;
+        std::string current;
+        std::size_t width;
+        std::string line;
+    } cases[] = {
+        {57, 10, "a.ogf", 79, "57/200 models, 5.7 per second, 26 s left: a.ogf"},
+        {57, 10, path, 79,
+         "57/200 models, 5.7 per second, 26 s left: ..." + std::string(22, 'd') + "/stalker.ogf"},
+        {0, 0, path, 40, "0/200 models: ..." + std::string(11, 'd') + "/stalker.ogf"},
+        {57, 10, path, 45, "57/200 models, 5.7 per second, 26 s left"},
+        {57, 10, path, 10, "57/200 mod"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        const std::string line =
+            rigbridge::ProgressLine(c.done, 200, c.seconds, c.current, c.width);
+        EXPECT_EQ(line, c.line);
+        EXPECT_LE(line.size(), c.width);
     }
 }
 
@@ -397,6 +441,67 @@ TEST_F(BatchRunTest, SigtermLeavesOnlyWholeFilesAndTheNextRunContinues) {
                                          " models: " + std::to_string(kModels - written) +
                                          " converted, " + std::to_string(written) +
                                          " skipped as up to date, 0 refused, 0 with warnings");
+}
+
+// Waits for `ready` up to a minute; false when it never came.
+template <typename Condition>
+bool WaitFor(Condition ready) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+// A second signal abandons the models in progress: the report is still written, every SMD folder
+// under its real name holds its reference file, and no temporary stays behind. Temporaries that
+// an ended run left are cleared by the next one; a live process's are not touched.
+TEST_F(BatchRunTest, ASecondSignalLeavesWholeOutputsAndTheReport) {
+    for (const char* name : {"a", "b", "c"}) Save(tree() / (std::string(name) + ".ogf"), Sample());
+    // A model that never comes: its reading waits for a writer, so it stays in progress.
+    const fs::path slow = dir_.work() / "slow.ogf";
+    ASSERT_EQ(mkfifo(slow.c_str(), 0644), 0);
+    const fs::path stale = out() / ".a.part-999999999-0-1";
+    const fs::path live = out() / (".b.part-" + std::to_string(getpid()) + "-0-1");
+    fs::create_directories(stale);
+    fs::create_directories(live);
+
+    const pid_t pid = Start(dir_, {"--smd-dir", "out", "-j", "2", "slow.ogf", "tree"});
+    ASSERT_GT(pid, 0);
+    const auto written = [&](const char* name) {
+        return fs::exists(out() / name / "reference.smd");
+    };
+    ASSERT_TRUE(WaitFor([&] { return written("a") && written("b") && written("c"); }));
+    ASSERT_EQ(kill(pid, SIGINT), 0);
+    // Two signals sent at once would be one; the second follows the first's note.
+    ASSERT_TRUE(WaitFor([&] {
+        return ReadText(dir_.root() / "err").find("signal again to abandon") != std::string::npos;
+    }));
+    ASSERT_EQ(kill(pid, SIGINT), 0);
+    int status = 0;
+    const bool ended = WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    ASSERT_TRUE(ended) << "the second signal did not end the run";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGINT);
+
+    const std::string said = ReadText(dir_.root() / "out");
+    EXPECT_EQ(Lines(said),
+              (Names{"rigbridge: 4 models: 3 converted, 0 skipped as up to date, 0 refused, 0 "
+                     "with warnings",
+                     "rigbridge: stopped by SIGINT, 1 not started (the models in progress "
+                     "abandoned)"}));
+    EXPECT_EQ(ReadText(out() / "rigbridge-report.txt"), said);
+    EXPECT_EQ(HiddenBelow(out()), Names{live.string()});
+    for (const auto& e : fs::directory_iterator(out())) {
+        if (e.is_directory() && !e.path().filename().string().starts_with(".")) {
+            EXPECT_TRUE(fs::exists(e.path() / "reference.smd")) << e.path();
+        }
+    }
 }
 
 }  // namespace

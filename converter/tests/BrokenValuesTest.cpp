@@ -1,6 +1,7 @@
 // Models whose values would make a broken output, through the built rigbridge in each of its
-// outputs: SMD and glTF refuse every one of them, OBJ (no skeleton) the broken geometry only. A
-// refusal is exit code 1, one line naming the first offending value, and no output at all.
+// outputs: glTF refuses every one of them, SMD all but the bone index of a vertex's second, third
+// or fourth link (which it never writes), OBJ (no skeleton) the broken geometry only. A refusal is
+// exit code 1, one line naming the first offending value, and no output at all.
 
 #include <gtest/gtest.h>
 
@@ -54,55 +55,68 @@ ModelSpec WithTranslationScale(float scale) {
 }
 
 TEST(BrokenValues, EveryOutputRefusesWithOneLineNamingTheFirstOffendingValue) {
+    // Which outputs refuse the model.
+    enum Refused : std::uint8_t {
+        kAll,        // broken geometry
+        kWithBones,  // the skeleton: SMD and glTF
+        kEveryLink,  // a link after the first: glTF alone
+    };
     const struct {
         const char* name;
         ModelSpec model;
-        bool geometry;  // OBJ refuses it too
+        Refused refused;
         std::string what;
     } cases[] = {
         {"position nan", Changed([](ModelSpec& s) { s.meshes[0].vertices[1].position.x = kNan; }),
-         true, "mesh 0 (head.dds), vertex 1: position x is nan"},
+         kAll, "mesh 0 (head.dds), vertex 1: position x is nan"},
         {"position -inf", Changed([](ModelSpec& s) { s.meshes[0].vertices[4].position.z = -kInf; }),
-         true, "mesh 0 (head.dds), vertex 4: position z is -inf"},
-        {"normal inf", Changed([](ModelSpec& s) { s.meshes[0].vertices[2].normal.y = kInf; }), true,
+         kAll, "mesh 0 (head.dds), vertex 4: position z is -inf"},
+        {"normal inf", Changed([](ModelSpec& s) { s.meshes[0].vertices[2].normal.y = kInf; }), kAll,
          "mesh 0 (head.dds), vertex 2: normal y is inf"},
-        {"texture u nan", Changed([](ModelSpec& s) { s.meshes[0].vertices[0].u = kNan; }), true,
+        {"texture u nan", Changed([](ModelSpec& s) { s.meshes[0].vertices[0].u = kNan; }), kAll,
          "mesh 0 (head.dds), vertex 0: texture coordinate u is nan"},
-        {"texture v inf", Changed([](ModelSpec& s) { s.meshes[0].vertices[5].v = kInf; }), true,
+        {"texture v inf", Changed([](ModelSpec& s) { s.meshes[0].vertices[5].v = kInf; }), kAll,
          "mesh 0 (head.dds), vertex 5: texture coordinate v is inf"},
         {"the first of two", Changed([](ModelSpec& s) {
              s.meshes = {Strip(1), Strip(1, ogf::kVertexFormat2LinkMagic, "act\\body")};
              s.meshes[1].vertices[0].position.y = kNan;
              s.meshes[1].vertices[2].normal.x = kNan;
          }),
-         true, "mesh 1 (body.dds), vertex 0: position y is nan"},
+         kAll, "mesh 1 (body.dds), vertex 0: position y is nan"},
         {"bone index 1000",
          Changed(Format(
              ogf::kVertexFormat1LinkMagic, [](VertexSpec& v) { v.bones[0] = 1000; }, 3)),
-         false, "mesh 0 (head.dds), vertex 3: bone index 1000 is outside the skeleton of 3 bones"},
+         kWithBones,
+         "mesh 0 (head.dds), vertex 3: bone index 1000 is outside the skeleton of 3 bones"},
         {"bone index 2^31",
          Changed(Format(
              ogf::kVertexFormat1LinkMagic,
              [](VertexSpec& v) { v.bones[0] = std::numeric_limits<std::int32_t>::min(); }, 0)),
-         false,
+         kWithBones,
          "mesh 0 (head.dds), vertex 0: bone index 2147483648 is outside the skeleton of 3 bones"},
+        {"bone index 5 of the first of two links",
+         Changed(Format(
+             ogf::kVertexFormat2LinkMagic, [](VertexSpec& v) { v.bones[0] = 5; }, 4)),
+         kWithBones,
+         "mesh 0 (head.dds), vertex 4: bone index 5 of link 0 is outside the skeleton of 3 "
+         "bones"},
         {"bone index -2 of a second link",
          Changed(Format(
              ogf::kVertexFormat2LinkMagic, [](VertexSpec& v) { v.bones[1] = -2; }, 1)),
-         false,
+         kEveryLink,
          "mesh 0 (head.dds), vertex 1: bone index -2 of link 1 is outside the skeleton of 3 "
          "bones"},
         {"bone index 3 of a fourth link",
          Changed(Format(
              ogf::kVertexFormat4Link, [](VertexSpec& v) { v.bones[3] = 3; }, 2)),
-         false,
+         kEveryLink,
          "mesh 0 (head.dds), vertex 2: bone index 3 of link 3 is outside the skeleton of 3 "
          "bones"},
         {"bind rotation nan", Changed([](ModelSpec& s) { s.bones[2].bindRotation.y = kNan; }),
-         false, "bone 2 \"head\": bind rotation y is nan"},
+         kWithBones, "bone 2 \"head\": bind rotation y is nan"},
         {"bind position inf", Changed([](ModelSpec& s) { s.bones[1].bindPosition.x = kInf; }),
-         false, "bone 1 \"spine\": bind position x is inf"},
-        {"own parent", Changed([](ModelSpec& s) { s.bones[1].parent = "spine"; }), false,
+         kWithBones, "bone 1 \"spine\": bind position x is inf"},
+        {"own parent", Changed([](ModelSpec& s) { s.bones[1].parent = "spine"; }), kWithBones,
          "bone 1 \"spine\" is its own parent"},
         // A parent is the first bone of its name: the first "spine" names itself, though a
         // second one hangs on the root.
@@ -110,52 +124,72 @@ TEST(BrokenValues, EveryOutputRefusesWithOneLineNamingTheFirstOffendingValue) {
              s.bones[1].parent = "spine";
              s.bones[2] = {"spine", "root", {}, {0, 2, 0}};
          }),
-         false, "bone 1 \"spine\" is its own parent"},
+         kWithBones, "bone 1 \"spine\" is its own parent"},
         {"parents in a circle", Changed([](ModelSpec& s) {
              s.bones.push_back({"arm", "head", {}, {1, 2, 0}});
              s.bones[1].parent = "arm";
          }),
-         false,
+         kWithBones,
          "bone 1 \"spine\": its parents go round in a circle (\"spine\" > \"arm\" > \"head\" > "
          "\"spine\") and never reach the root bone"},
         {"bind positions beyond half the float range", Changed([](ModelSpec& s) {
              s.bones[1].bindPosition = {1e38f, 0, 0};
              s.bones[2].bindPosition = {1e38f, 0, 0};
          }),
-         false,
+         kWithBones,
          "bone 2 \"head\": its bind position lies more than half the range of a float from the "
          "root"},
-        {"translation key inf", WithTranslationScale(1e37f), false,
+        {"translation key inf", WithTranslationScale(1e37f), kWithBones,
          "motion \"walk\", bone 1 \"spine\", key 1: translation x is inf"},
-        {"translation scale nan", WithTranslationScale(kNan), false,
+        {"translation scale nan", WithTranslationScale(kNan), kWithBones,
          "motion \"walk\", bone 1 \"spine\", key 0: translation x is nan"},
         {"constant translation nan", Changed([](ModelSpec& s) {
              s.motions = {StillMotion("walk", 3)};
              s.motions[0].bones[2].base = {0, kNan, 0};
          }),
-         false, "motion \"walk\", bone 2 \"head\": translation y is nan in every frame"},
+         kWithBones, "motion \"walk\", bone 2 \"head\": translation y is nan in every frame"},
     };
     for (const auto& c : cases) {
         const ogf::test::Buffer file = WriteModel(c.model);
         for (const char* output : {"smd", "glb", "obj"}) {
             SCOPED_TRACE(std::string(c.name) + " (" + output + ")");
+            const std::string format = output;
+            const bool refused = c.refused == kAll || (format == "glb") ||
+                                 (format == "smd" && c.refused == kWithBones);
+            {
+                TempDir dir;
+                SaveFile(dir.work() / "model.ogf", file);
+                const Result r =
+                    format == "smd"
+                        ? RunIn(dir, {"model.ogf"})
+                        : RunIn(dir, {"--" + std::string(format == "glb" ? "gltf" : "obj"),
+                                      "out." + format, "model.ogf"});
+                if (refused) {
+                    EXPECT_EQ(r.code, 1);
+                    EXPECT_EQ(r.out, "");
+                    EXPECT_EQ(r.err, "rigbridge: model.ogf: " + c.what + "\n");
+                    EXPECT_EQ(FilesIn(dir.work()), std::set<std::string>{"model.ogf"});
+                } else {
+                    EXPECT_EQ(r.code, 0) << r.err;
+                    EXPECT_EQ(r.err, "");
+                    const std::set<std::string> written =
+                        format == "smd" ? std::set<std::string>{"model.ogf", "smd"}
+                                        : std::set<std::string>{"model.ogf", "out.obj", "out.mtl"};
+                    EXPECT_EQ(FilesIn(dir.work()), written);
+                }
+            }
+            // A folder run holds each model to the same: a refusal in its report, no output.
             TempDir dir;
             SaveFile(dir.work() / "model.ogf", file);
-            const std::string format = output;
-            const Result r = format == "smd"
-                                 ? RunIn(dir, {"model.ogf"})
-                                 : RunIn(dir, {"--" + std::string(format == "glb" ? "gltf" : "obj"),
-                                               "out." + format, "model.ogf"});
-            if (format == "obj" && !c.geometry) {
-                EXPECT_EQ(r.code, 0) << r.err;
-                EXPECT_EQ(FilesIn(dir.work()),
-                          (std::set<std::string>{"model.ogf", "out.obj", "out.mtl"}));
-                continue;
-            }
-            EXPECT_EQ(r.code, 1);
-            EXPECT_EQ(r.out, "");
-            EXPECT_EQ(r.err, "rigbridge: model.ogf: " + c.what + "\n");
-            EXPECT_EQ(FilesIn(dir.work()), std::set<std::string>{"model.ogf"});
+            const std::string option = format == "glb" ? "--gltf-dir" : "--" + format + "-dir";
+            const Result r = RunIn(dir, {option, "out", "model.ogf"});
+            EXPECT_EQ(r.code, refused ? 1 : 0) << r.err;
+            const std::string report = ReadText(dir.work() / "out" / "rigbridge-report.txt");
+            EXPECT_EQ(report.find("\nmodel.ogf: " + c.what + "\n") != std::string::npos, refused)
+                << report;
+            // The report, and the model's output: a .glb, a folder of SMD files, or .obj and .mtl.
+            const std::size_t written = refused ? 0 : format == "obj" ? 2 : 1;
+            EXPECT_EQ(FilesIn(dir.work() / "out").size(), 1 + written) << report;
         }
     }
 }

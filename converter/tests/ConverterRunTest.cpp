@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "KestrelVersion.h"
 #include "converter/smd/SmdText.h"
 #include "converter/tests/Fixtures.h"
 #include "converter/tests/RunConverter.h"
@@ -216,6 +217,56 @@ TEST(ConverterRun, LongNamesAreNotCut) {
     EXPECT_TRUE(fs::exists(dir.work() / "smd" / (motion + ".smd")));
 }
 
+// SMD takes children by identifier 0, 1, 2, ... up to the first number no child carries (the
+// first child of a number only), whatever their order in the file, and names those left out.
+TEST(ConverterRun, ChildrenAreTakenByIdentifier) {
+    const struct {
+        const char* name;
+        std::vector<std::uint32_t> ids;  // in file order; child i has the texture "c<i>"
+        std::vector<std::string> materials;
+        std::string warning;  // after "warning: model.ogf > chunk 9: "
+    } cases[] = {
+        {"in order", {0, 1, 2}, {"c0.dds", "c1.dds", "c2.dds"}, ""},
+        {"reversed", {2, 1, 0}, {"c2.dds", "c1.dds", "c0.dds"}, ""},
+        {"a gap",
+         {1, 0, 3, 5},
+         {"c1.dds", "c0.dds"},
+         "SMD takes children 0 to 1 (there is no child 2) and leaves out 3 and 5 (children)"},
+        {"a repeated number",
+         {0, 1, 1},
+         {"c0.dds", "c1.dds"},
+         "SMD takes children 0 to 1 (there is no child 2) and leaves out a second child 1 "
+         "(children)"},
+        {"no child 0",
+         {1, 2},
+         {},
+         "SMD takes no child (there is no child 0) and leaves out 1 and 2 (children)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelSpec spec = SmallModel();
+        ByteWriter children;
+        for (std::size_t i = 0; i < c.ids.size(); ++i) {
+            children.chunk(c.ids[i], EncodeMesh(Strip(1, ogf::kVertexFormat2LinkMagic,
+                                                      "c" + std::to_string(i))));
+        }
+        std::vector<RawChunk> chunks = ModelChunks(spec);
+        for (RawChunk& chunk : chunks) {
+            if (chunk.id == ogf::chunk::kChildren) chunk.content = children.take();
+        }
+        TempDir dir;
+        const Result r = Convert(dir, JoinChunks(chunks));
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.err,
+                  c.warning.empty() ? "" : "warning: model.ogf > chunk 9: " + c.warning + "\n");
+        const std::vector<std::string> triangles =
+            Section(ReadText(dir.work() / "smd" / "reference.smd"), "triangles");
+        std::vector<std::string> materials;
+        for (std::size_t i = 0; i < triangles.size(); i += 4) materials.push_back(triangles[i]);
+        EXPECT_EQ(materials, c.materials);
+    }
+}
+
 // Every failure: exit code, one line on standard error naming the file, nothing else.
 TEST(ConverterRun, FailuresExitNonZeroWithOneLine) {
     auto truncated = [] {
@@ -410,8 +461,8 @@ TEST(ConverterRun, TheCommandLineExplainsItself) {
     }
     const Result version = RunIn(dir, {"--version"});
     EXPECT_EQ(version.code, 0);
-    EXPECT_TRUE(version.out.starts_with("rigbridge ")) << version.out;
-    EXPECT_EQ(std::count(version.out.begin(), version.out.end(), '\n'), 1);
+    // The project's one version, which the viewer shows too.
+    EXPECT_EQ(version.out, "rigbridge " + std::string(kestrel::kVersion) + "\n");
     for (const char* option : {"--frobnicate", "-x"}) {
         SCOPED_TRACE(option);
         const Result r = RunIn(dir, {option});

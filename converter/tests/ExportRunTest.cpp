@@ -806,10 +806,10 @@ TEST(ExportRun, TexturesBecomePngImages) {
     EXPECT_EQ(obj.code, 0);
     EXPECT_EQ(obj.err, glb.err);
     EXPECT_EQ(FilesIn(dir.work()), (std::set<std::string>{"model.ogf", "tex", "out.glb", "out.obj",
-                                                          "out.mtl", "out_Head.png"}));
-    EXPECT_EQ(ReadText(dir.work() / "out_Head.png"), png) << "the OBJ's image is the glTF's";
+                                                          "out.mtl", "out_Act_Head.png"}));
+    EXPECT_EQ(ReadText(dir.work() / "out_Act_Head.png"), png) << "the OBJ's image is the glTF's";
     const std::string mtl = ReadText(dir.work() / "out.mtl");
-    EXPECT_NE(mtl.find("\nmap_Kd out_Head.png\n"), std::string::npos) << mtl;
+    EXPECT_NE(mtl.find("\nmap_Kd out_Act_Head.png\n"), std::string::npos) << mtl;
     EXPECT_EQ(std::count(mtl.begin(), mtl.end(), 'K'), 3) << "two Kd lines, one map_Kd: " << mtl;
 
     // The pixels, through an independent decoder: assimp reads the OBJ's texture reference only,
@@ -841,6 +841,34 @@ TEST(ExportRun, TexturesBecomePngImages) {
     // stb writes each row with the filter it finds best; compare the unfiltered ones only.
     if (pixels.substr(21, 2) == "00" && pixels.substr(39, 2) == "00") {
         EXPECT_EQ(pixels.substr(21, 36), expected.substr(21, 36)) << pixels;
+    }
+}
+
+// An OBJ image is named after the texture's whole name: textures of one name in two folders are
+// two images, and a name that comes out the same as another's gets a number.
+TEST(ExportRun, ObjImagesAreNamedAfterTheWholeTextureName) {
+    TempDir dir;
+    ModelSpec spec = SmallModel();
+    spec.meshes.clear();
+    for (const char* texture : {"act\\body", "wpn\\body", "act_body"}) {
+        spec.meshes.push_back(Strip(1, ogf::kVertexFormat2LinkMagic, texture));
+    }
+    SaveFile(dir.work() / "model.ogf", WriteModel(spec));
+    namespace dds = kestrel::dds::testing;
+    const std::string texture = dds::DdsFile(dds::WithData(dds::Uncompressed(32, 2, 2), 16));
+    for (const char* file : {"act/body.dds", "wpn/body.dds", "act_body.dds"}) {
+        fs::create_directories((dir.work() / "tex" / file).parent_path());
+        std::ofstream(dir.work() / "tex" / file, std::ios::binary) << texture;
+    }
+    const Result r = RunIn(dir, {"--obj", "out.obj", "--textures", "tex", "model.ogf"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(FilesIn(dir.work()),
+              (std::set<std::string>{"model.ogf", "tex", "out.obj", "out.mtl", "out_act_body.png",
+                                     "out_wpn_body.png", "out_act_body_2.png"}));
+    const std::string mtl = ReadText(dir.work() / "out.mtl");
+    for (const char* line : {"map_Kd out_act_body.png\n", "map_Kd out_wpn_body.png\n",
+                             "map_Kd out_act_body_2.png\n"}) {
+        EXPECT_NE(mtl.find(line), std::string::npos) << mtl;
     }
 }
 

@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
 
         kestrel::OffscreenContext context(kWidth, kHeight);
         const kestrel::FrameSwitches switches = kestrel::SwitchesFromSettings(controls);
-        kestrel::ViewerFrame frame(state, kestrel::UntexturedLook::kShaded);
+        kestrel::ViewerFrame frame(state);
         frame.SetUp(kWidth, kHeight, switches);
         const double contextMs = clock.Lap();
 

@@ -154,6 +154,10 @@ std::string_view FaultText(Fault fault) {
             return "is missing";
         case Fault::kTooDeep:
             return "nests children too deep";
+        case Fault::kEmptyFile:
+            return "the file is empty";
+        case Fault::kNotOgf:
+            return "not an OGF file";
     }
     return "is damaged";
 }

@@ -19,6 +19,8 @@ enum class Fault : std::uint8_t {
     kBadValue,     // a count, index, layout or value that the content cannot hold
     kMissing,      // a chunk that is needed is not there
     kTooDeep,      // children nested deeper than the reader follows
+    kEmptyFile,    // the file holds no byte at all
+    kNotOgf,       // the bytes do not even frame a first chunk: another kind of file
 };
 
 // Raised for any file content that does not fit the format: a read past the end of its chunk or

@@ -433,6 +433,21 @@ void CollectLacks(const Visual& v, std::vector<Lack>& out) {
 
 }  // namespace
 
+bool StartsWithAChunk(Bytes file) {
+    // The header chunk's identifier, as its first bytes lie in the file.
+    const std::uint8_t header[4] = {chunk::kHeader, 0, 0, 0};
+    const std::size_t shown = std::min<std::size_t>(file.size(), 4);
+    bool headerFirst = true;
+    for (std::size_t i = 0; i < shown; ++i) {
+        headerFirst = headerFirst && std::to_integer<std::uint8_t>(file[i]) == header[i];
+    }
+    if (headerFirst) return true;  // a model, if perhaps a cut one
+    if (file.size() < 8) return false;
+    std::uint32_t size = 0;
+    for (int i = 0; i < 4; ++i) size |= std::to_integer<std::uint32_t>(file[4 + i]) << (8 * i);
+    return size <= file.size() - 8;
+}
+
 std::vector<Lack> Model::Lacks() const {
     std::vector<Lack> out;
     CollectLacks(root, out);
@@ -440,6 +455,14 @@ std::vector<Lack> Model::Lacks() const {
 }
 
 Model ReadModel(Bytes file, std::string_view name) {
+    // A file that is no model at all is said to be so, rather than reported as a model that lacks
+    // its header.
+    if (file.empty()) {
+        throw FormatError(std::string(name) + ": the file is empty", {}, Fault::kEmptyFile);
+    }
+    if (!StartsWithAChunk(file)) {
+        throw FormatError(std::string(name) + ": not an OGF file", {}, Fault::kNotOgf);
+    }
     Model m;
     Reader reader(m.damage);
     const ByteReader top(file, std::string(name));

@@ -176,6 +176,11 @@ inline constexpr std::size_t kMaxVisualDepth = 64;
 // use needs throws FormatError.
 Model ReadModel(Bytes file, std::string_view name = "file");
 
+// Whether the bytes begin as a chunk file does: with the header chunk's identifier, or with a
+// first chunk whose declared size fits in the file. A picture or a text renamed ".ogf" does not;
+// ReadModel refuses those as "not an OGF file" (and an empty file as empty).
+bool StartsWithAChunk(Bytes file);
+
 // Every visual of the tree that is a mesh, depth first in file order (the root first).
 std::vector<const Visual*> DrawableMeshes(const Model& model);
 

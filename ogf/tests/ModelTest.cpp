@@ -3,6 +3,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -303,6 +304,49 @@ TEST(ReadModel, Refusals) {
             const std::string message = e.what();
             EXPECT_EQ(message.rfind("bad.ogf", 0), 0u) << message;
             EXPECT_NE(message.find(c.message), std::string::npos) << message;
+        }
+    }
+}
+
+// A file that is no model at all is said to be so, not reported as a model lacking its header; a
+// model cut short stays a damaged model.
+TEST(ReadModel, AnEmptyFileOrAnotherKindOfFileIsSaidToBeSo) {
+    const auto bytes = [](std::string_view text) {
+        Buffer b;
+        for (const char c : text) b.push_back(static_cast<std::byte>(c));
+        return b;
+    };
+    const Buffer model = MakeKind(Kind::kStatic);
+    const struct {
+        const char* what;
+        Buffer file;
+        std::optional<ogf::Fault> fault;  // none: refused as a damaged model
+        const char* message;
+    } cases[] = {
+        {"empty", {}, ogf::Fault::kEmptyFile, "bad.ogf: the file is empty"},
+        {"a PNG picture", bytes(std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x10", 20)),
+         ogf::Fault::kNotOgf, "bad.ogf: not an OGF file"},
+        {"a line of text", bytes("hello, world\n"), ogf::Fault::kNotOgf, "not an OGF file"},
+        {"three bytes of text", bytes("abc"), ogf::Fault::kNotOgf, "not an OGF file"},
+        {"a model cut inside its header", Buffer(model.begin(), model.begin() + 20), std::nullopt,
+         ""},
+        {"a model cut inside the header's identifier", Buffer(model.begin(), model.begin() + 2),
+         std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            ogf::ReadModel(c.file, "bad.ogf");
+            ADD_FAILURE() << "accepted";
+        } catch (const ogf::FormatError& e) {
+            if (c.fault) {
+                EXPECT_EQ(e.fault(), *c.fault);
+                EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+                EXPECT_TRUE(e.path().empty());
+            } else {
+                EXPECT_NE(e.fault(), ogf::Fault::kNotOgf) << e.what();
+                EXPECT_NE(e.fault(), ogf::Fault::kEmptyFile) << e.what();
+            }
         }
     }
 }

@@ -46,7 +46,7 @@ ALLOWED = {
                           "viewer/model", "viewer/anim", "ogf", "textures"],
     "viewer/core/messages": ["viewer/core/state", "viewer/core/profile", "ogf"],
     "viewer/core/settings": CORE_JOB,
-    "viewer/core/opening": CORE_JOB,
+    "viewer/core/opening": CORE_JOB + ["viewer/core/camera"],
     "viewer/core/export": CORE_JOB,
     "viewer/core": ["viewer/model", "viewer/anim", "ogf", "textures"],
     "viewer/lang": ["viewer/core", "ogf"],

@@ -2,7 +2,6 @@
 // clipboard copy and the tray. The camera logic itself lives in the core (CameraControl).
 #include <QDateTime>
 #include <QLabel>
-#include <QLocale>
 #include <QPainter>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -170,7 +169,7 @@ void TMainForm::model_make_screen() {
     try {
         const std::filesystem::path file =
             SaveScreenshot(picture, state_.ViewerSettings, ScreenshotFolder(),
-                           ScreenshotBaseName(QDateTime::currentDateTime(), QLocale::system()));
+                           ScreenshotBaseName(QDateTime::currentDateTime()));
         ShowStatusNote(ToQt(LocalMessage(state_, msg::kScreenshotSaved, {file.string()})));
     } catch (const ScreenshotError&) {
         // The error's own text is for engineers (English); the user reads the language file's.

@@ -119,9 +119,10 @@ constexpr MainCommand Check(const char* name, const char* caption, CommandHandle
     return {CommandRow::Item, name, caption, handler, nullptr, enabled, nullptr, true};
 }
 constexpr MainCommand Tool(const char* name, int icon, const char* hint, CommandHandler handler,
-                           bool enabled = true, bool checkable = false) {
+                           bool enabled = true, bool checkable = false,
+                           const char* shortcut = nullptr) {
     return {
-        CommandRow::ToolButton, name, nullptr, handler, nullptr, enabled, hint, checkable, icon};
+        CommandRow::ToolButton, name, nullptr, handler, shortcut, enabled, hint, checkable, icon};
 }
 
 using F = TMainForm;
@@ -204,8 +205,9 @@ constexpr MainCommand kMenuCommands[] = {
 
 // The tool bar, in its designed order.
 constexpr MainCommand kToolBarCommands[] = {
-    Tool("back", 0, "Предыдущая модель", &F::backClick, false),
-    Tool("forwardb", 1, "Следующая модель", &F::forwardbClick, false),
+    // Page Up / Page Down step through the folder (the arrows turn the camera).
+    Tool("back", 0, "Предыдущая модель", &F::backClick, false, false, "PgUp"),
+    Tool("forwardb", 1, "Следующая модель", &F::forwardbClick, false, false, "PgDown"),
     Sep(nullptr),
     Tool("ToolButtonLight", 2, "Включить освещение", &F::ToolButtonLightClick, true, true),
     Tool("ToolButtonFog", 5, "Включить туман", &F::ToolButtonFogClick, true, true),
@@ -457,7 +459,10 @@ void TMainForm::BuildStatusBar() {
     for (int i = 0; i < 2; ++i) {
         auto* panel = new QLabel(bar);
         panel->setObjectName(QString("StatusBarPanel%1").arg(i));
-        panel->setFixedWidth(widths[i]);
+        // At least the designed width, wider when the window has room for the whole text (the
+        // model's name with its warning count, every texture); its tool tip holds it whole.
+        panel->setMinimumWidth(widths[i]);
+        panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         panel->setFrameShape(QFrame::StyledPanel);
         bar->addWidget(panel);
         statusPanels_[static_cast<std::size_t>(i)] = panel;

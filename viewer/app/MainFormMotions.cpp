@@ -1,6 +1,11 @@
 // The main window's motions: the animation panel and the motion commands follow the model shown;
 // a playing motion moves on by the real time between frames.
 #include <QAction>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolButton>
 #include <chrono>
 
 #include "viewer/anim/ModelAnimation.h"
@@ -10,7 +15,6 @@
 #include "viewer/app/TMainForm.h"
 #include "viewer/core/opening/MotionOpening.h"
 #include "viewer/core/state/ViewerState.h"
-#include "viewer/model/TOGFModel.h"
 #include "viewer/viewport/RenderPanel.h"
 
 namespace kestrel {
@@ -29,13 +33,39 @@ void TMainForm::AfterModelChange() {
         ShowStatusNote(ToQt(MissingMotionFilesNote(state_)));
     }
     if (motions) {
-        if (auto* section = findChild<CollapsibleSection*>("mx3DSPanelAnim")) {
+        // Only as the section opens: a settings section the user opened again stays open.
+        auto* section = findChild<CollapsibleSection*>("mx3DSPanelAnim");
+        if (section != nullptr && !section->expanded()) {
             section->setExpanded(true);
+            MakeRoomForAnimation();
         }
     }
+    // The model's warnings, one a line, under its name: the panel holds only their count.
+    QString tip = statusPanels_[0]->text();
+    for (const std::string& warning : state_.CurrentModelInfo.Warnings) {
+        tip += '\n' + ToQt(warning);
+    }
+    statusPanels_[0]->setToolTip(tip);
     MotionChanged();
-    // A level is hundreds of metres across: it opens framed whole, whatever the camera was.
-    if (state_.ModelLoaded && state_.CurrentModel && state_.CurrentModel->Level) FitToViewClick();
+}
+
+// The window's geometry is the settings' even before it is first shown, so this holds for the
+// model named on the command line too: the side panel's room is the window's height less the
+// menu, tool and status bars, and what the sections need is their headers and open bodies.
+void TMainForm::MakeRoomForAnimation() {
+    auto* options = findChild<CollapsibleSection*>("mx3DSPanelItem1");
+    if (options == nullptr || !options->expanded()) return;
+    int room = height() - menuBar()->sizeHint().height();
+    if (nToolBar_->isChecked()) room -= controlBarTop_->sizeHint().height();
+    if (nStatusBar_->isChecked()) room -= statusBar()->sizeHint().height();
+    const QLayout* column = panelBar_->findChild<QWidget*>("PanelBarContent")->layout();
+    const QMargins margins = column->contentsMargins();
+    int needed = margins.top() + margins.bottom();
+    for (const CollapsibleSection* section : panelBar_->findChildren<CollapsibleSection*>()) {
+        needed += section->header()->sizeHint().height() + column->spacing();
+        if (section->expanded()) needed += section->body()->minimumHeight();
+    }
+    if (needed > room) options->setExpanded(false);
 }
 
 void TMainForm::MotionChanged() {

@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QStyle>
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -14,6 +15,7 @@
 #include "viewer/core/profile/ProfileFile.h"
 #include "viewer/core/profile/ProfileValues.h"
 #include "viewer/core/settings/SettingsFile.h"
+#include "viewer/core/settings/WindowPlacement.h"
 #include "viewer/core/state/ViewerState.h"
 
 namespace kestrel {
@@ -27,13 +29,14 @@ void TMainForm::ReadControlSettings() {
     resetCamera_->setChecked(controls.Reset_Camera_Checked);
     fovValue_->setValue(controls.FOV_Value);
     camInert_->setValue(controls.cam_inert);
-    move(controls.left, controls.top);
-    resize(controls.width, controls.height);
-    // Never larger than the screen's room (a setting from a larger screen, or a damaged one).
-    if (const QScreen* room = screen()) {
-        const QSize most = room->availableGeometry().size();
-        resize(std::min(width(), most.width()), std::min(height(), most.height()));
+    ScreenRect bounds{controls.left, controls.top, controls.width, controls.height};
+    if (const QScreen* screen = QWidget::screen()) {
+        const QRect room = screen->availableGeometry();
+        bounds = PlaceOnScreen(bounds, {room.x(), room.y(), room.width(), room.height()},
+                               style()->pixelMetric(QStyle::PM_TitleBarHeight));
     }
+    move(bounds.left, bounds.top);
+    resize(bounds.width, bounds.height);
     nToolBar_->setChecked(controls.show_ToolBar);
     nStatusBar_->setChecked(controls.show_StatusBar);
     n28_->setChecked(controls.Smoothing);

@@ -65,7 +65,9 @@ bool TMainForm::IsCommandEnabled(Command command) const {
 
 void TMainForm::SetStatusText(int panel, std::string_view text) {
     if (panel < 0 || panel >= static_cast<int>(statusPanels_.size())) return;
-    statusPanels_[static_cast<std::size_t>(panel)]->setText(ToQt(text));
+    QLabel* label = statusPanels_[static_cast<std::size_t>(panel)];
+    label->setText(ToQt(text));
+    label->setToolTip(label->text());
 }
 
 std::string TMainForm::StatusText(int panel) const {

@@ -15,7 +15,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <filesystem>
 #include <system_error>
 
 #include "viewer/anim/ModelAnimation.h"
@@ -111,11 +110,15 @@ TMainForm::TMainForm(ViewerState& state, TMainFormOptions options, QWidget* pare
     toTray_->Image = QIcon(KestrelLogo(QSize(32, 32)));
     toTray_->Hint = "Kestrel";
 
-    frame_ = std::make_unique<ViewerFrame>(state_, UntexturedLook::kAsTheWindow);
+    frame_ = std::make_unique<ViewerFrame>(state_);
     ModelOpeningHooks hooks;
     hooks.ModelCreated = [this] {
         if (resetCamera_->isChecked()) ResetCamera1Click();
         RequestFrame();
+    };
+    hooks.View = [this] {
+        return OpeningView{resetCamera_->isChecked(), static_cast<float>(fovValue_->value()),
+                           renderPanel_->width(), renderPanel_->height()};
     };
     modelOpening_ = std::make_unique<ModelOpening>(state_, *this, hooks);
     tools_ = std::make_unique<ToolWindows>(
@@ -159,9 +162,8 @@ void TMainForm::FormCreate() {
     // frame makes its textures. Absolute and normalised, so that the folder list of next and
     // previous can be built and a folder opened later through the dialog is recognised as the
     // same one.
-    const std::string path = CommandLineModelPath(options_.parameters);
-    std::error_code ec;
-    if (!path.empty() && std::filesystem::exists(path, ec)) OpenModelFile(path);
+    modelOpening_->OpenFromCommandLine(CommandLineModelPath(options_.parameters));
+    AfterModelChange();
 
     setAcceptDrops(true);
 }
@@ -257,21 +259,25 @@ void TMainForm::ShowStatusNote(const QString& text, const QString& folder) {
 }
 
 void TMainForm::ShowExportNote(const ExportResult& result) {
+    if (!result.note.empty()) {
+        ShowStatusNote(ToQt(result.note));
+        return;
+    }
     if (result.written.empty()) return;
     const std::string folder = result.written.front().parent_path().string();
     ShowStatusNote(ToQt(LocalMessage(state_, msg::kExportWritten, {folder})), ToQt(folder));
 }
 
 void TMainForm::ExportFolderSmdClick() {
-    folderSmdExport_->Click();
+    ShowExportNote(folderSmdExport_->Click());
 }
 
 void TMainForm::ExportFolderObjClick() {
-    folderObjExport_->Click();
+    ShowExportNote(folderObjExport_->Click());
 }
 
 void TMainForm::ExportFolderGltfClick() {
-    folderGltfExport_->Click();
+    ShowExportNote(folderGltfExport_->Click());
 }
 
 void TMainForm::OpenModelButtonClick() {

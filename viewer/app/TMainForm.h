@@ -209,6 +209,10 @@ class TMainForm : public QMainWindow, public UiPort {
     // The model shown or its motions changed: the animation panel and the motion commands follow,
     // and a frame is drawn.
     void AfterModelChange();
+    // On a small window the player's controls come first: when the side panel could not show
+    // the opened animation section without scrolling, its settings section folds away (one click
+    // opens it again).
+    void MakeRoomForAnimation();
     // Motions: the playing one moves on by the real time since the last frame.
     void AdvanceMotion();
     void MotionChanged();
@@ -216,7 +220,7 @@ class TMainForm : public QMainWindow, public UiPort {
     // Shows a passing note in the status bar (empty: clears it); with a folder, the button that
     // opens it comes with the note.
     void ShowStatusNote(const QString& text, const QString& folder = {});
-    // After an export that wrote files: the note says where.
+    // After an export that wrote files: the note says where; or the export's own note.
     void ShowExportNote(const ExportResult& result);
 
   public:

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "KestrelVersion.h"
+
 namespace kestrel {
 
 std::string JoinCommandLine(const std::vector<std::string>& parameters) {

@@ -126,6 +126,7 @@ constexpr std::array kOptions = {
     Cap("GroupBoxScreenFormat"),
     Cap("CBshow_place"),
     Cap("CBshow_axes"),
+    Cap("CBopen_framed"),
     Cap("GBlighting"),
     Cap("GBfog"),
     Cap("GBother"),

@@ -12,6 +12,10 @@ namespace kestrel {
 // A list of byte strings (names as read from a file, without conversion).
 using TStringList = std::vector<std::string>;
 
+// How a mesh's texture loaded: its file was there and drawn, refused by the DDS gate, or missing
+// (no such file, or one that cannot be read). A mesh without its texture is drawn lit grey.
+enum class TextureState { kLoaded, kRefused, kMissing };
+
 // Facts about the open model that the information window shows.
 struct TMInf {
     std::string FileName;        // full path of the open model file
@@ -26,14 +30,16 @@ struct TMInf {
     std::vector<std::string> LevelFacts;
     // What of the file was damaged and read as absent, one line each in the user's language.
     std::vector<std::string> Warnings;
+    // Mesh k's texture, as TextureNameList names it: loaded, refused or missing.
+    std::vector<TextureState> TextureStates;
 };
 
 // The model type in the words the information window shows.
 std::string_view ModelTypeText(std::uint8_t type);
 
 // The open model's facts and name lists: TextureNameList (each mesh's texture name as read),
-// BoneNameList (the first bone's name), MotionNameList (the motion names). Every open and the
-// close-all command start from this reset.
+// BoneNameList (every bone's name, in file order), MotionNameList (the motion names). Every open
+// and the close-all command start from this reset.
 inline void ResetModelInfo(TMInf& info, TStringList& textureNames, TStringList& boneNames,
                            TStringList& motionNames) {
     info = TMInf{};

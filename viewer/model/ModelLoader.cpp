@@ -92,7 +92,7 @@ ModelLoadResult LoadModel(const ModelLoadRequest& request) {
         }
         result.Meshes.push_back(std::move(out));
     }
-    if (parsed.FirstBoneName) result.BoneNames.push_back(std::move(*parsed.FirstBoneName));
+    result.BoneNames = std::move(parsed.BoneNames);
     result.MotionNames = std::move(parsed.MotionNames);
     result.Warnings = std::move(parsed.Warnings);
     result.Animation = ModelAnimation::Make(std::move(parsed.Source));

@@ -46,7 +46,7 @@ ParsedModel ParseModel(ogf::Bytes data, const std::string& fileName) {
     for (const ogf::Visual* mesh : meshes) {
         out.Meshes.push_back(MeshViewOf(*mesh));
     }
-    if (!model.bones.empty()) out.FirstBoneName = model.bones.front().name;
+    for (const ogf::BoneInfo& bone : model.bones) out.BoneNames.push_back(bone.name);
     // Motion names are information only: a damaged motion chunk gives the names read before the
     // damage and never refuses the model.
     if (model.motions) out.MotionNames = ogf::ListMotionNames(*model.motions, fileName);

@@ -22,7 +22,7 @@ struct ParsedModel {
     ogf::Box Box;                                    // the file's bounding box, as stored
     std::vector<ParsedMesh> Meshes;                  // every mesh of the tree, in file order
     std::vector<ogf::Lack> Lacks;                    // geometry the file refers to but lacks
-    std::optional<std::string> FirstBoneName;        // absent when the file names no bone
+    std::vector<std::string> BoneNames;              // every bone the file names, in file order
     std::vector<std::string> MotionNames;
     std::vector<ogf::Warning> Warnings;  // damaged parts a picture does without, in file order
     ogf::Model Source;  // as the format's reader gave it, pointing into the file's bytes

@@ -79,7 +79,7 @@ int DrawPicture(const PictureRequest& request, const FileLocations& locations, s
         // The window's frame set-up from the same settings; a mesh without its texture is
         // shaded, so that its shape reads in the picture.
         const FrameSwitches switches = SwitchesFromSettings(controls);
-        ViewerFrame frame(state, UntexturedLook::kShaded);
+        ViewerFrame frame(state);
         frame.SetUp(request.width, request.height, switches);
         ConsoleUi ui;
         ModelOpeningHooks picture;

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "KestrelVersion.h"
 #include "ogf/LargePageHeap.h"
 #include "viewer/core/locations/FileLocations.h"
 #include "viewer/picture/PictureCommand.h"

@@ -91,8 +91,7 @@ void DrawMesh(const MeshArrays& mesh, std::uint32_t texture) {
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-void DrawModel(const TOGFModel& model, std::span<const PosedMesh> posed,
-               UntexturedLook untextured) {
+void DrawModel(const TOGFModel& model, std::span<const PosedMesh> posed) {
     for (std::size_t k = 0; k < model.Materials.size(); ++k) {
         const TMaterial& m = model.Materials[k];
         if (m.VertexCount <= 0) {
@@ -101,7 +100,7 @@ void DrawModel(const TOGFModel& model, std::span<const PosedMesh> posed,
         }
         const std::size_t floats = std::size_t(m.VertexCount) * 3;
         const bool isPosed = k < posed.size() && posed[k].positions.size() == floats;
-        if (m.GlTexture() == 0 && untextured == UntexturedLook::kShaded) {
+        if (m.GlTexture() == 0) {
             MeshArrays arrays = m.Arrays();
             arrays.normals = m.Records == nullptr ? nullptr : m.Records + m.NormalOffset;
             arrays.normalStride = static_cast<int>(m.RecordSize);

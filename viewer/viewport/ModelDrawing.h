@@ -11,18 +11,15 @@ class TOGFModel;
 struct MeshArrays;
 
 // Draws every mesh of the model in file order with GL client arrays straight from the file's
-// records and its texture bound (texture 0 when it did not load). Needs a current GL context;
-// sets no colour, material or model-view matrix. 2D texturing stays enabled afterwards.
+// records and its texture bound. A mesh whose texture is missing or refused (texture 0) is drawn
+// light grey with a light of its own, so that it reads as a shape and not as a loaded white
+// texture. Needs a current GL context; sets no colour, material or model-view matrix. 2D
+// texturing stays enabled afterwards.
 //
 // `posed` (one entry per mesh, or empty for the bind pose) replaces the positions of each mesh
 // whose entry holds them, keeping the file's texture coordinates and triangles; its normals go to
 // GL when it holds them (lighting), normalised by GL since blended normals are not of unit length.
-//
-// `untextured` says how a mesh whose texture did not load (texture 0) is drawn: as the window
-// draws it, or shaded (in pictures, where a flat silhouette would not show the shape).
-enum class UntexturedLook { kAsTheWindow, kShaded };
-void DrawModel(const TOGFModel& model, std::span<const PosedMesh> posed = {},
-               UntexturedLook untextured = UntexturedLook::kAsTheWindow);
+void DrawModel(const TOGFModel& model, std::span<const PosedMesh> posed = {});
 
 // Draws one mesh from its arrays with `texture` bound: the one way a mesh is drawn, whether its
 // positions are the file's or come from elsewhere (a skinned pose) with the file's texture

@@ -4,7 +4,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -12,22 +11,6 @@
 #include "viewer/viewport/JpegWriter.h"
 
 namespace kestrel {
-
-namespace {
-
-// A time format without its time-zone fields (runs of "t" outside quotes).
-QString WithoutTimeZone(const QString& format) {
-    QString out;
-    bool quoted = false;
-    for (QChar c : format) {
-        if (c == '\'') quoted = !quoted;
-        if (!quoted && c == 't') continue;
-        out += c;
-    }
-    return out.trimmed();
-}
-
-}  // namespace
 
 QImage ScreenshotArea(const QImage& client, int toolBarHeight, QSize panelSize) {
     const int cw = client.width();
@@ -47,14 +30,10 @@ QImage ScreenshotArea(const QImage& client, int toolBarHeight, QSize panelSize) 
     return picture;
 }
 
-std::string ScreenshotBaseName(const QDateTime& now, const QLocale& locale) {
-    QString name =
-        locale.toString(now.time(), WithoutTimeZone(locale.timeFormat(QLocale::LongFormat))) +
-        locale.toString(now.date(), QLocale::ShortFormat);
-    for (QChar& c : name) {
-        if (QStringLiteral(":/\\*?\"<>|").contains(c)) c = '.';
-    }
-    return name.toStdString();
+std::string ScreenshotBaseName(const QDateTime& now) {
+    // Digits only, whatever the locale: the user's own formats glued time and date together and
+    // brought month names, spaces and slashes ("04.11.0314 Dec 2026").
+    return now.toString(QStringLiteral("yyyy-MM-dd HH.mm.ss")).toStdString();
 }
 
 std::filesystem::path ScreenshotFolder() {

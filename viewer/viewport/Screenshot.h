@@ -20,10 +20,11 @@ struct TViewerSettings;
 // height + 29 pixels.
 QImage ScreenshotArea(const QImage& client, int toolBarHeight, QSize panelSize);
 
-// The file name without folder and extension: the time in the locale's long time format (without
-// a time zone) directly followed by the date in its short format; ":" and every other character
-// that a file name cannot hold become ".".
-std::string ScreenshotBaseName(const QDateTime& now, const QLocale& locale);
+// The file name without folder and extension: the local date and time to the second, as
+// "2025-12-11 09.05.07" in every locale, so that screenshots sort by when they were taken; two in
+// one second share the name (the second replaces the first). No ":", which some file systems
+// cannot hold.
+std::string ScreenshotBaseName(const QDateTime& now);
 
 // The folder screenshots go to: the current folder when it is writable, else the user's pictures
 // folder (made when missing).

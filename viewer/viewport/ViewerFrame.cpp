@@ -16,8 +16,7 @@ FrameSwitches SwitchesFromSettings(const TControlSettings& controls) {
     return s;
 }
 
-ViewerFrame::ViewerFrame(ViewerState& state, UntexturedLook untextured)
-    : state_(state), untextured_(untextured) {}
+ViewerFrame::ViewerFrame(ViewerState& state) : state_(state) {}
 
 void ViewerFrame::SetUp(int width, int height, const FrameSwitches& switches) {
     // Models opened from now on are gated at what this context can hold.
@@ -47,10 +46,8 @@ void ViewerFrame::Draw(int width, int height, const FrameSwitches& switches, Fra
     frame.DrawModel = [&] {
         if (!state_.CurrentModel) return;
         ModelAnimation* animation = state_.Animation.get();
-        DrawModel(
-            *state_.CurrentModel,
-            animation != nullptr ? animation->Posed(switches.lights) : std::span<const PosedMesh>{},
-            untextured_);
+        DrawModel(*state_.CurrentModel, animation != nullptr ? animation->Posed(switches.lights)
+                                                             : std::span<const PosedMesh>{});
         if (animation != nullptr && state_.ShowBones) DrawAnimationBones(*animation);
     };
     RenderFrame(state_, view, fps, frame);

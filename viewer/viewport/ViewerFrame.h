@@ -34,12 +34,10 @@ FrameSwitches SwitchesFromSettings(const TControlSettings& controls);
 // (`--output`, the thumbnailer): the GL state from the settings and switches, the camera from
 // CameraState, the model shown (its textures made in this context first) and the extras (axes,
 // grid). Everything here needs the frame's GL context current.
-//
-// `untextured` is the one intended difference between the two: the window draws a mesh without
-// its texture as it always has; a picture draws it light grey with lights on, so its shape reads.
+// A mesh without its texture is drawn lit grey in both (DrawModel).
 class ViewerFrame {
   public:
-    ViewerFrame(ViewerState& state, UntexturedLook untextured);
+    explicit ViewerFrame(ViewerState& state);
     ViewerFrame(const ViewerFrame&) = delete;
     ViewerFrame& operator=(const ViewerFrame&) = delete;
 
@@ -64,7 +62,6 @@ class ViewerFrame {
 
   private:
     ViewerState& state_;
-    UntexturedLook untextured_;
     GlTextureBackend textures_;
     ModelTextureUploads uploads_{textures_};
 };

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "KestrelVersion.h"
+
 namespace kestrel {
 
 QPixmap KestrelLogo(QSize size) {
@@ -53,7 +55,7 @@ AboutWindow::AboutWindow(QWidget* parent) : FadingDialog(parent) {
     titleFont.setPixelSize(19);
     programName->setFont(titleFont);
 
-    versionLabel = new QLabel("(version 1.0.1. RC)", this);
+    versionLabel = new QLabel("(version " KESTREL_VERSION ")", this);
     versionLabel->setObjectName("Label3");
 
     authorsHeading = new QLabel("Authors:", this);

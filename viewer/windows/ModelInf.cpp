@@ -25,32 +25,6 @@ QString ToText(std::string_view bytes) {
     return QString::fromStdString(DisplayText(bytes));
 }
 
-// The template with its "%s" or "%d" replaced by `value` once, and "%%" read as "%". The value
-// is put in as it is: whatever it holds ("%s", "%d", "%%" in a file name) stays.
-QString Format(const char* templ, const QString& value) {
-    const QString pattern = QString::fromUtf8(templ);
-    QString text;
-    bool substituted = false;
-    for (qsizetype i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] == '%' && i + 1 < pattern.size()) {
-            const QChar next = pattern[i + 1];
-            if (next == '%') {
-                text += '%';
-                ++i;
-                continue;
-            }
-            if (!substituted && (next == 's' || next == 'd')) {
-                text += value;
-                substituted = true;
-                ++i;
-                continue;
-            }
-        }
-        text += pattern[i];
-    }
-    return text;
-}
-
 // The design's spacing: groups 8 pixels from the window's edge, their contents 8 from theirs,
 // so that everything fits in the designed client area.
 constexpr QMargins kGroupMargins(8, 2, 8, 4);
@@ -150,6 +124,10 @@ TfModelInf::TfModelInf(ViewerState& state, UiPort& ui, ModelFileFacts& facts, QW
                           {&lblmeshes, "lblmeshes"},
                           {&lbltype, "lbltype"}});
 
+    // A level's counts and missing textures, in a box of their own (a level has no bones).
+    GBlevel = Group("GBlevel", "Уровень:", this);
+    ListBoxLevel = List("ListBoxLevel", GBlevel);
+
     GBwarn = Group("GBwarn", "Предупреждения:", this);
     ListBoxWarn = List("ListBoxWarn", GBwarn);
 
@@ -166,7 +144,7 @@ TfModelInf::TfModelInf(ViewerState& state, UiPort& ui, ModelFileFacts& facts, QW
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(4);
-    for (QGroupBox* box : {GBfile, GBtex, GBbones, GBanims, GBother, GBwarn}) {
+    for (QGroupBox* box : {GBfile, GBtex, GBbones, GBanims, GBother, GBlevel, GBwarn}) {
         layout->addWidget(box);
     }
     auto* buttons = new QHBoxLayout;
@@ -176,21 +154,41 @@ TfModelInf::TfModelInf(ViewerState& state, UiPort& ui, ModelFileFacts& facts, QW
     layout->addLayout(buttons);
 
     FormCreate();
-    // The designed client area, and room for the warnings of a model that has them.
-    constexpr int kWarningsHeight = 110;
-    setFixedSize(410, 506 + (GBwarn->isHidden() ? 0 : kWarningsHeight));
+    // The designed client area, and room for a level's counts and for the warnings of a model
+    // that has them.
+    constexpr int kListBoxHeight = 110;
+    setFixedSize(410, 506 + (GBlevel->isHidden() ? 0 : kListBoxHeight) +
+                          (GBwarn->isHidden() ? 0 : kListBoxHeight));
 }
 
 void TfModelInf::FormCreate() {
     const TMInf& info = state_.CurrentModelInfo;
-    lblvert->setText(Format("Total Vertexes: %d", QString::number(info.VertCount)));
-    lblpoly->setText(Format("Polygons: %d", QString::number(info.PolyCount)));
-    lbltri->setText(Format("Triangles: %d", QString::number(info.VertCount / 3)));
-    lblmeshes->setText(Format("Meshes: %d", QString::number(info.MeshCount)));
-    lbltype->setText(Format("Model type: %s", QString::fromStdString(TypeText())));
-    Fill(ListBoxTex, state_.TextureNameList);
-    // A level has no bones: its counts and damage take their place.
-    Fill(ListBoxBones, info.LevelFacts.empty() ? state_.BoneNameList : info.LevelFacts);
+    const auto label = [this](const MessageText& text, std::string_view value) {
+        return QString::fromStdString(LocalMessage(state_, text, {value}));
+    };
+    lblvert->setText(label(msg::kInfoVertices, std::to_string(info.VertCount)));
+    lblpoly->setText(label(msg::kInfoPolygons, std::to_string(info.PolyCount)));
+    lbltri->setText(label(msg::kInfoTriangles, std::to_string(info.VertCount / 3)));
+    lblmeshes->setText(label(msg::kInfoMeshes, std::to_string(info.MeshCount)));
+    lbltype->setText(label(msg::kInfoType, TypeText()));
+    // A texture that did not load says so beside its name.
+    ListBoxTex->clear();
+    for (std::size_t k = 0; k < state_.TextureNameList.size(); ++k) {
+        const std::string name = DisplayText(state_.TextureNameList[k]);
+        const TextureState shown =
+            k < info.TextureStates.size() ? info.TextureStates[k] : TextureState::kLoaded;
+        ListBoxTex->addItem(QString::fromStdString(
+            shown == TextureState::kLoaded
+                ? name
+                : LocalMessage(state_,
+                               shown == TextureState::kMissing ? msg::kTextureMissingMark
+                                                               : msg::kTextureRefusedMark,
+                               {name})));
+    }
+    Fill(ListBoxBones, state_.BoneNameList);
+    Fill(ListBoxLevel, info.LevelFacts);
+    GBlevel->setTitle(ToText(LocalMessage(state_, msg::kInfoLevelHeading)));
+    GBlevel->setHidden(info.LevelFacts.empty());
     Fill(ListBoxAnims, state_.MotionNameList);
     // Motions the model names in files the meshes folder does not hold: said, not left out.
     if (state_.ModelLoaded && !state_.MissingMotionFiles.empty()) {
@@ -205,11 +203,11 @@ void TfModelInf::FormCreate() {
     GBwarn->setTitle(ToText(LocalMessage(state_, msg::kModelWarningsHeading)));
     GBwarn->setHidden(info.Warnings.empty());
     RefreshModelFileFacts(info.FileName, facts_);
-    lblfile->setText(Format("%s", ToText(FileNamePart(info.FileName))));
-    lblcreate->setText(Format("Create Date: %s", ShortDate(facts_.CreateDate)));
-    lblmod->setText(Format("Last Modify: %s", ShortDate(facts_.ModifyDate)));
-    lblacc->setText(Format("Last Access: %s", ShortDate(facts_.AccessDate)));
-    lblsize->setText(Format("Size: %d byte", QString::number(facts_.Size)));
+    lblfile->setText(ToText(FileNamePart(info.FileName)));
+    lblcreate->setText(label(msg::kInfoCreated, ShortDate(facts_.CreateDate).toStdString()));
+    lblmod->setText(label(msg::kInfoModified, ShortDate(facts_.ModifyDate).toStdString()));
+    lblacc->setText(label(msg::kInfoAccessed, ShortDate(facts_.AccessDate).toStdString()));
+    lblsize->setText(label(msg::kInfoSize, std::to_string(facts_.Size)));
 }
 
 std::string TfModelInf::TypeText() const {
@@ -227,6 +225,8 @@ ModelReportData TfModelInf::ReportData() const {
     data.Textures = Items(ListBoxTex);
     data.Bones = Items(ListBoxBones);
     data.Animations = Items(ListBoxAnims);
+    data.LevelHeading = LocalMessage(state_, msg::kInfoLevelHeading);
+    data.LevelFacts = state_.CurrentModelInfo.LevelFacts;
     data.VertCount = state_.CurrentModelInfo.VertCount;
     data.PolyCount = state_.CurrentModelInfo.PolyCount;
     data.MeshCount = state_.CurrentModelInfo.MeshCount;

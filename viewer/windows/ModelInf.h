@@ -58,6 +58,8 @@ class TfModelInf : public ToolWindow {
     QGroupBox* GBanims;
     QListWidget* ListBoxAnims;
     QGroupBox* GBother;
+    QGroupBox* GBlevel;  // shown only for a game level: its counts and missing textures
+    QListWidget* ListBoxLevel;
     QGroupBox* GBwarn;  // shown only for a model read with damaged parts left out
     QListWidget* ListBoxWarn;
     QLabel* lblvert;

@@ -138,11 +138,16 @@ void OptionsWindow::BuildGeneralPage() {
     CBshow_axes =
         Named(new QCheckBox(QString::fromUtf8("Отображать координатные оси"), GB3D), "CBshow_axes");
     CSaxes = new ColorButton("CSaxes", ui_, GB3D);
+    // Off, a model opens at the camera's fixed start position.
+    CBopen_framed =
+        Named(new QCheckBox(QString::fromUtf8("Показывать модель целиком при открытии"), GB3D),
+              "CBopen_framed");
     auto* scene = new QGridLayout(GB3D);
     scene->addWidget(CBshow_place, 0, 0);
     scene->addWidget(CSplane, 0, 1);
     scene->addWidget(CBshow_axes, 1, 0);
     scene->addWidget(CSaxes, 1, 1);
+    scene->addWidget(CBopen_framed, 2, 0, 1, 2);
     scene->setColumnStretch(0, 1);
 
     associationGroup = Named(new QGroupBox(all), "GroupBox4");
@@ -248,6 +253,7 @@ void OptionsWindow::FormCreate() {
     quality_track->setEnabled(jpegFormat->isChecked());
     CBshow_place->setChecked(s.show_place);
     CBshow_axes->setChecked(s.Show_AXES);
+    CBopen_framed->setChecked(s.open_framed);
     // The stored fog type's entry is selected; an unknown type selects none.
     fogType->setCurrentIndex(s.fog_type >= 1 && s.fog_type <= 3 ? s.fog_type - 1 : -1);
     SPlight_count->setValue(s.light_count);
@@ -311,6 +317,7 @@ bool OptionsWindow::applyClick() {
     s.ident_format_screen = jpegFormat->isChecked() ? "jpeg" : "bmp";
     s.show_place = CBshow_place->isChecked();
     s.Show_AXES = CBshow_axes->isChecked();
+    s.open_framed = CBopen_framed->isChecked();
     s.light_count = SPlight_count->value();
     const int fog = fogType->currentIndex() + 1;
     s.fog_type = fog >= 1 && fog <= 3 ? fog : 3;

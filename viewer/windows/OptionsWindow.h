@@ -64,6 +64,7 @@ class OptionsWindow : public ToolWindow {
     QSlider* quality_track;
     QGroupBox* GB3D;
     QCheckBox* CBshow_place;
+    QCheckBox* CBopen_framed;  // a model opens framed whole, else at the fixed start position
     ColorButton* CSplane;
     QCheckBox* CBshow_axes;
     ColorButton* CSaxes;

@@ -241,6 +241,25 @@ TEST_F(AnimationForm, PlaybackBehavesAsAMediaPlayer) {
     for (const auto& m : ui_.messages) ADD_FAILURE() << m.caption << ": " << m.text;
 }
 
+// At the first start's 800 x 600 a model with motions shows the player's controls at once: no
+// scroll bar stands between the user and them.
+TEST_F(AnimationForm, ThePlayersControlsShowWithoutScrollingAtTheFirstStartsSize) {
+    TMainForm& form = Open(Path("arm.ogf"));
+    ASSERT_EQ(form.size(), QSize(800, 600));
+    const auto* scroll = form.findChild<QScrollArea*>("PanelBar");
+    ASSERT_NE(scroll, nullptr);
+    const QWidget* play = form.Animation();  // the whole player, its last row included
+    const auto bottomInView = [&] {
+        return play->mapTo(scroll->viewport(), QPoint(0, play->height())).y();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return play->isVisible() && bottomInView() > 0; },
+                                testing::kWaitLimitMs));
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+    EXPECT_LE(bottomInView(), scroll->viewport()->height());
+    EXPECT_TRUE(form.findChild<CollapsibleSection*>("mx3DSPanel1")->expanded())
+        << "the model's own section stays open";
+}
+
 // The window keeps the size the settings give (800 x 600 on a first start) when a model with
 // motions opens its section and when every section is expanded: the side panel scrolls instead.
 // A size larger than the screen's room is cut to it.
@@ -270,6 +289,9 @@ TEST_F(AnimationForm, TheWindowKeepsItsSizeAndTheSidePanelScrolls) {
     const QSize room = large.screen()->availableGeometry().size();
     EXPECT_LE(large.width(), room.width());
     EXPECT_LE(large.height(), room.height());
+    // And wholly on the screen, wherever the settings put it.
+    EXPECT_TRUE(large.screen()->availableGeometry().contains(large.frameGeometry()))
+        << large.frameGeometry().x() << "," << large.frameGeometry().y();
 }
 
 }  // namespace

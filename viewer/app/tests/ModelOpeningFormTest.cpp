@@ -7,14 +7,19 @@
 #include <QAction>
 #include <QApplication>
 #include <QDropEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "ogf/Format.h"
+#include "ogf_writer/Models.h"
+#include "ogf_writer/OgfWriter.h"
 #include "viewer/app/TMainForm.h"
 #include "viewer/app/tests/ControlState.h"
 #include "viewer/core/state/ViewerState.h"
@@ -147,7 +152,8 @@ TEST_F(ModelOpeningForm, TheSampleThroughTheProgramsFrameMatchesItsBaseline) {
     TMainForm& form = Open({Model("a.ogf")}, QSize(240, 240));
     ASSERT_TRUE(QTest::qWaitFor([&] { return state_.ModelLoaded; }, testing::kWaitLimitMs))
         << "the model named on the command line was not loaded";
-    state_.CameraState.Zoom = 5.0f;  // as "def Camera" leaves it
+    state_.CameraState = TCameraState{};  // the fixed start position, as "def Camera" leaves it
+    state_.CameraState.Zoom = 5.0f;
     const QImage picture = form.Panel()->grabFramebuffer();
     ASSERT_EQ(picture.size(), QSize(240, 240));
     test::ExpectMatchesBaseline(picture, KESTREL_APP_TEST_DATA "/sample_frame.png");
@@ -172,6 +178,67 @@ Coverage ModelCoverage(const QImage& picture, QRgb background) {
         }
     }
     return c;
+}
+
+// A model opens framed whole, from the command line as from next and previous; the Options
+// window's choice brings back the fixed start position.
+TEST_F(ModelOpeningForm, AModelOpensFramedWholeUnlessTheFixedStartIsChosen) {
+    TMainForm& form = Open({Model("a.ogf")}, QSize(240, 240));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state_.ModelLoaded; }, testing::kWaitLimitMs));
+    const ColorTriple& bk = state_.ViewerSettings.bk_rgb;
+    const QRgb background = qRgb(qRound(bk.r * 255), qRound(bk.g * 255), qRound(bk.b * 255));
+    const auto expectFramed = [&](const char* how) {
+        SCOPED_TRACE(how);
+        const Coverage c = ModelCoverage(form.Panel()->grabFramebuffer(), background);
+        EXPECT_GT(c.pixels, 240 * 240 / 20) << "the model fills a fair part of the picture";
+        EXPECT_TRUE(QRect(1, 1, 238, 238).contains(c.box)) << "the whole model inside the edges";
+        EXPECT_NEAR(c.box.center().x(), 120, 24);
+        EXPECT_NEAR(c.box.center().y(), 120, 24);
+    };
+    expectFramed("command line");
+    state_.CameraState.PanX = 60;  // the model out of view
+    form.findChild<QAction*>("forwardb")->trigger();
+    ASSERT_EQ(state_.CurrentModelPath, Model("b.ogf"));
+    expectFramed("next");
+    state_.CameraState.PanX = 60;
+    form.findChild<QAction*>("back")->trigger();
+    ASSERT_EQ(state_.CurrentModelPath, Model("a.ogf"));
+    expectFramed("previous");
+
+    form_.reset();
+    std::ofstream(program_ / "config.cfg")
+        << "[settings]\ntextures=" << (kSamples / "textures").string()
+        << "/\nShow_AXES=0\nshow_place=0\nopen_framed=0\n";
+    Open({Model("a.ogf")}, QSize(240, 240));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state_.ModelLoaded; }, testing::kWaitLimitMs));
+    TCameraState fixedStart;
+    fixedStart.Zoom = 5;
+    EXPECT_EQ(std::memcmp(&state_.CameraState, &fixedStart, sizeof fixedStart), 0);
+}
+
+// A model read with a damaged part left out says so in the status bar, its warning count whole
+// beside its name at the first start's size, and the warnings in the panel's tool tip.
+TEST_F(ModelOpeningForm, TheWarningCountShowsWholeWithTheWarningsAsToolTip) {
+    std::vector<ogf::test::RawChunk> chunks = ogf::test::ModelChunks(ogf::test::MakeSampleModel());
+    for (ogf::test::RawChunk& c : chunks) {
+        if (c.id == ogf::chunk::kBoneData) c.content.resize(c.content.size() - 1);
+    }
+    const fs::path damaged = program_ / "My Models" / "skeleton-stray3.ogf";
+    ogf::test::SaveFile(damaged, ogf::test::JoinChunks(chunks));
+    TMainForm& form = Open({damaged.string()});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state_.ModelLoaded; }, testing::kWaitLimitMs));
+    ASSERT_EQ(state_.CurrentModelInfo.Warnings.size(), 1u);
+    const auto* panel = form.findChild<QLabel*>("StatusBarPanel0");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->text().startsWith("Model: skeleton-stray3.ogf - "))
+        << panel->text().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return panel->width() >= panel->fontMetrics().horizontalAdvance(panel->text()); },
+        testing::kWaitLimitMs))
+        << panel->width() << " pixels for " << panel->text().toStdString();
+    EXPECT_TRUE(
+        panel->toolTip().contains(QString::fromStdString(state_.CurrentModelInfo.Warnings[0])))
+        << panel->toolTip().toStdString();
 }
 
 // "Fit to view" (menu View, key F, tool button): after the camera lost the model, the whole

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "viewer/core/state/UiPort.h"
 #include "viewer/core/state/ViewerState.h"
@@ -46,6 +47,28 @@ bool ParseProgressLine(std::string_view line, std::size_t& done, std::size_t& to
     total = t;
     model = std::string(line.substr(0, colon));
     return true;
+}
+
+std::optional<FolderRunCounts> ReportCounts(std::string_view report) {
+    constexpr std::string_view kLead = "rigbridge: ";
+    std::string_view line = report.substr(0, report.find('\n'));
+    if (!line.starts_with(kLead)) return std::nullopt;
+    line.remove_prefix(kLead.size());
+    // The line's numbers in their order: models, converted, up to date, refused, with warnings.
+    std::vector<std::size_t> numbers;
+    while (!line.empty()) {
+        if (line.front() < '0' || line.front() > '9') {
+            line.remove_prefix(1);
+            continue;
+        }
+        std::size_t value = 0;
+        const auto [p, ec] = std::from_chars(line.data(), line.data() + line.size(), value);
+        if (ec != std::errc()) return std::nullopt;
+        numbers.push_back(value);
+        line.remove_prefix(static_cast<std::size_t>(p - line.data()));
+    }
+    if (numbers.size() != 5) return std::nullopt;
+    return FolderRunCounts{numbers[0], numbers[1], numbers[2], numbers[3], numbers[4]};
 }
 
 std::string ReportExcerpt(const std::string& report, std::size_t lines,
@@ -121,6 +144,7 @@ ExportResult FolderExport::Export(const fs::path& destination) {
     }
     if (run.cancelled) {
         result.outcome = ExportOutcome::Cancelled;
+        result.note = LocalMessage(state_, msg::kExportFolderCancelled, {output.string()});
         return result;
     }
     const fs::path reportFile = output / kReportName;
@@ -131,10 +155,20 @@ ExportResult FolderExport::Export(const fs::path& destination) {
         result.outcome = ExportOutcome::ConverterFailed;
         return result;
     }
-    const std::string report = ReportExcerpt(ReadWhole(reportFile), kReportLinesShown, reportFile);
+    const std::string report = ReadWhole(reportFile);
     const bool refused = run.exitCode == kExitRefused;
-    ui_.ShowMessage(LocalMessage(state_, msg::kExportFolderProgressTitle),
-                    LocalMessage(state_, msg::kExportFolderDone, {report}),
+    std::string text;
+    if (const std::optional<FolderRunCounts> counts = ReportCounts(report)) {
+        const auto n = [](std::size_t v) { return std::to_string(v); };
+        text = LocalMessage(state_, msg::kExportFolderCounts,
+                            {n(counts->models), n(counts->converted), n(counts->upToDate),
+                             n(counts->refused), n(counts->withWarnings), reportFile.string()});
+    } else {
+        // A report of another form: its own lines, as they are.
+        text = LocalMessage(state_, msg::kExportFolderDone,
+                            {ReportExcerpt(report, kReportLinesShown, reportFile)});
+    }
+    ui_.ShowMessage(LocalMessage(state_, msg::kExportFolderProgressTitle), text,
                     refused ? MessageIcon::Warning : MessageIcon::Information);
     result.outcome = ExportOutcome::Exported;
     return result;

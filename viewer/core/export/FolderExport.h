@@ -8,6 +8,7 @@
 // into the same folder carries on where the first stopped.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,9 +36,11 @@ class FolderExport {
     // The commands "Всю папку модели > в *.SMD / *.OBJ / *.glTF": asks for the destination folder
     // and runs the converter on the open model's folder with the progress shown (the models done
     // of all). At the end the converter's report is shown in one message, as information when
-    // every model was converted or skipped, as a warning when some were refused; a converter that
-    // failed otherwise is reported as an error. A cancelled export shows nothing; the models done
-    // by then stay in the folder. `written` is left empty: the report names what happened.
+    // every model was converted or skipped, as a warning when some were refused: its counts in
+    // the user's language and where the report lies (the converter's own lines are English). A
+    // converter that failed otherwise is reported as an error. A cancelled export shows no
+    // message: its note says so, and that the models done by then stay in the folder. `written`
+    // is left empty: the report names what happened.
     ExportResult Click();
 
     bool Running() const { return running_; }
@@ -57,6 +60,14 @@ class FolderExport {
     FolderExportFormat format_;
     bool running_ = false;
 };
+
+// The counts of a folder run's report, from its first line ("rigbridge: 3 models: 2 converted, 0
+// skipped as up to date, 1 refused, 0 with warnings"); nothing for a report that does not begin
+// so.
+struct FolderRunCounts {
+    std::size_t models = 0, converted = 0, upToDate = 0, refused = 0, withWarnings = 0;
+};
+std::optional<FolderRunCounts> ReportCounts(std::string_view report);
 
 // The first `lines` lines of a report, and a last line naming the report file when there are
 // more.

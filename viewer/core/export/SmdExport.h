@@ -29,6 +29,9 @@ enum class ExportOutcome {
 struct ExportResult {
     ExportOutcome outcome = ExportOutcome::NotRun;
     std::vector<std::filesystem::path> written;  // files made in the chosen folder
+    // What the window's status bar says of the export when nothing else does (a cancelled
+    // folder export), in the user's language; empty for nothing.
+    std::string note;
 };
 
 // The converter's own message (it speaks English) under the viewer's lead line, or what is known

@@ -15,6 +15,9 @@ constexpr MessageText kAll[] = {
     msg::kModelUnreadable,
     msg::kModelRefused,
     msg::kModelIsFolder,
+    msg::kModelNotFound,
+    msg::kModelEmptyFile,
+    msg::kModelNotOgf,
     msg::kPictureNoSuchFile,
     msg::kPictureIsFolder,
     msg::kPictureNotOpened,
@@ -63,10 +66,25 @@ constexpr MessageText kAll[] = {
     msg::kFaultBadValue,
     msg::kFaultMissing,
     msg::kFaultTooDeep,
+    msg::kFaultEmptyFile,
+    msg::kFaultNotOgf,
     msg::kWarningReadAsAbsent,
     msg::kMotionDamaged,
     msg::kModelWarningsNote,
     msg::kModelWarningsHeading,
+    msg::kTexturesMissing,
+    msg::kTextureMissingMark,
+    msg::kTextureRefusedMark,
+    msg::kInfoVertices,
+    msg::kInfoPolygons,
+    msg::kInfoTriangles,
+    msg::kInfoMeshes,
+    msg::kInfoType,
+    msg::kInfoCreated,
+    msg::kInfoModified,
+    msg::kInfoAccessed,
+    msg::kInfoSize,
+    msg::kInfoLevelHeading,
     msg::kVertexNotFinite,
     msg::kFieldPosition,
     msg::kFieldNormal,
@@ -108,6 +126,8 @@ constexpr MessageText kAll[] = {
     msg::kReplaceModelFile,
     msg::kModelNotSaved,
     msg::kTextureOutsideFolder,
+    msg::kExportFolderCounts,
+    msg::kExportFolderCancelled,
     msg::kErrorCaptionText,
     msg::kKeyboardNotInitialised,
     msg::kKeyboardLost,
@@ -246,6 +266,10 @@ const MessageText& FaultMessage(ogf::Fault fault) {
             return msg::kFaultMissing;
         case ogf::Fault::kTooDeep:
             return msg::kFaultTooDeep;
+        case ogf::Fault::kEmptyFile:
+            return msg::kFaultEmptyFile;
+        case ogf::Fault::kNotOgf:
+            return msg::kFaultNotOgf;
     }
     return msg::kFaultBadValue;
 }
@@ -253,6 +277,8 @@ const MessageText& FaultMessage(ogf::Fault fault) {
 std::string FaultPlaceText(const MessageSource& texts, const ogf::ChunkPath& path,
                            ogf::Fault fault) {
     const std::string what = texts(FaultMessage(fault));
+    // Those two say what the whole file is: no place to name.
+    if (fault == ogf::Fault::kEmptyFile || fault == ogf::Fault::kNotOgf) return what;
     if (path.empty()) return texts(msg::kFaultInFile, {what});
     std::string place;
     for (const std::uint32_t id : path) {

@@ -29,6 +29,9 @@ inline constexpr MessageText kModelUnreadable{"model_unreadable",
                                               "Не удалось прочитать файл модели:\r%s"};
 inline constexpr MessageText kModelRefused{
     "model_refused", "Файл модели повреждён или его формат не поддерживается:\r%s"};
+inline constexpr MessageText kModelNotFound{"model_not_found", "Нет такого файла: %s"};
+inline constexpr MessageText kModelEmptyFile{"model_empty_file", "Файл модели пуст:\r%s"};
+inline constexpr MessageText kModelNotOgf{"model_not_ogf", "Это не файл модели OGF:\r%s"};
 inline constexpr MessageText kModelIsFolder{"model_is_folder", "Это папка, а не файл модели:\r%s"};
 // A picture without a window (`kestrel --output`): its model path is printed first, then why.
 inline constexpr MessageText kPictureNoSuchFile{"picture_no_such_file", "%s: нет такого файла"};
@@ -123,6 +126,8 @@ inline constexpr MessageText kFaultBadValue{"model_fault_bad_value", "недоп
 inline constexpr MessageText kFaultMissing{"model_fault_missing", "чанк отсутствует"};
 inline constexpr MessageText kFaultTooDeep{"model_fault_too_deep",
                                            "слишком глубокая вложенность частей"};
+inline constexpr MessageText kFaultEmptyFile{"model_fault_empty_file", "файл пуст"};
+inline constexpr MessageText kFaultNotOgf{"model_fault_not_ogf", "это не файл OGF"};
 inline constexpr MessageText kWarningReadAsAbsent{"model_warning_read_as_absent",
                                                   "%s (прочитан как отсутствующий)"};
 inline constexpr MessageText kMotionDamaged{"model_warning_motion_damaged",
@@ -130,6 +135,22 @@ inline constexpr MessageText kMotionDamaged{"model_warning_motion_damaged",
 inline constexpr MessageText kModelWarningsNote{"model_warnings_note",
                                                 "предупреждений: %s, см. «Информация о модели»"};
 inline constexpr MessageText kModelWarningsHeading{"model_warnings_heading", "Предупреждения:"};
+// Textures whose file is missing: the status bar names them apart from those that loaded, and the
+// information window marks them in its list.
+inline constexpr MessageText kTexturesMissing{"textures_missing", "нет файлов текстур: %s"};
+inline constexpr MessageText kTextureMissingMark{"texture_missing_mark", "%s (файл не найден)"};
+inline constexpr MessageText kTextureRefusedMark{"texture_refused_mark", "%s (не загружена)"};
+// The model information window's labels, each with its value.
+inline constexpr MessageText kInfoVertices{"info_vertices", "Всего вершин: %s"};
+inline constexpr MessageText kInfoPolygons{"info_polygons", "Полигонов: %s"};
+inline constexpr MessageText kInfoTriangles{"info_triangles", "Треугольников: %s"};
+inline constexpr MessageText kInfoMeshes{"info_meshes", "Мешей: %s"};
+inline constexpr MessageText kInfoType{"info_type", "Тип модели: %s"};
+inline constexpr MessageText kInfoCreated{"info_created", "Создан: %s"};
+inline constexpr MessageText kInfoModified{"info_modified", "Изменён: %s"};
+inline constexpr MessageText kInfoAccessed{"info_accessed", "Открыт: %s"};
+inline constexpr MessageText kInfoSize{"info_size", "Размер: %s байт"};
+inline constexpr MessageText kInfoLevelHeading{"info_level_heading", "Уровень:"};
 // A vertex with a value that is not a number: the mesh, the vertex and the field.
 inline constexpr MessageText kVertexNotFinite{
     "model_warning_vertex_not_finite",
@@ -199,6 +220,14 @@ inline constexpr MessageText kModelNotSaved{"model_not_saved", "Не удало�
 inline constexpr MessageText kTextureOutsideFolder{
     "texture_outside_folder",
     "Текстура\r%s\rлежит вне папки textures\r%s\rМодель хранит пути текстур относительно неё."};
+// The converter's counts at the end of a folder export (models, converted, up to date, refused,
+// with warnings) and where its report lies.
+inline constexpr MessageText kExportFolderCounts{
+    "export_folder_counts",
+    "Экспорт папки окончен. Моделей: %s; преобразовано: %s, пропущено (уже готовы): %s, "
+    "отклонено: %s, с предупреждениями: %s.\rПодробности в отчёте:\r%s"};
+inline constexpr MessageText kExportFolderCancelled{
+    "export_folder_cancelled", "Экспорт папки отменён; готовые модели остались в папке %s"};
 // The caption of every error box as the user sees it, one per language.
 inline constexpr MessageText kErrorCaptionText{"error_caption", "Ошибка!"};
 // The keyboard input, without which the program cannot run.

@@ -7,6 +7,7 @@
 
 #include "ogf/AsciiCase.h"
 #include "viewer/anim/ModelAnimation.h"
+#include "viewer/core/camera/ModelFraming.h"
 #include "viewer/core/messages/MessageTexts.h"
 #include "viewer/core/opening/MotionOpening.h"
 #include "viewer/core/state/UiPort.h"
@@ -74,6 +75,10 @@ bool IsLevelFileName(std::string_view path) {
 }
 
 }  // namespace
+
+bool OpensFramed(bool level, bool openFramed, const OpeningView& view, float zoom) {
+    return level || (openFramed && (view.resetCamera || zoom == 0));
+}
 
 bool NaturalLess(std::string_view a, std::string_view b) {
     const int c = NaturalCompare(a, b);
@@ -158,6 +163,7 @@ void ModelOpening::OpenModelFile(const std::string& path) {
     AddReferencedMotions(state_);
 
     for (const Command command : kModelCommands) ui_.SetCommandEnabled(command, true);
+    FrameIfAsked();
 
     if (hooks_.ForWindow && state_.CurrentModel->Level == nullptr) {
         std::error_code ignored;
@@ -172,6 +178,17 @@ void ModelOpening::OpenModelFile(const std::string& path) {
                                        {std::to_string(state_.CurrentModelInfo.Warnings.size())});
     }
     ui_.SetStatusText(0, status);
+}
+
+void ModelOpening::FrameIfAsked() {
+    if (!hooks_.View) return;
+    const OpeningView view = hooks_.View();
+    if (!OpensFramed(state_.CurrentModel->Level != nullptr, state_.ViewerSettings.open_framed, view,
+                     state_.CameraState.Zoom)) {
+        return;
+    }
+    state_.CameraState =
+        FrameWholeModel(BoundsOf(*state_.CurrentModel), view.fieldOfView, view.width, view.height);
 }
 
 // The message for a refused file, in the words of the language file: what the file is, and why.
@@ -196,6 +213,13 @@ std::string ModelOpening::RefusalText(const ModelError* refusal, ModelErrorKind 
                 {refusal != nullptr && !refusal->file().empty() ? refusal->file() : path});
         case ModelErrorKind::kMalformed:
             break;
+    }
+    // A file that is no model at all is not called damaged.
+    if (refusal != nullptr && refusal->fault() == ogf::Fault::kEmptyFile) {
+        return LocalMessage(state_, msg::kModelEmptyFile, {path});
+    }
+    if (refusal != nullptr && refusal->fault() == ogf::Fault::kNotOgf) {
+        return LocalMessage(state_, msg::kModelNotOgf, {path});
     }
     std::string text = LocalMessage(state_, msg::kModelRefused, {path});
     if (refusal != nullptr) {
@@ -227,6 +251,9 @@ void ModelOpening::TakeModel(ModelLoadResult& loaded) {
         }
     }
     bool hasGeometry = false;
+    // Textures whose file is not there (or cannot be read): named apart from those that loaded,
+    // each once.
+    std::vector<std::string> missing;
     if (!state_.UseReplacedPaths) state_.TexturePathTable.assign(loaded.Meshes.size(), {});
     for (std::size_t k = 0; k < loaded.Meshes.size(); ++k) {
         LoadedMesh& mesh = loaded.Meshes[k];
@@ -236,16 +263,33 @@ void ModelOpening::TakeModel(ModelLoadResult& loaded) {
         }
         // A level's mesh that shares an earlier mesh's texture was reported with that one.
         if (!mesh.TextureOfMesh) {
-            ui_.SetStatusText(
-                1, ui_.StatusText(1) + TextureStatusText(mesh.Texture.File, mesh.TextureLoad));
+            const bool found = mesh.Texture.Exists && mesh.TextureLoad.error == 0;
+            const std::string name = FileNamePart(mesh.Texture.File);
+            if (!found && std::find(missing.begin(), missing.end(), name) == missing.end()) {
+                missing.push_back(name);
+            } else if (found) {
+                ui_.SetStatusText(
+                    1, ui_.StatusText(1) + TextureStatusText(mesh.Texture.File, mesh.TextureLoad));
+            }
             state_.LoadedTextureFiles.Add(mesh.Texture.File);
         }
+        TextureState& shown = state_.CurrentModelInfo.TextureStates.emplace_back();
+        const LoadedMesh& owner = mesh.TextureOfMesh ? loaded.Meshes[*mesh.TextureOfMesh] : mesh;
+        shown = !owner.Texture.Exists || owner.TextureLoad.error != 0 ? TextureState::kMissing
+                : owner.TextureLoad.refusal                           ? TextureState::kRefused
+                                                                      : TextureState::kLoaded;
         if (mesh.Texture.Exists) ui_.SetCommandEnabled(Command::TextureViewer, true);
 
         state_.CurrentModelInfo.VertCount += mesh.Material.VertexCount;
         state_.CurrentModelInfo.PolyCount += mesh.Material.IndexCount / 3;
         hasGeometry = hasGeometry || mesh.Material.IndexCount >= 3;
         model.Materials.push_back(std::move(mesh.Material));
+    }
+    if (!missing.empty()) {
+        std::string names;
+        for (const std::string& name : missing) names += (names.empty() ? "" : ", ") + name;
+        ui_.SetStatusText(1,
+                          ui_.StatusText(1) + LocalMessage(state_, msg::kTexturesMissing, {names}));
     }
     state_.CurrentModelInfo.MeshCount = static_cast<std::int32_t>(loaded.Meshes.size());
     state_.CurrentModelInfo.TypeText = LocalMessage(state_, ModelTypeMessage(loaded.Type));
@@ -278,6 +322,16 @@ void ModelOpening::LeaveEmpty() {
 
 void ModelOpening::RebuildFolderList(const std::string& folder) {
     state_.ModelFolderList = ListModelFolder(folder);
+}
+
+void ModelOpening::OpenFromCommandLine(const std::string& path) {
+    if (path.empty()) return;
+    std::error_code ec;
+    if (fs::exists(path, ec)) {
+        OpenModelFile(path);
+    } else {
+        ui_.SetStatusText(0, LocalMessage(state_, msg::kModelNotFound, {path}));
+    }
 }
 
 void ModelOpening::OpenModelClick() {

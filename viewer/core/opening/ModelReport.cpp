@@ -77,6 +77,13 @@ std::string BuildModelReport(const ModelReportData& data) {
     r.Line("Triangles:      ", std::to_string(data.VertCount / 3));
     r.Line("Meshes:         ", std::to_string(data.MeshCount));
     r.Line("Model type:     ", data.TypeText);
+    if (!data.LevelFacts.empty()) {
+        r.Line();
+        r.Line();
+        r.Line(data.LevelHeading);
+        r.Line(std::string(data.LevelHeading.size(), '*'));
+        r.Block(data.LevelFacts);
+    }
     if (!data.Warnings.empty()) {
         // Only a model read with damaged parts left out has this section.
         r.Line();

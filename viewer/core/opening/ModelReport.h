@@ -23,6 +23,9 @@ struct ModelReportData {
     std::int32_t PolyCount = 0;
     std::int32_t MeshCount = 0;
     std::string TypeText;  // the model type in words
+    // A game level's counts, under their heading (empty for a model).
+    std::string LevelHeading = "Level:";
+    std::vector<std::string> LevelFacts;
     // Parts of the file read as absent, in the user's language, under their heading.
     std::string WarningsHeading = "Warnings:";
     std::vector<std::string> Warnings;

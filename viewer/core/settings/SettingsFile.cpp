@@ -49,6 +49,7 @@ void ForEachKey(Settings& s, Controls& c, F&& f) {
     f(kColors, "axes_color", s.axes_color, std::uint32_t{0x00000000});    // clBlack
     f(kDebug, "get_debug_info", s.get_debug_info, false);
     f(kSettings, "meshes", s.meshes, std::string());
+    f(kSettings, "open_framed", s.open_framed, true);
 }
 
 template <class T>

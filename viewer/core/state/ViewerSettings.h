@@ -34,6 +34,8 @@ struct TViewerSettings {
     ColorTriple axes_rgb;
     bool get_debug_info = false;
     std::string meshes;  // the meshes folder, below which motion files are looked up
+    // A model opens framed whole; off, it opens at the fixed start position of the camera reset.
+    bool open_framed = false;
 };
 
 // The settings whose home is a control of the main window; start-up puts the file's values into

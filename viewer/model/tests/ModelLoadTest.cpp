@@ -87,7 +87,7 @@ TEST_F(ModelLoad, GivesMeshesNamesAndTheTexturesItFound) {
             EXPECT_EQ(m.Material.Index(i), spec.meshes[k].indices[static_cast<std::size_t>(i)]);
         }
     }
-    EXPECT_EQ(r.BoneNames, (TStringList{"root"}));
+    EXPECT_EQ(r.BoneNames, (TStringList{"root", "spine", "head", "arm_l", "arm_r"}));
     EXPECT_EQ(r.MotionNames, (TStringList{"idle", "wave"}));
 }
 
@@ -333,7 +333,7 @@ TEST(RealFiles, EveryOneOpensWithItsMeshes) {
             EXPECT_FALSE(r.Meshes[k].Texture.Exists) << "no textures come with them";
         }
         EXPECT_EQ(TextureNames(r), c.textures);
-        EXPECT_EQ(r.BoneNames, (TStringList{"bone_1"}));
+        EXPECT_EQ(r.BoneNames, (TStringList{"bone_1", "bone_2", "bone_3"}));
         EXPECT_TRUE(r.MotionNames.empty());
     }
 }

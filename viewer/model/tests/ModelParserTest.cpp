@@ -74,7 +74,7 @@ TEST(ParseModel, LoadsEveryChildInFileOrder) {
             EXPECT_EQ(m.Meshes[k].Mesh.VertexCount, 3);
             EXPECT_EQ(Indices(m.Meshes[k].Mesh), (std::vector<std::uint16_t>{0, 1, 2}));
         }
-        EXPECT_EQ(m.FirstBoneName, "root");
+        EXPECT_EQ(m.BoneNames, (std::vector<std::string>{"root", "spine"}));
     }
 }
 
@@ -186,7 +186,7 @@ TEST(ParseModel, AFileEndingAfterTheChildrenHasNoBoneName) {
     chunks.resize(3);
     const ParsedModel m = Parse(ot::JoinChunks(chunks));
     EXPECT_EQ(m.Meshes.size(), 1u);
-    EXPECT_FALSE(m.FirstBoneName.has_value());
+    EXPECT_TRUE(m.BoneNames.empty());
 }
 
 // Writes the model with one top-level chunk's content replaced.

@@ -51,20 +51,17 @@ TEST(ScreenshotArea, SkipsTheToolBarStretchesRowsAndCutsToThePanel) {
     EXPECT_EQ(small.pixel(0, 65), qRgb(0, 0, 0));
 }
 
-TEST(ScreenshotBaseName, TimeThenDateWithCharactersFileNamesCannotHoldReplaced) {
+// The name once followed the locale's formats: under the C locale "04.11.0314 Dec 2026".
+TEST(ScreenshotBaseName, DateThenTimeInDigitsWhateverTheLocale) {
     const QDateTime when(QDate(2025, 12, 11), QTime(9, 5, 7));
-    const struct {
-        const char* locale;
-        const char* name;
-    } cases[] = {
-        {"ru_RU", "09.05.0711.12.2025"},
-        {"de_DE", "09.05.0711.12.25"},
-        {"en_GB", "09.05.0711.12.2025"},  // dd/MM/yyyy: the slashes would make folders
-        {"en_US", "9.05.07 AM12.11.25"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(ScreenshotBaseName(when, QLocale(c.locale)), c.name) << c.locale;
+    const QLocale before;
+    for (const char* locale : {"C", "ru_RU", "de_DE", "en_GB", "en_US", "ar_EG"}) {
+        QLocale::setDefault(QLocale(locale));
+        EXPECT_EQ(ScreenshotBaseName(when), "2025-12-11 09.05.07") << locale;
     }
+    QLocale::setDefault(before);
+    EXPECT_EQ(ScreenshotBaseName(QDateTime(QDate(2026, 1, 2), QTime(23, 59, 58))),
+              "2026-01-02 23.59.58");
 }
 
 struct Decoded {

@@ -36,24 +36,28 @@ TEST_F(ModelInfTest, ShowsTheOpenModel) {
     WriteFile(model, std::string(1234, 'x'));
     OpenModel(model, 10);
     state_->TextureNameList = {"act\\act_stalker", "act\\act_face"};
-    state_->BoneNameList = {"root"};
+    state_->CurrentModelInfo.TextureStates = {TextureState::kLoaded, TextureState::kMissing};
+    state_->BoneNameList = {"root", "spine", "head", "arm_l", "arm_r"};
     state_->CurrentModelInfo.MeshCount = 2;
     state_->CurrentModelInfo.TypeText = "скелетная модель с анимациями";
     TfModelInf w(*state_, ui_, facts_);
-    EXPECT_EQ(w.lblmeshes->text(), "Meshes: 2");
-    EXPECT_EQ(w.lbltype->text(), QString::fromUtf8("Model type: скелетная модель с анимациями"));
+    EXPECT_EQ(w.lblmeshes->text(), QString::fromUtf8("Мешей: 2"));
+    EXPECT_EQ(w.lbltype->text(), QString::fromUtf8("Тип модели: скелетная модель с анимациями"));
     EXPECT_EQ(w.ReportData().MeshCount, 2);
-    EXPECT_EQ(w.lblvert->text(), "Total Vertexes: 10");
-    EXPECT_EQ(w.lblpoly->text(), "Polygons: 0");
-    EXPECT_EQ(w.lbltri->text(), "Triangles: 3");
-    EXPECT_EQ(Items(w.ListBoxTex), QStringList({"act\\act_stalker", "act\\act_face"}));
-    EXPECT_EQ(Items(w.ListBoxBones), QStringList({"root"}));
+    EXPECT_EQ(w.lblvert->text(), QString::fromUtf8("Всего вершин: 10"));
+    EXPECT_EQ(w.lblpoly->text(), QString::fromUtf8("Полигонов: 0"));
+    EXPECT_EQ(w.lbltri->text(), QString::fromUtf8("Треугольников: 3"));
+    EXPECT_EQ(
+        Items(w.ListBoxTex),
+        QStringList({"act\\act_stalker", QString::fromUtf8("act\\act_face (файл не найден)")}));
+    EXPECT_EQ(Items(w.ListBoxBones), QStringList({"root", "spine", "head", "arm_l", "arm_r"}));
+    EXPECT_TRUE(w.GBlevel->isHidden());
     EXPECT_EQ(w.ListBoxAnims->count(), 0);
     EXPECT_EQ(w.lblfile->text(), "actor.ogf");
-    EXPECT_EQ(w.lblsize->text(), "Size: 1234 byte");
+    EXPECT_EQ(w.lblsize->text(), QString::fromUtf8("Размер: 1234 байт"));
     const QFileInfo info(QString::fromStdString(model.string()));
-    EXPECT_EQ(w.lblmod->text(), "Last Modify: " + ShortDate(info.lastModified()));
-    EXPECT_EQ(w.lblacc->text(), "Last Access: " + ShortDate(info.lastRead()));
+    EXPECT_EQ(w.lblmod->text(), QString::fromUtf8("Изменён: ") + ShortDate(info.lastModified()));
+    EXPECT_EQ(w.lblacc->text(), QString::fromUtf8("Открыт: ") + ShortDate(info.lastRead()));
     EXPECT_FALSE(ShortDate(info.lastModified()).isEmpty());
     EXPECT_EQ(facts_.Size, 1234u);
 }
@@ -83,7 +87,7 @@ TEST_F(ModelInfTest, FileNameCaptionTakesTheNameAsItIs) {
         OpenModel(model, 0);
         TfModelInf w(*state_, ui_, facts_);
         EXPECT_EQ(w.lblfile->text(), QString::fromUtf8(name)) << name;
-        EXPECT_EQ(w.lblsize->text(), "Size: 1 byte") << name;
+        EXPECT_EQ(w.lblsize->text(), QString::fromUtf8("Размер: 1 байт")) << name;
     }
 }
 
@@ -93,7 +97,7 @@ TEST_F(ModelInfTest, SizeBeyondFourGiB) {
     fs::resize_file(model, (std::uintmax_t{5} << 30) + 3);  // sparse: no disk space used
     OpenModel(model, 0);
     TfModelInf w(*state_, ui_, facts_);
-    EXPECT_EQ(w.lblsize->text(), "Size: 5368709123 byte");
+    EXPECT_EQ(w.lblsize->text(), QString::fromUtf8("Размер: 5368709123 байт"));
     EXPECT_NE(BuildModelReport(w.ReportData()).find("Size:        5368709123 byte\r\n"),
               std::string::npos);
 }
@@ -103,13 +107,13 @@ TEST_F(ModelInfTest, NoModelKeepsTheFactsOfTheLastSearch) {
     OpenModel("", 0);
     TfModelInf w(*state_, ui_, facts_);
     EXPECT_EQ(w.lblfile->text(), "");
-    EXPECT_EQ(w.lblsize->text(), "Size: 77 byte");
-    EXPECT_EQ(w.lblvert->text(), "Total Vertexes: 0");
+    EXPECT_EQ(w.lblsize->text(), QString::fromUtf8("Размер: 77 байт"));
+    EXPECT_EQ(w.lblvert->text(), QString::fromUtf8("Всего вершин: 0"));
 
     ModelFileFacts fresh;
     TfModelInf first(*state_, ui_, fresh);
-    EXPECT_EQ(first.lblsize->text(), "Size: 0 byte");
-    EXPECT_EQ(first.lblcreate->text(), "Create Date: ");
+    EXPECT_EQ(first.lblsize->text(), QString::fromUtf8("Размер: 0 байт"));
+    EXPECT_EQ(first.lblcreate->text(), QString::fromUtf8("Создан: "));
 }
 
 TEST_F(ModelInfTest, ASecondWindowShowsTheSecondModel) {
@@ -123,8 +127,8 @@ TEST_F(ModelInfTest, ASecondWindowShowsTheSecondModel) {
     state_->MotionNameList = {"run", "walk"};
     TfModelInf w(*state_, ui_, facts_);
     EXPECT_EQ(w.lblfile->text(), "b.ogf");
-    EXPECT_EQ(w.lblsize->text(), "Size: 8 byte");
-    EXPECT_EQ(w.lbltri->text(), "Triangles: 2");
+    EXPECT_EQ(w.lblsize->text(), QString::fromUtf8("Размер: 8 байт"));
+    EXPECT_EQ(w.lbltri->text(), QString::fromUtf8("Треугольников: 2"));
     EXPECT_EQ(Items(w.ListBoxAnims), QStringList({"run", "walk"}));
 }
 
@@ -162,6 +166,26 @@ TEST_F(ModelInfTest, CancelWritesNothingAndAFailureIsReported) {
     EXPECT_TRUE(w.isVisible());  // the window stays open
 }
 
+// A level has no bones: its counts stand in a box of their own, and in the report under their own
+// heading, in the interface's language.
+TEST_F(ModelInfTest, ALevelsCountsStandApartFromTheBones) {
+    OpenModel("", 0);
+    state_->ViewerSettings.lng_file = "English.lng";
+    state_->CurrentModelInfo.LevelFacts = {"Visuals: 7", "Missing textures: 1", "  missing: a"};
+    state_->TextureNameList = {"a", "b"};
+    state_->CurrentModelInfo.TextureStates = {TextureState::kMissing, TextureState::kRefused};
+    TfModelInf w(*state_, ui_, facts_);
+    EXPECT_EQ(w.ListBoxBones->count(), 0);
+    EXPECT_FALSE(w.GBlevel->isHidden());
+    EXPECT_EQ(w.GBlevel->title(), "Level:");
+    EXPECT_EQ(Items(w.ListBoxLevel),
+              QStringList({"Visuals: 7", "Missing textures: 1", "  missing: a"}));
+    EXPECT_EQ(Items(w.ListBoxTex), QStringList({"a (file not found)", "b (not loaded)"}));
+    const std::string report = BuildModelReport(w.ReportData());
+    EXPECT_NE(report.find("Bones:\r\n*******\r\n\r\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("Level:\r\n******\r\nVisuals: 7\r\n"), std::string::npos) << report;
+}
+
 TEST_F(ModelInfTest, RelabelledFromTheLanguageFileWhenShown) {
     state_->ViewerSettings.lng_file = "English.lng";
     OpenModel("", 0);
@@ -171,7 +195,8 @@ TEST_F(ModelInfTest, RelabelledFromTheLanguageFileWhenShown) {
     EXPECT_EQ(w.windowTitle(), "Model information");
     EXPECT_EQ(w.GBtex->title(), "Textures:");
     EXPECT_EQ(w.save_info->text(), "Save all information to a file");
-    EXPECT_EQ(w.lblvert->text(), "Total Vertexes: 0");  // templates are not relabelled
+    EXPECT_EQ(w.lblvert->text(), "Total Vertexes: 0");  // the labels speak the language too
+    EXPECT_EQ(w.lblsize->text(), "Size: 0 byte");
     EXPECT_TRUE(ui_.messages.empty());
 }
 

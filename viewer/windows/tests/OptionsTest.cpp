@@ -44,6 +44,7 @@ class OptionsTest : public testing::ProgramFolderTest {
         s.fog_type = 3;
         s.plane_color = 0x00FFFFFF;
         s.axes_color = 0x00000000;
+        s.open_framed = true;
         ASSERT_TRUE(home_.isValid());
     }
     // The association goes to a home folder of the test's own.
@@ -162,6 +163,8 @@ TEST_F(OptionsTest, MeshesFolder) {
 TEST_F(OptionsTest, ApplyStoresCancelDoesNot) {
     {
         OptionsWindow w(*state_, ui_);
+        EXPECT_TRUE(w.CBopen_framed->isChecked());
+        w.CBopen_framed->setChecked(false);
         w.CBshow_place->setChecked(false);
         w.SPlight_count->setValue(4);
         w.fogType->setCurrentIndex(0);
@@ -173,12 +176,15 @@ TEST_F(OptionsTest, ApplyStoresCancelDoesNot) {
     }
     const TViewerSettings& s = state_->ViewerSettings;
     EXPECT_TRUE(s.show_place);
+    EXPECT_TRUE(s.open_framed);
     EXPECT_EQ(s.light_count, 1);
     EXPECT_EQ(s.fog_type, 3);
     EXPECT_EQ(s.plane_color, 0x00FFFFFFu);
 
     OptionsWindow w(*state_, ui_);
     w.CBshow_place->setChecked(false);
+    // The fixed start position instead of a model framed whole.
+    w.CBopen_framed->setChecked(false);
     w.SPlight_count->setValue(4);
     w.fogType->setCurrentIndex(0);
     ui_.colorAnswers.push_back(0x000000FFu);
@@ -196,6 +202,7 @@ TEST_F(OptionsTest, ApplyStoresCancelDoesNot) {
     w.apply->click();
     EXPECT_TRUE(w.isVisible());  // Apply keeps the window open
     EXPECT_FALSE(s.show_place);
+    EXPECT_FALSE(s.open_framed);
     EXPECT_EQ(s.light_count, 4);
     EXPECT_EQ(s.fog_type, 1);
     EXPECT_EQ(s.plane_color, 0x000000FFu);

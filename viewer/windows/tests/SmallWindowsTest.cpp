@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "viewer/core/CommandLine.h"
 #include "viewer/core/profile/ProfileFile.h"
 #include "viewer/core/testing/WaitLimit.h"
 #include "viewer/windows/AboutWindow.h"
@@ -85,7 +86,9 @@ TEST(SmallWindows, AboutShowsNameVersionAndLogo) {
     AboutWindow w;
     EXPECT_EQ(w.windowTitle(), QString::fromUtf8("О программе"));
     EXPECT_EQ(w.programName->text(), "Kestrel");
-    EXPECT_EQ(w.versionLabel->text(), "(version 1.0.1. RC)");
+    // The same version as kestrel --version says.
+    const std::string version = ViewerVersion().substr(std::string_view("kestrel ").size());
+    EXPECT_EQ(w.versionLabel->text(), QString::fromStdString("(version " + version + ")"));
     EXPECT_EQ(w.authorsHeading->text(), "Authors:");
     EXPECT_EQ(w.authorNames->text().count('\n'), 3);  // four lines
     EXPECT_EQ(w.Logo->pixmap().size(), QSize(49, 169));

@@ -103,9 +103,10 @@ TEST_F(FolderExportTest, EveryModelOfTheFolderWithProgressAndTheReport) {
                            "refused, 0 with warnings\n-- refused --\n" +
                            (models_ / "cut.ogf").string() + ": "))
         << report;
-    std::string shown = report.substr(0, report.size() - 1);
-    std::replace(shown.begin(), shown.end(), '\n', '\r');
-    EXPECT_EQ(ui_.messages[0].text, FillMessage(msg::kExportFolderDone.russian, {shown}));
+    // The counts in the user's words; the converter's English lines stay in the report.
+    const std::string reportFile = (destination_ / "rigbridge-report.txt").string();
+    EXPECT_EQ(ui_.messages[0].text,
+              FillMessage(msg::kExportFolderCounts.russian, {"3", "2", "0", "1", "0", reportFile}));
 
     // Again into the same folder: everything is up to date.
     fs::remove(models_ / "cut.ogf");
@@ -114,9 +115,7 @@ TEST_F(FolderExportTest, EveryModelOfTheFolderWithProgressAndTheReport) {
     ASSERT_EQ(ui_.messages.size(), 3u);
     EXPECT_EQ(ui_.messages[2].icon, MessageIcon::Information);
     EXPECT_EQ(ui_.messages[2].text,
-              FillMessage(msg::kExportFolderDone.russian,
-                          {"rigbridge: 2 models: 0 converted, 2 skipped as up to date, 0 refused, "
-                           "0 with warnings"}));
+              FillMessage(msg::kExportFolderCounts.russian, {"2", "0", "2", "0", "0", reportFile}));
     EXPECT_TRUE(fs::exists(destination_ / "walker" / "reference.smd"));
 }
 
@@ -127,9 +126,13 @@ TEST_F(FolderExportTest, CancelLeavesWholeFilesAndTheNextExportCarriesOn) {
     }
     progress_.cancelAtFirstStep = true;
 
-    EXPECT_EQ(ExportTo(gltf_, destination_).outcome, ExportOutcome::Cancelled);
+    const ExportResult cancelled = ExportTo(gltf_, destination_);
+    EXPECT_EQ(cancelled.outcome, ExportOutcome::Cancelled);
 
+    // No message box after the user's own cancel, but a note that says so.
     EXPECT_TRUE(ui_.messages.empty());
+    EXPECT_EQ(cancelled.note,
+              FillMessage(msg::kExportFolderCancelled.russian, {destination_.string()}));
     EXPECT_EQ(progress_.hidden, 1);
     bool hidden = false;
     const Names files = FilesBelow(destination_, &hidden);
@@ -147,11 +150,10 @@ TEST_F(FolderExportTest, CancelLeavesWholeFilesAndTheNextExportCarriesOn) {
     EXPECT_EQ(ExportTo(gltf_, destination_).outcome, ExportOutcome::Exported);
     ASSERT_EQ(ui_.messages.size(), 1u);
     EXPECT_EQ(ui_.messages[0].text,
-              FillMessage(msg::kExportFolderDone.russian,
-                          {"rigbridge: " + std::to_string(kModels + 1) +
-                           " models: " + std::to_string(kModels + 1 - written) + " converted, " +
-                           std::to_string(written) +
-                           " skipped as up to date, 0 refused, 0 with warnings"}));
+              FillMessage(msg::kExportFolderCounts.russian,
+                          {std::to_string(kModels + 1), std::to_string(kModels + 1 - written),
+                           std::to_string(written), "0", "0",
+                           (destination_ / "rigbridge-report.txt").string()}));
 }
 
 TEST_F(FolderExportTest, NothingRunsWithoutAModelOrAFolder) {
@@ -180,6 +182,22 @@ TEST(FolderExportArguments, TexturesAndMeshesAsTheFormatTakesThem) {
     for (const auto& c : cases) {
         EXPECT_EQ(FolderExport::ConverterArguments(c.format, "/o", "/m", c.textures, c.meshes),
                   c.args);
+    }
+}
+
+TEST(FolderExportReport, CountsComeFromTheFirstLineOnly) {
+    const auto counts = ReportCounts(
+        "rigbridge: 12 models: 7 converted, 2 skipped as up to date, 3 refused, 1 with "
+        "warnings\n-- refused --\n/m/a1.ogf: chunk 9: 4 bytes\n");
+    ASSERT_TRUE(counts.has_value());
+    EXPECT_EQ(counts->models, 12u);
+    EXPECT_EQ(counts->converted, 7u);
+    EXPECT_EQ(counts->upToDate, 2u);
+    EXPECT_EQ(counts->refused, 3u);
+    EXPECT_EQ(counts->withWarnings, 1u);
+    for (const char* report : {"", "3 models: 1 converted", "rigbridge: 3 models: 1 converted\n",
+                               "rigbridge: 1 model: 1 converted, 0 a, 0 b, 0 c, 0 d\n"}) {
+        EXPECT_FALSE(ReportCounts(report).has_value()) << report;
     }
 }
 

@@ -111,6 +111,20 @@ TEST_F(LevelOpeningTest, EveryDrawnVisualBecomesAMeshPlacedAndTexturedOnce) {
     EXPECT_GT(box.max[0], 9.9f);
 }
 
+// A level is hundreds of metres across: it opens framed whatever the camera settings say.
+TEST_F(LevelOpeningTest, ALevelOpensFramedWhateverTheCameraSettings) {
+    state.ViewerSettings.open_framed = false;
+    state.CameraState.Zoom = 1;
+    ModelOpeningHooks hooks;
+    hooks.View = [] { return OpeningView{false, 85, 800, 600}; };
+    ModelOpening window(state, ui, hooks);
+    window.OpenModelFile(level);
+    ASSERT_TRUE(state.ModelLoaded);
+    const TCameraState framed = FrameWholeModel(BoundsOf(*state.CurrentModel), 85, 800, 600);
+    EXPECT_FLOAT_EQ(state.CameraState.Zoom, framed.Zoom);
+    EXPECT_FLOAT_EQ(state.CameraState.PanX, framed.PanX);
+}
+
 TEST_F(LevelOpeningTest, DamageThatDrawingDoesNotNeedWarnsAsAModelsDoes) {
     auto chunks = ot::LevelChunks(spec);
     for (auto& c : chunks) {

@@ -11,6 +11,7 @@
 #include "ogf_writer/Models.h"
 #include "ogf_writer/OgfWriter.h"
 #include "textures/testing/DdsBuilder.h"
+#include "viewer/core/camera/ModelFraming.h"
 #include "viewer/core/messages/MessageTexts.h"
 #include "viewer/core/opening/ModelOpening.h"
 #include "viewer/core/state/ViewerState.h"
@@ -154,7 +155,7 @@ TEST_F(ModelOpeningTest, OpeningShowsTheModelAndLeavesAByteCopyForTheConverter) 
     EXPECT_EQ(state.CurrentModelInfo.FileName, path);
     EXPECT_EQ(state.BoneNameList, (TStringList{"root"}));
     EXPECT_EQ(ui.StatusText(0), "Model: b.ogf");
-    EXPECT_EQ(ui.StatusText(1), "skin.dds ");
+    EXPECT_EQ(ui.StatusText(1), "нет файлов текстур: skin.dds");
     EXPECT_EQ(ReadAll((program.path() / "bin" / "model.ogf").string()), ReadAll(path));
     for (const Command c :
          {Command::ExportMenu, Command::ReloadModel, Command::CopyToClipboard, Command::ModelInfo,
@@ -162,6 +163,66 @@ TEST_F(ModelOpeningTest, OpeningShowsTheModelAndLeavesAByteCopyForTheConverter) 
         EXPECT_TRUE(ui.IsCommandEnabled(c)) << CommandRoleName(c);
     }
     EXPECT_EQ(modelsCreated, 1);
+}
+
+// Every way of opening ends in OpenModelFile, so a model framed here is framed from the menu, the
+// command line, a drop and next / previous alike; the fixed start position stays a choice.
+TEST_F(ModelOpeningTest, AnOpenedModelIsFramedWholeUnlessTheFixedStartIsChosen) {
+    ot::ModelSpec spec;
+    ot::MeshSpec mesh{.texture = "t\\skin"};
+    mesh.vertices = {{{10, 0, -2}}, {{12, 0, -2}}, {{10, 3, 2}}};
+    mesh.indices = {0, 1, 2};
+    spec.meshes = {mesh};
+    const std::string path = Model("m/tall.ogf", ot::WriteModel(spec));
+    const ModelBounds box{{10, 0, -2}, {12, 3, 2}};
+    const TCameraState framed = FrameWholeModel(box, 40, 640, 480);
+    TCameraState own;
+    own.Zoom = 3;
+    own.CameraYaw = 25;
+
+    const struct {
+        const char* what;
+        bool openFramed;
+        bool resetCamera;
+        float zoomBefore;
+        bool expectFramed;
+    } cases[] = {
+        {"framed, camera reset on opening", true, true, 3, true},
+        {"framed, the first model while the camera is still collapsed", true, false, 0, true},
+        {"framed, but the user keeps the camera", true, false, 3, false},
+        {"fixed start position chosen", false, true, 3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        state.ViewerSettings.open_framed = c.openFramed;
+        state.CameraState = own;
+        state.CameraState.Zoom = c.zoomBefore;
+        ModelOpeningHooks hooks;
+        hooks.View = [&] { return OpeningView{c.resetCamera, 40, 640, 480}; };
+        ModelOpening framing(state, ui, hooks);
+        framing.OpenModelFile(path);
+        ASSERT_TRUE(state.ModelLoaded);
+        const TCameraState& cam = state.CameraState;
+        if (c.expectFramed) {
+            EXPECT_FLOAT_EQ(cam.Zoom, framed.Zoom);
+            EXPECT_FLOAT_EQ(cam.PanX, framed.PanX);
+            EXPECT_FLOAT_EQ(cam.PanZ, framed.PanZ);
+            EXPECT_FLOAT_EQ(cam.CameraLift, framed.CameraLift);
+            EXPECT_EQ(cam.CameraYaw, 0);
+        } else {
+            EXPECT_EQ(cam.Zoom, c.zoomBefore);
+            EXPECT_EQ(cam.CameraYaw, own.CameraYaw);
+        }
+    }
+    // A refused file leaves the camera as the opening's reset left it.
+    state.CameraState = own;
+    state.ViewerSettings.open_framed = true;
+    ModelOpeningHooks hooks;
+    hooks.View = [] { return OpeningView{true, 40, 640, 480}; };
+    ModelOpening framing(state, ui, hooks);
+    framing.OpenModelFile(Model("m/bad.ogf", OneTriangleModel(7)));
+    EXPECT_FALSE(state.ModelLoaded);
+    EXPECT_EQ(state.CameraState.Zoom, own.Zoom);
 }
 
 TEST_F(ModelOpeningTest, OpeningDecodesEachFoundTextureWithoutGlAndFillsTheTables) {
@@ -185,6 +246,8 @@ TEST_F(ModelOpeningTest, OpeningDecodesEachFoundTextureWithoutGlAndFillsTheTable
     EXPECT_EQ(state.LoadedTextureFiles.Count, 2);
     EXPECT_EQ(state.LoadedTextureFiles.Files[1], head);
     EXPECT_EQ(ui.StatusText(1), "body.dds head.dds ");
+    EXPECT_EQ(state.CurrentModelInfo.TextureStates,
+              (std::vector<TextureState>{TextureState::kLoaded, TextureState::kLoaded}));
     EXPECT_EQ(state.MotionNameList, (TStringList{"idle", "wave"}));
     std::int32_t vertices = 0, triangles = 0;
     for (const ot::MeshSpec& mesh : spec.meshes) {
@@ -198,12 +261,27 @@ TEST_F(ModelOpeningTest, OpeningDecodesEachFoundTextureWithoutGlAndFillsTheTable
     EXPECT_TRUE(ui.IsCommandEnabled(Command::TextureViewer));
 }
 
+// A texture whose file is missing is named apart from those that loaded, once however many meshes
+// use it; the information window learns which mesh's texture is missing.
+TEST_F(ModelOpeningTest, MissingTexturesAreNamedApartFromThoseThatLoaded) {
+    files.Write("textures/sample/body.dds", test::TinyDds());
+    ot::ModelSpec spec = ot::MakeSampleModel();
+    spec.meshes.push_back(spec.meshes[1]);  // a second mesh with the missing head texture
+    opening.OpenModelFile(Model("m/sample.ogf", ot::WriteModel(spec)));
+    ASSERT_TRUE(state.ModelLoaded);
+    EXPECT_EQ(ui.StatusText(1), "body.dds нет файлов текстур: head.dds");
+    EXPECT_EQ(state.CurrentModelInfo.TextureStates,
+              (std::vector<TextureState>{TextureState::kLoaded, TextureState::kMissing,
+                                         TextureState::kMissing}));
+    EXPECT_EQ(state.CurrentModel->Materials[1].Texture, nullptr);
+}
+
 TEST_F(ModelOpeningTest, TextureCommandsFollowWhetherATextureFileExists) {
     // Without the file the texture commands stay off; a file that exists but does not decode
     // still lets the user look at it and replace it.
     opening.OpenModelFile(Model("m/a.ogf"));
     EXPECT_FALSE(ui.IsCommandEnabled(Command::TextureViewer));
-    EXPECT_EQ(ui.StatusText(1), "skin.dds ");
+    EXPECT_EQ(ui.StatusText(1), "нет файлов текстур: skin.dds");
     EXPECT_EQ(state.CurrentModel->Materials[0].Texture, nullptr);
 
     const std::string file = files.Write("textures/t/skin.dds", test::TinyDds().substr(0, 150));
@@ -252,7 +330,7 @@ TEST_F(ModelOpeningTest, AnOpeningStartsFromFreshStatisticsAndTables) {
     EXPECT_EQ(state.BoneNameList, (TStringList{"root"}));
     EXPECT_EQ(state.CurrentModelInfo.VertCount, 3);
     EXPECT_EQ(state.LoadedTextureFiles.Count, 1);
-    EXPECT_EQ(ui.StatusText(1), "skin.dds ");
+    EXPECT_EQ(ui.StatusText(1), "нет файлов текстур: skin.dds");
 }
 
 TEST_F(ModelOpeningTest, AHostileTextureLeavesTheModelOpenUntexturedWithTheReasonInTheStatusBar) {
@@ -396,6 +474,43 @@ TEST_F(ModelOpeningTest, ARefusedFileLeavesTheViewerEmptyButSteppable) {
     opening.Next();
     EXPECT_TRUE(state.ModelLoaded);
     EXPECT_EQ(state.CurrentModelPath, c);
+}
+
+// An empty file and another kind of file renamed .ogf are not called damaged models.
+TEST_F(ModelOpeningTest, AnEmptyFileAndAPictureAreSaidToBeWhatTheyAre) {
+    const char png[] = "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x10";
+    const struct {
+        const char* name;
+        std::string bytes;
+        const MessageText& message;
+    } cases[] = {
+        {"empty.ogf", "", msg::kModelEmptyFile},
+        {"picture.ogf", std::string(png, 20), msg::kModelNotOgf},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.messages.clear();
+        const std::string path = files.Write(std::string("m/") + c.name, c.bytes);
+        opening.OpenModelFile(path);
+        EXPECT_FALSE(state.ModelLoaded);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, FillMessage(c.message.russian, {path}));
+    }
+}
+
+// A model named on the command line that is not there is said so in the status bar.
+TEST_F(ModelOpeningTest, AMissingModelOnTheCommandLineIsNamedInTheStatusBar) {
+    const std::string missing = Folder("m") + "gone.ogf";
+    opening.OpenFromCommandLine(missing);
+    EXPECT_FALSE(state.ModelLoaded);
+    EXPECT_EQ(modelsCreated, 0);
+    EXPECT_TRUE(ui.messages.empty()) << "no dialog stops the start";
+    EXPECT_EQ(ui.StatusText(0), FillMessage(msg::kModelNotFound.russian, {missing}));
+
+    const std::string a = Model("m/a.ogf");
+    opening.OpenFromCommandLine(a);
+    EXPECT_TRUE(state.ModelLoaded);
+    EXPECT_EQ(ui.StatusText(0), "Model: a.ogf");
 }
 
 TEST_F(ModelOpeningTest, AMissingFileOpensEmptyWithoutAMessage) {

@@ -37,7 +37,7 @@ std::string FirstRunFile(char separator) {
            "blend.Checked=0\nnotequal.Checked=0\nReset_Camera.Checked=1\nShow_AXES=1\n"
            "FOV_Value.Value=85\ncam_inert.Value=20\ntop=200\nleft=300\nwidth=800\nheight=600\n"
            "textures=\nlng_file=Russian.lng\nident_format_screen=jpeg\njpeg_quality=100\n"
-           "show_place=1\nshow_ToolBar=1\nshow_StatusBar=1\nSmoothing=1\nmeshes=\n"
+           "show_place=1\nshow_ToolBar=1\nshow_StatusBar=1\nSmoothing=1\nmeshes=\nopen_framed=1\n"
            "[effects]\n"
            "light_count=1\nfog_type=3\nfog_start=4\nfog_end=4" +
            sep +
@@ -123,6 +123,8 @@ TEST(SettingsFile, EdgeCases) {
         {"meshes folder as it is", "[settings]\nmeshes=/game/meshes/\n",
          [](const Loaded& l) { EXPECT_EQ(l.settings.meshes, "/game/meshes/"); },
          "meshes=/game/meshes/"},
+        {"fixed start position chosen", "[settings]\nopen_framed=0\n",
+         [](const Loaded& l) { EXPECT_FALSE(l.settings.open_framed); }, "open_framed=0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -9,6 +9,7 @@
 #include "viewer/anim/ModelAnimation.h"
 #include "viewer/core/messages/MessageTexts.h"
 #include "viewer/core/opening/MotionOpening.h"
+#include "viewer/core/opening/TextureRefusalText.h"
 #include "viewer/core/state/UiPort.h"
 #include "viewer/core/state/ViewerState.h"
 #include "viewer/model/ModelError.h"
@@ -237,7 +238,12 @@ void ModelOpening::TakeModel(ModelLoadResult& loaded) {
         // A level's mesh that shares an earlier mesh's texture was reported with that one.
         if (!mesh.TextureOfMesh) {
             ui_.SetStatusText(
-                1, ui_.StatusText(1) + TextureStatusText(mesh.Texture.File, mesh.TextureLoad));
+                1, ui_.StatusText(1) +
+                       TextureStatusText(mesh.Texture.File, mesh.TextureLoad,
+                                         [&](const std::string& name, const DdsRefusal& refusal) {
+                                             return TextureRefusalText(MessagesOf(state_), name,
+                                                                       refusal);
+                                         }));
             state_.LoadedTextureFiles.Add(mesh.Texture.File);
         }
         if (mesh.Texture.Exists) ui_.SetCommandEnabled(Command::TextureViewer, true);

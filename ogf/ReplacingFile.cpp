@@ -1,11 +1,16 @@
 #include "ogf/ReplacingFile.h"
 
-#include <signal.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <signal.h>
+#endif
 
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -20,6 +25,19 @@ namespace {
 
 std::string OwnMark() {
     return ".part-" + std::to_string(::getpid()) + "-";
+}
+
+// Whether no process of that id runs any more (one that cannot be asked about is taken to run).
+bool ProcessEnded(long long pid) {
+#ifdef _WIN32
+    const HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+    if (process == nullptr) return ::GetLastError() == ERROR_INVALID_PARAMETER;
+    const bool ended = ::WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+    ::CloseHandle(process);
+    return ended;
+#else
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+#endif
 }
 
 }  // namespace
@@ -50,10 +68,10 @@ bool IsStaleTemporary(const std::string& fileName) {
     long long pid = 0;
     const auto [p, ec] = std::from_chars(begin, end, pid);
     if (ec != std::errc() || p == begin || p == end || *p != '-' || pid <= 0 ||
-        pid > std::numeric_limits<pid_t>::max()) {
+        pid > std::numeric_limits<std::int32_t>::max()) {
         return false;
     }
-    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+    return ProcessEnded(pid);
 }
 
 namespace {

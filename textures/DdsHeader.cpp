@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <string>
+#include <vector>
 
 #include "textures/DdsLayout.h"
 
@@ -18,8 +19,8 @@ std::uint32_t U32(std::span<const std::byte> bytes, std::uint32_t at) {
     return v;
 }
 
-DdsCheck Refuse(DdsRefusalKind kind, std::string reason) {
-    return DdsCheck{DdsRefusal{kind, std::move(reason)}, {}};
+DdsCheck Refuse(DdsRefusalKind kind, DdsWording wording, std::vector<std::string> figures = {}) {
+    return DdsCheck{MakeDdsRefusal(kind, wording, std::move(figures)), {}};
 }
 
 std::string Size(std::uint32_t width, std::uint32_t height) {
@@ -61,8 +62,8 @@ void SetMasked(DdsImageInfo& image, std::uint32_t bits, DdsMaskedKind kind,
     image.masks = masks;
 }
 
-DdsRefusal Unsupported(std::string what) {
-    return DdsRefusal{DdsRefusalKind::kUnsupportedFormat, "неподдерживаемый формат " + what};
+DdsRefusal Unsupported(DdsWording wording, std::vector<std::string> figures) {
+    return MakeDdsRefusal(DdsRefusalKind::kUnsupportedFormat, wording, std::move(figures));
 }
 
 // The format a DX10 extension names: the BC kinds, BC7 and the 8-bit RGBA and BGRA layouts.
@@ -70,11 +71,10 @@ std::optional<DdsRefusal> ReadDxgiFormat(std::span<const std::byte> head, DdsIma
     namespace dxgi = dds::dxgi;
     const std::uint32_t code = U32(head, dds::offset::kDxgiFormat);
     const std::uint32_t array = U32(head, dds::offset::kArraySize);
-    auto unsupported = [&](std::string what) {
-        return Unsupported("DX10 (" + what + "DXGI " + to_string(code) + ", массив из " +
-                           to_string(array) + ")");
+    auto unsupported = [&](DdsWording wording) {
+        return Unsupported(wording, {to_string(code), to_string(array)});
     };
-    if (array == 0) return unsupported("");
+    if (array == 0) return unsupported(DdsWording::kUnsupportedDx10);
     if (code >= dxgi::kBc1Typeless && code <= dxgi::kBc3Srgb) {
         constexpr DdsPixelFormat kKinds[] = {DdsPixelFormat::kBc1, DdsPixelFormat::kBc2,
                                              DdsPixelFormat::kBc3};
@@ -112,12 +112,12 @@ std::optional<DdsRefusal> ReadDxgiFormat(std::span<const std::byte> head, DdsIma
             return std::nullopt;
         case dxgi::kBc4Snorm:
         case dxgi::kBc5Snorm:
-            return unsupported("знаковые каналы, ");
+            return unsupported(DdsWording::kUnsupportedDx10Signed);
         default:
             if (code >= dxgi::kBc6hTypeless && code <= dxgi::kBc6hSf16) {
-                return unsupported("BC6H с плавающей точкой, ");
+                return unsupported(DdsWording::kUnsupportedDx10Float);
             }
-            return unsupported("");
+            return unsupported(DdsWording::kUnsupportedDx10);
     }
 }
 
@@ -154,7 +154,7 @@ std::optional<DdsRefusal> ReadFormat(std::span<const std::byte> head, DdsImageIn
             case dds::kDx10:
                 return ReadDxgiFormat(head, image);
             default:
-                return Unsupported(FourCCText(code));
+                return Unsupported(DdsWording::kUnsupportedFourCC, {FourCCText(code)});
         }
     }
     const std::array<std::uint32_t, 4> stated = {
@@ -180,8 +180,7 @@ std::optional<DdsRefusal> ReadFormat(std::span<const std::byte> head, DdsImageIn
         SetMasked(image, bits, *kind, masks);
         return std::nullopt;
     }
-    return Unsupported("без сжатия (флаги " + Hex(flags) + ", " + to_string(bits) +
-                       " бит на пиксель)");
+    return Unsupported(DdsWording::kUnsupportedUncompressed, {Hex(flags), to_string(bits)});
 }
 
 }  // namespace
@@ -217,22 +216,20 @@ DdsCheck CheckDdsHeader(std::span<const std::byte> head, std::uint64_t fileSize,
     using namespace dds;
     const std::uint64_t available = std::min<std::uint64_t>(head.size(), fileSize);
     auto tooShort = [&](std::uint32_t needed) {
-        return Refuse(DdsRefusalKind::kShorterThanHeader, "файл короче заголовка (" +
-                                                              to_string(available) + " байт из " +
-                                                              to_string(needed) + ")");
+        return Refuse(DdsRefusalKind::kShorterThanHeader, DdsWording::kShorterThanHeader,
+                      {to_string(available), to_string(needed)});
     };
     if (available < 4) return tooShort(kHeaderEnd);
     if (U32(head, offset::kMagic) != kMagic) {
-        return Refuse(DdsRefusalKind::kNotDds, "это не текстура DDS");
+        return Refuse(DdsRefusalKind::kNotDds, DdsWording::kNotDds);
     }
     if (available < kHeaderEnd) return tooShort(kHeaderEnd);
     if (const std::uint32_t size = U32(head, offset::kSize); size != kHeaderSize) {
-        return Refuse(DdsRefusalKind::kHeaderSize,
-                      "размер заголовка " + to_string(size) + " вместо 124");
+        return Refuse(DdsRefusalKind::kHeaderSize, DdsWording::kHeaderSize, {to_string(size)});
     }
     if (const std::uint32_t size = U32(head, offset::kPfSize); size != kPixelFormatSize) {
-        return Refuse(DdsRefusalKind::kPixelFormatSize,
-                      "размер описания формата " + to_string(size) + " вместо 32");
+        return Refuse(DdsRefusalKind::kPixelFormatSize, DdsWording::kPixelFormatSize,
+                      {to_string(size)});
     }
     const bool extended =
         (U32(head, offset::kPfFlags) & pf::kFourCC) != 0 && U32(head, offset::kPfFourCC) == kDx10;
@@ -242,13 +239,13 @@ DdsCheck CheckDdsHeader(std::span<const std::byte> head, std::uint64_t fileSize,
     image.width = U32(head, offset::kWidth);
     image.height = U32(head, offset::kHeight);
     if (image.width == 0 || image.height == 0) {
-        return Refuse(DdsRefusalKind::kZeroSize,
-                      "нулевой размер " + Size(image.width, image.height));
+        return Refuse(DdsRefusalKind::kZeroSize, DdsWording::kZeroSize,
+                      {Size(image.width, image.height)});
     }
     const std::uint32_t cap = std::min(maxSide, kDdsMaxSide);
     if (image.width > cap || image.height > cap) {
-        return Refuse(DdsRefusalKind::kTooLarge, "размер " + Size(image.width, image.height) +
-                                                     " больше допустимого " + to_string(cap));
+        return Refuse(DdsRefusalKind::kTooLarge, DdsWording::kSideTooLarge,
+                      {Size(image.width, image.height), to_string(cap)});
     }
 
     const std::uint32_t caps2 = U32(head, offset::kCaps2);
@@ -257,8 +254,8 @@ DdsCheck CheckDdsHeader(std::span<const std::byte> head, std::uint64_t fileSize,
                         (extended && U32(head, offset::kResourceDimension) == kDimensionTexture3D);
     if (volume) {
         if (depth > cap) {
-            return Refuse(DdsRefusalKind::kTooLarge,
-                          "глубина " + to_string(depth) + " больше допустимой " + to_string(cap));
+            return Refuse(DdsRefusalKind::kTooLarge, DdsWording::kDepthTooLarge,
+                          {to_string(depth), to_string(cap)});
         }
         image.depth = std::max<std::uint32_t>(depth, 1);
     }
@@ -267,12 +264,12 @@ DdsCheck CheckDdsHeader(std::span<const std::byte> head, std::uint64_t fileSize,
         if (!extendedCube && (caps2 & (caps2::kCubeMap | caps2::kAllFaces)) !=
                                  (caps2::kCubeMap | caps2::kAllFaces)) {
             const int faces = std::popcount(caps2 & caps2::kAllFaces);
-            return Refuse(DdsRefusalKind::kIncompleteCubeMap,
-                          "кубическая карта с " + to_string(faces) + " гранями из шести");
+            return Refuse(DdsRefusalKind::kIncompleteCubeMap, DdsWording::kIncompleteCubeMap,
+                          {to_string(faces)});
         }
         if (volume) {
-            return Refuse(DdsRefusalKind::kVolume,
-                          "объёмная текстура (глубина " + to_string(depth) + ") с гранями куба");
+            return Refuse(DdsRefusalKind::kVolume, DdsWording::kVolumeWithFaces,
+                          {to_string(depth)});
         }
         image.faces = 6;
     }
@@ -284,10 +281,8 @@ DdsCheck CheckDdsHeader(std::span<const std::byte> head, std::uint64_t fileSize,
     const std::uint32_t allowed = std::bit_width(std::max(image.width, image.height));
     image.mipLevels = std::max<std::uint32_t>(stated, 1);
     if (image.mipLevels > allowed) {
-        return Refuse(DdsRefusalKind::kTooManyMipLevels,
-                      to_string(stated) + " уровней детализации, а размер " +
-                          Size(image.width, image.height) + " допускает не больше " +
-                          to_string(allowed));
+        return Refuse(DdsRefusalKind::kTooManyMipLevels, DdsWording::kTooManyMipLevels,
+                      {to_string(stated), Size(image.width, image.height), to_string(allowed)});
     }
 
     // The data is read by the dimensions alone; a header whose own size of the top level says
@@ -297,14 +292,12 @@ DdsCheck CheckDdsHeader(std::span<const std::byte> head, std::uint64_t fileSize,
     const std::uint64_t topLevel = DdsSliceBytes(image, 0);
     const bool compressed = image.bitsPerPixel == 0;
     if (linearSize != 0 && (flags & flag::kLinearSize) && linearSize != topLevel) {
-        return Refuse(DdsRefusalKind::kStatedSizeMismatch,
-                      "размер верхнего уровня в заголовке " + to_string(linearSize) +
-                          " байт, а по размерам " + to_string(topLevel));
+        return Refuse(DdsRefusalKind::kStatedSizeMismatch, DdsWording::kStatedSizeMismatch,
+                      {to_string(linearSize), to_string(topLevel)});
     }
     if (linearSize != 0 && compressed && !(flags & flag::kLinearSize) && (flags & flag::kPitch)) {
-        return Refuse(DdsRefusalKind::kStatedSizeMismatch,
-                      "у сжатой текстуры указан шаг строки " + to_string(linearSize) +
-                          " вместо размера уровня " + to_string(topLevel));
+        return Refuse(DdsRefusalKind::kStatedSizeMismatch, DdsWording::kPitchOfCompressed,
+                      {to_string(linearSize), to_string(topLevel)});
     }
 
     image.dataOffset = extended ? kExtendedHeaderEnd : kHeaderEnd;
@@ -314,14 +307,13 @@ DdsCheck CheckDdsHeader(std::span<const std::byte> head, std::uint64_t fileSize,
     image.bytesNeeded = image.dataOffset + data * image.faces;
     // Nothing that large is a texture: refused before anything of that size is read.
     if (image.bytesNeeded > kDdsMaxFileBytes) {
-        return Refuse(DdsRefusalKind::kTooLarge,
-                      "текстура занимает " + to_string(image.bytesNeeded) +
-                          " байт, больше допустимого " + to_string(kDdsMaxFileBytes));
+        return Refuse(DdsRefusalKind::kTooLarge, DdsWording::kTooManyBytes,
+                      {to_string(image.bytesNeeded), to_string(kDdsMaxFileBytes)});
     }
     if (fileSize < image.bytesNeeded) {
-        return Refuse(DdsRefusalKind::kTruncated,
-                      "данных " + to_string(fileSize - std::min(fileSize, image.dataOffset)) +
-                          " байт, а нужно " + to_string(image.bytesNeeded - image.dataOffset));
+        return Refuse(DdsRefusalKind::kTruncated, DdsWording::kTruncated,
+                      {to_string(fileSize - std::min(fileSize, image.dataOffset)),
+                       to_string(image.bytesNeeded - image.dataOffset)});
     }
     return DdsCheck{std::nullopt, image};
 }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace kestrel {
 
@@ -21,14 +23,45 @@ enum class DdsRefusalKind {
     kTruncated,           // less data than the levels and faces need
 };
 
-// A refusal: its kind and the reason shown to the user (Russian, like the viewer's other
-// messages), with the figures that made the decision.
-struct DdsRefusal {
-    DdsRefusalKind kind;
-    std::string reason;
+// The words that say why, one for each sentence a refusal is worded in; each holds its figures
+// in the order DdsWordingText gives their places ("%s").
+enum class DdsWording : std::uint8_t {
+    kShorterThanHeader,        // bytes there, bytes the header takes
+    kNotDds,                   //
+    kHeaderSize,               // the stated size
+    kPixelFormatSize,          // the stated size
+    kZeroSize,                 // "WxH"
+    kSideTooLarge,             // "WxH", the cap
+    kDepthTooLarge,            // depth, the cap
+    kIncompleteCubeMap,        // faces
+    kVolumeWithFaces,          // depth
+    kUnsupportedDx10,          // DXGI format, array size
+    kUnsupportedDx10Signed,    // DXGI format, array size
+    kUnsupportedDx10Float,     // DXGI format, array size
+    kUnsupportedFourCC,        // the FourCC ("RXGB" or a number)
+    kUnsupportedUncompressed,  // flags, bits per pixel
+    kTooManyMipLevels,         // stated levels, "WxH", levels allowed
+    kStatedSizeMismatch,       // stated bytes, bytes by the dimensions
+    kPitchOfCompressed,        // stated pitch, bytes of the level
+    kTooManyBytes,             // bytes the texture takes, the most allowed
+    kTruncated,                // bytes of data there, bytes needed
 };
 
-// The one message for a refused texture, shown in the status bar and the texture viewer.
-std::string DdsRefusalMessage(const std::string& textureName, const DdsRefusal& refusal);
+// The English sentence of a wording, a "%s" for each figure: for the converter's messages and for
+// tests; the viewer words refusals in its own language (its language files).
+std::string_view DdsWordingText(DdsWording wording);
+// Every wording, for the viewer's table of texts.
+std::vector<DdsWording> AllDdsWordings();
+
+// A refusal: its kind, its words and figures, and the reason in English.
+struct DdsRefusal {
+    DdsRefusalKind kind;
+    DdsWording wording;
+    std::vector<std::string> figures;
+    std::string reason;  // DdsWordingText with the figures in their places
+};
+
+DdsRefusal MakeDdsRefusal(DdsRefusalKind kind, DdsWording wording,
+                          std::vector<std::string> figures);
 
 }  // namespace kestrel

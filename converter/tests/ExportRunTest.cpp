@@ -845,12 +845,13 @@ TEST(ExportRun, TexturesBecomePngImages) {
 }
 
 // An OBJ image is named after the texture's whole name: textures of one name in two folders are
-// two images, and a name that comes out the same as another's gets a number.
+// two images, and a name that comes out the same as another's gets a number. A texture the DDS
+// gate refuses is named in an English warning.
 TEST(ExportRun, ObjImagesAreNamedAfterTheWholeTextureName) {
     TempDir dir;
     ModelSpec spec = SmallModel();
     spec.meshes.clear();
-    for (const char* texture : {"act\\body", "wpn\\body", "act_body"}) {
+    for (const char* texture : {"act\\body", "wpn\\body", "act_body", "junk"}) {
         spec.meshes.push_back(Strip(1, ogf::kVertexFormat2LinkMagic, texture));
     }
     SaveFile(dir.work() / "model.ogf", WriteModel(spec));
@@ -860,8 +861,12 @@ TEST(ExportRun, ObjImagesAreNamedAfterTheWholeTextureName) {
         fs::create_directories((dir.work() / "tex" / file).parent_path());
         std::ofstream(dir.work() / "tex" / file, std::ios::binary) << texture;
     }
+    std::ofstream(dir.work() / "tex" / "junk.dds", std::ios::binary) << "not a texture";
     const Result r = RunIn(dir, {"--obj", "out.obj", "--textures", "tex", "model.ogf"});
     EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(r.err.ends_with("texture \"junk\" left out: tex/junk.dds: not a DDS texture\n"))
+        << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_EQ(FilesIn(dir.work()),
               (std::set<std::string>{"model.ogf", "tex", "out.obj", "out.mtl", "out_act_body.png",
                                      "out_wpn_body.png", "out_act_body_2.png"}));

@@ -184,62 +184,61 @@ TEST(DdsGate, RefusesEachClassWithItsReason) {
         return DdsFile(WithData(s, data));
     };
     const Case cases[] = {
-        {"empty", "", DdsRefusalKind::kShorterThanHeader, "файл короче заголовка (0 байт из 128)"},
+        {"empty", "", DdsRefusalKind::kShorterThanHeader,
+         "the file is shorter than the header (0 bytes of 128)"},
         {"cut header", dxt1.substr(0, 100), DdsRefusalKind::kShorterThanHeader,
-         "файл короче заголовка (100 байт из 128)"},
-        {"PNG named .dds", "\x89PNG\r\n\x1a\n", DdsRefusalKind::kNotDds, "это не текстура DDS"},
+         "the file is shorter than the header (100 bytes of 128)"},
+        {"PNG named .dds", "\x89PNG\r\n\x1a\n", DdsRefusalKind::kNotDds, "not a DDS texture"},
         {"header size", file(Compressed(kDxt1, 4, 4), 8, [](DdsSpec& s) { s.headerSize = 128; }),
-         DdsRefusalKind::kHeaderSize, "размер заголовка 128 вместо 124"},
+         DdsRefusalKind::kHeaderSize, "header size 128 instead of 124"},
         {"pixel format size",
          file(Compressed(kDxt1, 4, 4), 8, [](DdsSpec& s) { s.pixelFormatSize = 0; }),
-         DdsRefusalKind::kPixelFormatSize, "размер описания формата 0 вместо 32"},
+         DdsRefusalKind::kPixelFormatSize, "pixel format size 0 instead of 32"},
         {"zero width", file(Compressed(kDxt1, 0, 4), 8, [](DdsSpec&) {}), DdsRefusalKind::kZeroSize,
-         "нулевой размер 0x4"},
+         "zero size 0x4"},
         {"zero height", file(Uncompressed(24, 4, 0), 8, [](DdsSpec&) {}), DdsRefusalKind::kZeroSize,
-         "нулевой размер 4x0"},
+         "zero size 4x0"},
         {"width x height wraps 32 bits", file(Uncompressed(24, 1431655766, 3), 6, [](DdsSpec&) {}),
-         DdsRefusalKind::kTooLarge, "размер 1431655766x3 больше допустимого 16384"},
+         DdsRefusalKind::kTooLarge, "size 1431655766x3 above the allowed 16384"},
         {"tall", file(Compressed(kDxt1, 4, 16385), 8, [](DdsSpec&) {}), DdsRefusalKind::kTooLarge,
-         "размер 4x16385 больше допустимого 16384"},
+         "size 4x16385 above the allowed 16384"},
         {"mip count past 1x1",
          file(Compressed(kDxt1, 8, 8), 64, [](DdsSpec& s) { s.mipCount = 5; }),
-         DdsRefusalKind::kTooManyMipLevels,
-         "5 уровней детализации, а размер 8x8 допускает не больше 4"},
+         DdsRefusalKind::kTooManyMipLevels, "5 mip levels, while the size 8x8 allows at most 4"},
         {"mip count of a 1x1",
          file(Compressed(kDxt1, 1, 1), 16, [](DdsSpec& s) { s.mipCount = 2; }),
-         DdsRefusalKind::kTooManyMipLevels,
-         "2 уровней детализации, а размер 1x1 допускает не больше 1"},
+         DdsRefusalKind::kTooManyMipLevels, "2 mip levels, while the size 1x1 allows at most 1"},
         {"mip count 2^32-1",
          file(Compressed(kDxt1, 4, 4), 8, [](DdsSpec& s) { s.mipCount = 0xFFFFFFFF; }),
          DdsRefusalKind::kTooManyMipLevels,
-         "4294967295 уровней детализации, а размер 4x4 допускает не больше 3"},
+         "4294967295 mip levels, while the size 4x4 allows at most 3"},
         {"cube map of five faces",
          file(Compressed(kDxt1, 4, 4), 48, [](DdsSpec& s) { s.caps2 = 0x200 | 0x7C00; }),
-         DdsRefusalKind::kIncompleteCubeMap, "кубическая карта с 5 гранями из шести"},
+         DdsRefusalKind::kIncompleteCubeMap, "a cube map with 5 faces of six"},
         {"cube map without the cube flag",
          file(Compressed(kDxt1, 4, 4), 48, [](DdsSpec& s) { s.caps2 = 0xFC00; }),
-         DdsRefusalKind::kIncompleteCubeMap, "кубическая карта с 6 гранями из шести"},
+         DdsRefusalKind::kIncompleteCubeMap, "a cube map with 6 faces of six"},
         {"cube flag, no faces",
          file(Compressed(kDxt1, 4, 4), 48, [](DdsSpec& s) { s.caps2 = 0x200; }),
-         DdsRefusalKind::kIncompleteCubeMap, "кубическая карта с 0 гранями из шести"},
+         DdsRefusalKind::kIncompleteCubeMap, "a cube map with 0 faces of six"},
         {"huge depth", file(Compressed(kDxt1, 4, 4), 8, [](DdsSpec& s) { s.depth = 0x40000000; }),
-         DdsRefusalKind::kTooLarge, "глубина 1073741824 больше допустимой 16384"},
+         DdsRefusalKind::kTooLarge, "depth 1073741824 above the allowed 16384"},
         {"volume cube map",
          file(Compressed(kDxt1, 4, 4), 8 * 6 * 2,
               [](DdsSpec& s) {
                   s.caps2 = 0x200 | 0xFC00 | 0x200000;
                   s.depth = 2;
               }),
-         DdsRefusalKind::kVolume, "объёмная текстура (глубина 2) с гранями куба"},
+         DdsRefusalKind::kVolume, "a volume texture (depth 2) with cube faces"},
         {"BC6H", file(Dx10(95, 4, 4), 16, [](DdsSpec&) {}), DdsRefusalKind::kUnsupportedFormat,
-         "неподдерживаемый формат DX10 (BC6H с плавающей точкой, DXGI 95, массив из 1)"},
+         "unsupported format DX10 (BC6H floating point, DXGI 95, array of 1)"},
         {"BC5 signed", file(Dx10(84, 4, 4), 16, [](DdsSpec&) {}),
          DdsRefusalKind::kUnsupportedFormat,
-         "неподдерживаемый формат DX10 (знаковые каналы, DXGI 84, массив из 1)"},
+         "unsupported format DX10 (signed channels, DXGI 84, array of 1)"},
         {"DX10 float RGBA", file(Dx10(2, 4, 4), 256, [](DdsSpec&) {}),
-         DdsRefusalKind::kUnsupportedFormat, "неподдерживаемый формат DX10 (DXGI 2, массив из 1)"},
+         DdsRefusalKind::kUnsupportedFormat, "unsupported format DX10 (DXGI 2, array of 1)"},
         {"DX10 array of none", file(Dx10(71, 4, 4), 8, [](DdsSpec& s) { s.arraySize = 0; }),
-         DdsRefusalKind::kUnsupportedFormat, "неподдерживаемый формат DX10 (DXGI 71, массив из 0)"},
+         DdsRefusalKind::kUnsupportedFormat, "unsupported format DX10 (DXGI 71, array of 0)"},
         {"alpha flag alone without an alpha mask",
          file(Uncompressed(8, 4, 4), 16,
               [](DdsSpec& s) {
@@ -247,30 +246,31 @@ TEST(DdsGate, RefusesEachClassWithItsReason) {
                   s.masks = {0xFF, 0, 0, 0};
               }),
          DdsRefusalKind::kUnsupportedFormat,
-         "неподдерживаемый формат без сжатия (флаги 0x00000002, 8 бит на пиксель)"},
+         "unsupported uncompressed format (flags 0x00000002, 8 bits per pixel)"},
         {"RGB without masks",
          file(Uncompressed(16, 4, 4), 32,
               [](DdsSpec& s) {
                   s.masks = {0, 0, 0, 0};
               }),
          DdsRefusalKind::kUnsupportedFormat,
-         "неподдерживаемый формат без сжатия (флаги 0x00000040, 16 бит на пиксель)"},
+         "unsupported uncompressed format (flags 0x00000040, 16 bits per pixel)"},
         {"RXGB", file(Compressed(dds::FourCC('R', 'X', 'G', 'B'), 4, 4), 16, [](DdsSpec&) {}),
-         DdsRefusalKind::kUnsupportedFormat, "неподдерживаемый формат \"RXGB\""},
+         DdsRefusalKind::kUnsupportedFormat, "unsupported format \"RXGB\""},
         {"16-bit float (code 111)", file(Compressed(111, 4, 4), 32, [](DdsSpec&) {}),
-         DdsRefusalKind::kUnsupportedFormat, "неподдерживаемый формат 0x0000006F"},
+         DdsRefusalKind::kUnsupportedFormat, "unsupported format 0x0000006F"},
         {"DX10 without its extension", DdsFile(Compressed(dds::kDx10, 4, 4)).substr(0, 140),
-         DdsRefusalKind::kShorterThanHeader, "файл короче заголовка (140 байт из 148)"},
+         DdsRefusalKind::kShorterThanHeader,
+         "the file is shorter than the header (140 bytes of 148)"},
         {"12-bit RGB", file(Uncompressed(24, 4, 4), 48, [](DdsSpec& s) { s.bitCount = 12; }),
          DdsRefusalKind::kUnsupportedFormat,
-         "неподдерживаемый формат без сжатия (флаги 0x00000040, 12 бит на пиксель)"},
+         "unsupported uncompressed format (flags 0x00000040, 12 bits per pixel)"},
         {"mask past the pixel",
          file(Uncompressed(16, 4, 4), 32, [](DdsSpec& s) { s.masks[0] = 0x10000; }),
          DdsRefusalKind::kUnsupportedFormat,
-         "неподдерживаемый формат без сжатия (флаги 0x00000040, 16 бит на пиксель)"},
+         "unsupported uncompressed format (flags 0x00000040, 16 bits per pixel)"},
         {"no format flags", file(Uncompressed(32, 4, 4), 64, [](DdsSpec& s) { s.pfFlags = 0; }),
          DdsRefusalKind::kUnsupportedFormat,
-         "неподдерживаемый формат без сжатия (флаги 0x00000000, 32 бит на пиксель)"},
+         "unsupported uncompressed format (flags 0x00000000, 32 bits per pixel)"},
         {"linear size smaller than the level",
          file(Compressed(kDxt1, 8, 8), 32,
               [](DdsSpec& s) {
@@ -278,7 +278,7 @@ TEST(DdsGate, RefusesEachClassWithItsReason) {
                   s.pitchOrLinearSize = 8;
               }),
          DdsRefusalKind::kStatedSizeMismatch,
-         "размер верхнего уровня в заголовке 8 байт, а по размерам 32"},
+         "the header gives the top level 8 bytes, its dimensions 32"},
         {"linear size of 3.5 GB",
          file(Compressed(kDxt1, 8, 8), 32,
               [](DdsSpec& s) {
@@ -286,7 +286,7 @@ TEST(DdsGate, RefusesEachClassWithItsReason) {
                   s.pitchOrLinearSize = 3500000000u;
               }),
          DdsRefusalKind::kStatedSizeMismatch,
-         "размер верхнего уровня в заголовке 3500000000 байт, а по размерам 32"},
+         "the header gives the top level 3500000000 bytes, its dimensions 32"},
         {"compressed with a pitch",
          file(Compressed(kDxt1, 8, 8), 32,
               [](DdsSpec& s) {
@@ -294,15 +294,15 @@ TEST(DdsGate, RefusesEachClassWithItsReason) {
                   s.pitchOrLinearSize = 16;
               }),
          DdsRefusalKind::kStatedSizeMismatch,
-         "у сжатой текстуры указан шаг строки 16 вместо размера уровня 32"},
+         "a compressed texture states a row pitch of 16 instead of the level size 32"},
         {"height beyond the data", file(Uncompressed(24, 4, 4000), 48, [](DdsSpec&) {}),
-         DdsRefusalKind::kTruncated, "данных 48 байт, а нужно 48000"},
+         DdsRefusalKind::kTruncated, "48 bytes of data, 48000 needed"},
         {"lying mip count within the sides",
          file(Compressed(kDxt1, 16, 16), 128, [](DdsSpec& s) { s.mipCount = 5; }),
-         DdsRefusalKind::kTruncated, "данных 128 байт, а нужно 184"},
+         DdsRefusalKind::kTruncated, "128 bytes of data, 184 needed"},
         {"cube map of one face's data",
          file(Compressed(kDxt1, 4, 4), 8, [](DdsSpec& s) { s.caps2 = 0x200 | 0xFC00; }),
-         DdsRefusalKind::kTruncated, "данных 8 байт, а нужно 48"},
+         DdsRefusalKind::kTruncated, "8 bytes of data, 48 needed"},
     };
     for (const Case& c : cases) {
         const DdsCheck check = Check(c.file);
@@ -317,7 +317,7 @@ TEST(DdsGate, TheCapIsAParameterUpToTheGatesOwn) {
     EXPECT_TRUE(Check(file, 2048).accepted());
     const DdsCheck small = Check(file, 1024);
     ASSERT_FALSE(small.accepted());
-    EXPECT_EQ(small.refusal->reason, "размер 2048x4 больше допустимого 1024");
+    EXPECT_EQ(small.refusal->reason, "size 2048x4 above the allowed 1024");
 
     const std::string wide = DdsFile(WithData(Compressed(kDxt1, 32768, 4), 8192 * 8));
     const DdsCheck past = Check(wide, 65536);
@@ -334,7 +334,7 @@ TEST(DdsGate, TheHeaderAloneDecidesAgainstTheFileSize) {
     const DdsCheck check = CheckDdsHeader(Bytes(head), 200, kDdsMaxSide);
     ASSERT_FALSE(check.accepted());
     EXPECT_EQ(check.refusal->kind, DdsRefusalKind::kTruncated);
-    EXPECT_EQ(check.refusal->reason, "данных 72 байт, а нужно 357913968");
+    EXPECT_EQ(check.refusal->reason, "72 bytes of data, 357913968 needed");
 
     const DdsCheck enough = CheckDdsHeader(Bytes(head), 128 + 357913968, kDdsMaxSide);
     ASSERT_TRUE(enough.accepted());
@@ -351,7 +351,7 @@ TEST(DdsGate, RefusesWhatNeedsMoreThan32BitsOfFileLength) {
     ASSERT_FALSE(check.accepted());
     EXPECT_EQ(check.refusal->kind, DdsRefusalKind::kTooLarge);
     EXPECT_EQ(check.refusal->reason,
-              "текстура занимает 6442451072 байт, больше допустимого 4294967295");
+              "the texture takes 6442451072 bytes, above the allowed 4294967295");
 
     // One face of it fits.
     s.caps2 = 0;

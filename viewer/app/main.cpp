@@ -20,11 +20,11 @@ namespace {
 int DrawPictureAndExit(int argc, char* argv[], const std::vector<std::string>& parameters) {
     const kestrel::PictureParse parse = kestrel::ParsePictureArguments(parameters);
     if (!parse.request) {
-        // One line, as every failure of a picture run.
+        // One line, as every failure of a picture run; a usage error, as an unknown option.
         std::cerr << "kestrel: " << parse.error
                   << " (usage: kestrel --output FILE.png [--size WxH] [--motion NAME [--frame N] "
                      "[--omf FILE.omf]] MODEL.ogf)\n";
-        return 1;
+        return 2;
     }
     QCoreApplication app(argc, argv);  // for the program's folder; no window system
     return kestrel::DrawPicture(*parse.request, kestrel::FileLocations::ForThisProgram(),

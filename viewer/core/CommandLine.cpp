@@ -50,7 +50,7 @@ constexpr std::string_view kUsage =
     "  --                   every parameter after it is part of the model's name\n"
     "\n"
     "Exit status: 0 done; 1 a picture could not be made (one line on standard error);\n"
-    "2 a parameter the program does not know.\n";
+    "2 a usage error (an option the program does not know, or a value it cannot take).\n";
 
 bool LooksLikeOption(std::string_view p) {
     return p.size() > 1 && p.front() == '-';

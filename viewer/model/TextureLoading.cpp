@@ -29,10 +29,9 @@ TextureFinding FindTexture(const std::string& path, std::uint32_t maxSide,
     return found;
 }
 
-std::string TextureStatusText(const std::string& file, const TextureLoadResult& result) {
-    return (result.refusal ? DdsRefusalMessage(FileNamePart(file), *result.refusal)
-                           : FileNamePart(file)) +
-           " ";
+std::string TextureStatusText(const std::string& file, const TextureLoadResult& result,
+                              const RefusalWords& words) {
+    return (result.refusal ? words(FileNamePart(file), *result.refusal) : FileNamePart(file)) + " ";
 }
 
 TextureLoadResult DecodeTexture(const TextureFinding& found, ModelTexturePtr& texture) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -28,9 +29,14 @@ TextureFinding FindTexture(const std::string& path, std::uint32_t maxSide);
 // The same, looking up through `folders`.
 TextureFinding FindTexture(const std::string& path, std::uint32_t maxSide, TextureFolders& folders);
 
+// Words a refusal for the user (in the interface's language, which this layer does not know):
+// the texture's name and the refusal in, the message out.
+using RefusalWords = std::function<std::string(const std::string& name, const DdsRefusal&)>;
+
 // A texture's entry in status panel 1 once its loading ended with `result`: the file's name, or
-// for a refused texture the refusal message in its place, followed by a space.
-std::string TextureStatusText(const std::string& file, const TextureLoadResult& result);
+// for a refused texture the refusal message `words` gives in its place, followed by a space.
+std::string TextureStatusText(const std::string& file, const TextureLoadResult& result,
+                              const RefusalWords& words);
 
 // Decodes the top level of a texture that the gate accepted into `texture` (a new one; left as it
 // is otherwise). A file that cannot be read gives the error code 0x050A (could not open), a

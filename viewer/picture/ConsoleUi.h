@@ -36,4 +36,12 @@ class ConsoleUi final : public UiPort {
 // A message of the core may hold line breaks (the message boxes' "\r"); the console gets one line.
 std::string OneLine(std::string text);
 
+// The model's path as a picture run names it: as given, without its "." and ".." steps
+// ("a/../m.ogf" is "m.ogf"); a path that climbs above the current folder is made absolute.
+std::string ShownPath(const std::string& given);
+
+// A refusal the window would show as "<what>:\r<path>\r<why>\r<more>" as one line to follow the
+// path: "<what>: <why>; <more>"; the parts that only name `path` are left out.
+std::string ReasonAfterPath(const std::string& message, const std::string& path);
+
 }  // namespace kestrel

@@ -66,13 +66,15 @@ int DrawPicture(const PictureRequest& request, const FileLocations& locations, s
         ReadSettings(config, SystemDecimalSeparator(), state.ViewerSettings, controls);
         state.ViewerSettings.textures = ReadTexturesFolder(config);
         SplitSettingsColors(state.ViewerSettings);
-        // In the interface's language, as the opening's own refusals below.
+        // In the interface's language, as the opening's own refusals below: "FILE: reason", the
+        // file as given without its ".." steps.
+        const std::string shown = ShownPath(request.model);
         if (!std::filesystem::is_regular_file(request.model, ec)) {
             return fail(LocalMessage(state,
                                      std::filesystem::is_directory(request.model, ec)
                                          ? msg::kPictureIsFolder
                                          : msg::kPictureNoSuchFile,
-                                     {request.model}));
+                                     {shown}));
         }
 
         OffscreenContext context(request.width, request.height);
@@ -85,11 +87,13 @@ int DrawPicture(const PictureRequest& request, const FileLocations& locations, s
         ModelOpeningHooks picture;
         picture.ForWindow = false;
         ModelOpening opening(state, ui, picture);
-        opening.OpenModelFile(std::filesystem::absolute(request.model, ec).string());
+        const std::string opened =
+            std::filesystem::absolute(request.model, ec).lexically_normal().string();
+        opening.OpenModelFile(opened);
         if (!state.ModelLoaded || !state.CurrentModel) {
             return fail(ui.firstError.empty()
-                            ? LocalMessage(state, msg::kPictureNotOpened, {request.model})
-                            : ui.firstError);
+                            ? LocalMessage(state, msg::kPictureNotOpened, {shown})
+                            : shown + ": " + ReasonAfterPath(ui.firstError, opened));
         }
         state.CameraState =
             FrameWholeModel(BoundsOf(*state.CurrentModel), static_cast<float>(controls.FOV_Value),

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,8 +32,11 @@ constexpr std::string_view kHelp =
     "  -s SIZE              the picture's side, 1 to 4096 pixels\n"
     "  -h, --help           print this text and exit\n"
     "  --version            print the version and exit\n"
+    "  --                   every argument after it is a file name, even one starting with -\n"
     "\n"
-    "Exit status: 0 the picture was written, 1 it was not (one line on standard error).\n";
+    "Exit status: 0 the picture was written, 1 it was not (one line on standard error), 2 a\n"
+    "usage error.\n";
+constexpr int kUsageError = 2;
 
 bool LooksLikeOption(const std::string& arg) {
     return arg.size() > 1 && arg.front() == '-';
@@ -54,44 +58,56 @@ int main(int argc, char* argv[]) {
     ogf::UseLargePagesForHeap();
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     for (const std::string& arg : args) {
+        if (arg == "--") break;
         if (arg == "--help" || arg == "-h") {
             std::cout << kUsage << kHelp;
             return 0;
         }
         if (arg == "--version") {
-            std::cout << "kestrel-thumbnailer " << KESTREL_VERSION << '\n';
+            std::cout << "kestrel-thumbnailer " << kestrel::kVersion << '\n';
             return 0;
         }
     }
-    if (args.size() != 4 || args[0] != "-s") {
-        std::cerr << kUsage;
-        return 1;
-    }
-    // A file name is never an option: a misplaced option must not become a picture's name.
-    for (std::size_t i = 2; i < args.size(); ++i) {
-        if (LooksLikeOption(args[i])) {
-            std::cerr << "kestrel-thumbnailer: unknown option " << args[i] << "\n" << kUsage;
-            return 1;
+    // A file name is never an option: a misplaced option must not become a picture's name. After
+    // "--" every argument is a file name.
+    std::optional<std::string> sizeText;
+    std::vector<std::string> files;
+    bool onlyFiles = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (!onlyFiles && arg == "--") {
+            onlyFiles = true;
+        } else if (!onlyFiles && arg == "-s") {
+            if (i + 1 == args.size()) break;  // no size: the usage below
+            sizeText = args[++i];
+        } else if (!onlyFiles && LooksLikeOption(arg)) {
+            std::cerr << "kestrel-thumbnailer: unknown option " << arg << "\n" << kUsage;
+            return kUsageError;
+        } else {
+            files.push_back(arg);
         }
     }
+    if (!sizeText || files.size() != 2) {
+        std::cerr << kUsage;
+        return kUsageError;
+    }
     int size = 0;
-    const std::string& sizeText = args[1];
     const auto [end, error] =
-        std::from_chars(sizeText.data(), sizeText.data() + sizeText.size(), size);
-    if (error != std::errc() || end != sizeText.data() + sizeText.size() || size < 1 ||
+        std::from_chars(sizeText->data(), sizeText->data() + sizeText->size(), size);
+    if (error != std::errc() || end != sizeText->data() + sizeText->size() || size < 1 ||
         size > 4096) {
-        std::cerr << "kestrel-thumbnailer: the size must be 1 to 4096 pixels, not \"" << sizeText
+        std::cerr << "kestrel-thumbnailer: the size must be 1 to 4096 pixels, not \"" << *sizeText
                   << "\"\n"
                   << kUsage;
-        return 1;
+        return kUsageError;
     }
     std::signal(SIGALRM, OnTimeLimit);
     ::alarm(kTimeLimitSeconds);
 
     kestrel::PictureRequest request;
     request.width = request.height = size;
-    request.model = args[2];  // %i: a local path
-    request.output = args[3];
+    request.model = files[0];  // %i: a local path
+    request.output = files[1];
     QCoreApplication app(argc, argv);
     return kestrel::DrawPicture(request, kestrel::FileLocations::ForThisProgram(), std::cerr,
                                 "kestrel-thumbnailer");

@@ -8,6 +8,7 @@
 #include "ogf/ReplacingFile.h"
 #include "textures/DdsDecode.h"
 #include "textures/DdsFile.h"
+#include "viewer/core/opening/TextureRefusalText.h"
 #include "viewer/model/TextureLoading.h"
 #include "viewer/windows/ImageFileWriter.h"
 
@@ -36,7 +37,7 @@ TexturePicture LoadTexturePicture(const std::string& path, const MessageSource& 
     // The window shows the picture without GL, so only the gate's own cap applies.
     const GatedDds dds = ReadGatedDds(path, kDdsMaxSide);
     if (!dds.readable) return {{}, texts(msg::kTextureNotRead, {path, "could not open file"})};
-    if (!dds.check.accepted()) return {{}, DdsRefusalMessage(path, *dds.check.refusal)};
+    if (!dds.check.accepted()) return {{}, TextureRefusalText(texts, path, *dds.check.refusal)};
     RgbaImage image = DecodeDdsLevel(dds.bytes, dds.check.image, 0, 0);
     if (image.empty()) return {{}, texts(msg::kTextureNotRead, {path, "could not decode"})};
     return {std::move(image), std::nullopt};

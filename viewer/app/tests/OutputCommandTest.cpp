@@ -63,17 +63,18 @@ class OutputCommand : public ::testing::Test {
         return path;
     }
 
-    // Runs that must fail: exit code 1 and one line on standard error naming `part`, and no
-    // picture at `out`.
+    // Runs that must fail: exit code 1 (2 for a usage error, as in rigbridge and the thumbnailer)
+    // and one line on standard error naming `part`, and no picture at `out`.
     struct Refusal {
         std::string arguments;
         std::string part;
+        int code = 1;
     };
     void ExpectRefusals(std::span<const Refusal> cases, const fs::path& out) {
         for (const Refusal& c : cases) {
             SCOPED_TRACE(c.arguments);
             const ProgramRun run = Picture(c.arguments);
-            EXPECT_EQ(run.code, 1);
+            EXPECT_EQ(run.code, c.code);
             EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
             EXPECT_NE(run.err.find(c.part), std::string::npos) << run.err;
             EXPECT_FALSE(fs::exists(out));
@@ -130,9 +131,9 @@ TEST_F(OutputCommand, FailuresEndWithOneLineAndExitCodeOne) {
     const std::string cut = Model("cut", ot::Buffer(whole.begin(), whole.begin() + 70));
     const Refusal cases[] = {
         {"--output '" + out.string() + "' '" + files.path().string() + "/none.ogf'", "none.ogf"},
-        {"--output '" + out.string() + "' --size 0x10 '" + sample + "'", "--size"},
-        {"--output '" + out.string() + "' --size 20 '" + sample + "'", "--size"},
-        {"--output '" + out.string() + "'", "no model"},
+        {"--output '" + out.string() + "' --size 0x10 '" + sample + "'", "--size", 2},
+        {"--output '" + out.string() + "' --size 20 '" + sample + "'", "--size", 2},
+        {"--output '" + out.string() + "'", "no model", 2},
         // The reason in the built-in language's words (the path alone names particles too).
         {"--output '" + out.string() + "' '" + particles + "'", "эффект частиц"},
         {"--output '" + out.string() + "' '" + cut + "'", "cut.ogf"},
@@ -207,14 +208,14 @@ TEST_F(OutputCommand, MotionFailuresEndWithOneLine) {
     const Refusal cases[] = {
         {o + "--motion walk '" + arm + "'", ": no motion named \"walk\""},
         {o + "--motion raise --frame 3 '" + arm + "'", "has 3 frames (0 to 2), not frame 3"},
-        {o + "--motion raise --frame -1 '" + arm + "'", "--frame"},
-        {o + "--motion raise --frame x '" + arm + "'", "--frame"},
-        {o + "--frame 1 '" + arm + "'", "--motion"},
+        {o + "--motion raise --frame -1 '" + arm + "'", "--frame", 2},
+        {o + "--motion raise --frame x '" + arm + "'", "--frame", 2},
+        {o + "--frame 1 '" + arm + "'", "--motion", 2},
         {o + "--motion raise '" + noBones + "'", "bare.ogf: the model has no skeleton to move"},
         {o + "--motion kick --omf '" + unfit + "' '" + arm + "'", "unfit.omf"},
         {o + "--motion kick --omf '" + files.path().string() + "/none.omf' '" + arm + "'",
          "none.omf"},
-        {o + "'" + arm + "' --motion", "--motion needs a value"},
+        {o + "'" + arm + "' --motion", "--motion needs a value", 2},
     };
     ExpectRefusals(cases, out);
 

@@ -110,7 +110,12 @@ ExportResult SmdExport::Export(const fs::path& destination) {
         return result;
     }
 
-    SmdCollection collected = CollectSmdFiles(output, destination, MessagesOf(state_));
+    // The same model's export replaces the files its earlier exports wrote there.
+    SmdExportRecord record =
+        SmdExportRecord::Load(state_.Locations().WorkFolder / kSmdExportRecordName);
+    SmdCollection collected =
+        CollectSmdFiles(output, destination, MessagesOf(state_), &record, state_.CurrentModelPath);
+    record.Save();
     result.written = std::move(collected.written);
     result.outcome = ExportOutcome::Exported;
     if (ReportCopyProblems(ui_, collected.problems)) result.outcome = ExportOutcome::CopyFailed;

@@ -248,6 +248,46 @@ inline constexpr MessageText kMotionFilesNotFoundInfo{"motion_files_not_found_in
                                                       "Не найдены файлы анимаций: %s"};
 // Where an export wrote its files.
 inline constexpr MessageText kExportWritten{"export_written", "Экспорт записан: %s"};
+// Textures the DDS gate refuses: the message, and why in the words of each refusal (the figures
+// in the order the library gives them).
+inline constexpr MessageText kTextureRefused{"texture_refused", "Текстура %s отклонена: %s"};
+inline constexpr MessageText kDdsShorterThanHeader{"dds_shorter_than_header",
+                                                   "файл короче заголовка (%s байт из %s)"};
+inline constexpr MessageText kDdsNotDds{"dds_not_dds", "это не текстура DDS"};
+inline constexpr MessageText kDdsHeaderSize{"dds_header_size", "размер заголовка %s вместо 124"};
+inline constexpr MessageText kDdsPixelFormatSize{"dds_pixel_format_size",
+                                                 "размер описания формата %s вместо 32"};
+inline constexpr MessageText kDdsZeroSize{"dds_zero_size", "нулевой размер %s"};
+inline constexpr MessageText kDdsSideTooLarge{"dds_side_too_large",
+                                              "размер %s больше допустимого %s"};
+inline constexpr MessageText kDdsDepthTooLarge{"dds_depth_too_large",
+                                               "глубина %s больше допустимой %s"};
+inline constexpr MessageText kDdsIncompleteCubeMap{"dds_incomplete_cube_map",
+                                                   "кубическая карта с %s гранями из шести"};
+inline constexpr MessageText kDdsVolumeWithFaces{"dds_volume_with_faces",
+                                                 "объёмная текстура (глубина %s) с гранями куба"};
+inline constexpr MessageText kDdsUnsupportedDx10{
+    "dds_unsupported_dx10", "неподдерживаемый формат DX10 (DXGI %s, массив из %s)"};
+inline constexpr MessageText kDdsUnsupportedDx10Signed{
+    "dds_unsupported_dx10_signed",
+    "неподдерживаемый формат DX10 (знаковые каналы, DXGI %s, массив из %s)"};
+inline constexpr MessageText kDdsUnsupportedDx10Float{
+    "dds_unsupported_dx10_float",
+    "неподдерживаемый формат DX10 (BC6H с плавающей точкой, DXGI %s, массив из %s)"};
+inline constexpr MessageText kDdsUnsupportedFourCC{"dds_unsupported_fourcc",
+                                                   "неподдерживаемый формат %s"};
+inline constexpr MessageText kDdsUnsupportedUncompressed{
+    "dds_unsupported_uncompressed",
+    "неподдерживаемый формат без сжатия (флаги %s, %s бит на пиксель)"};
+inline constexpr MessageText kDdsTooManyMipLevels{
+    "dds_too_many_mip_levels", "%s уровней детализации, а размер %s допускает не больше %s"};
+inline constexpr MessageText kDdsStatedSizeMismatch{
+    "dds_stated_size_mismatch", "размер верхнего уровня в заголовке %s байт, а по размерам %s"};
+inline constexpr MessageText kDdsPitchOfCompressed{
+    "dds_pitch_of_compressed", "у сжатой текстуры указан шаг строки %s вместо размера уровня %s"};
+inline constexpr MessageText kDdsTooManyBytes{"dds_too_many_bytes",
+                                              "текстура занимает %s байт, больше допустимого %s"};
+inline constexpr MessageText kDdsTruncated{"dds_truncated", "данных %s байт, а нужно %s"};
 }  // namespace msg
 
 // Every text above, in one list (the language-file tests walk it).

@@ -10,6 +10,7 @@
 #include "viewer/core/camera/ModelFraming.h"
 #include "viewer/core/messages/MessageTexts.h"
 #include "viewer/core/opening/MotionOpening.h"
+#include "viewer/core/opening/TextureRefusalText.h"
 #include "viewer/core/state/UiPort.h"
 #include "viewer/core/state/ViewerState.h"
 #include "viewer/model/ModelError.h"
@@ -269,7 +270,12 @@ void ModelOpening::TakeModel(ModelLoadResult& loaded) {
                 missing.push_back(name);
             } else if (found) {
                 ui_.SetStatusText(
-                    1, ui_.StatusText(1) + TextureStatusText(mesh.Texture.File, mesh.TextureLoad));
+                    1, ui_.StatusText(1) +
+                           TextureStatusText(
+                               mesh.Texture.File, mesh.TextureLoad,
+                               [&](const std::string& file, const DdsRefusal& refusal) {
+                                   return TextureRefusalText(MessagesOf(state_), file, refusal);
+                               }));
             }
             state_.LoadedTextureFiles.Add(mesh.Texture.File);
         }

@@ -122,7 +122,11 @@ TextureLoad LoadOne(const std::string& path, ModelTexturePtr& texture,
     TextureLoad t;
     t.found = FindTexture(path, maxSide);
     t.result = DecodeTexture(t.found, texture);
-    t.status = TextureStatusText(t.found.File, t.result);
+    // The refusal's words are the caller's (the interface's language): here a plain mark.
+    t.status = TextureStatusText(t.found.File, t.result,
+                                 [](const std::string& name, const DdsRefusal& refusal) {
+                                     return "refused " + name + ": " + refusal.reason;
+                                 });
     return t;
 }
 
@@ -176,10 +180,10 @@ TEST(LoadTexture, ARefusedFileNeverReachesTheDecoderAndTheStatusSaysWhy) {
         std::string reasonPart;
     };
     const Case cases[] = {
-        {"png.dds", "\x89PNG\r\n\x1a\n", DdsRefusalKind::kNotDds, "это не текстура DDS"},
+        {"png.dds", "\x89PNG\r\n\x1a\n", DdsRefusalKind::kNotDds, "not a DDS texture"},
         {"wide.dds", dds::testing::DdsFile(dds::testing::Uncompressed(24, 1431655766, 3)),
          DdsRefusalKind::kTooLarge, "1431655766x3"},
-        {"short.dds", test::TinyDds().substr(0, 150), DdsRefusalKind::kTruncated, "нужно 48"},
+        {"short.dds", test::TinyDds().substr(0, 150), DdsRefusalKind::kTruncated, "48 needed"},
     };
     for (const Case& c : cases) {
         TempFolder tmp;
@@ -191,7 +195,7 @@ TEST(LoadTexture, ARefusedFileNeverReachesTheDecoderAndTheStatusSaysWhy) {
         EXPECT_EQ(t.result.refusal->kind, c.kind) << c.name;
         EXPECT_FALSE(t.result.loaded());
         EXPECT_EQ(texture, nullptr) << c.name << " reached the decoder";
-        EXPECT_EQ(t.status, "Текстура " + c.name + " отклонена: " + t.result.refusal->reason + " ");
+        EXPECT_EQ(t.status, "refused " + c.name + ": " + t.result.refusal->reason + " ");
         EXPECT_NE(t.result.refusal->reason.find(c.reasonPart), std::string::npos)
             << t.result.refusal->reason;
         EXPECT_EQ(t.found.File, file) << "kept, so the texture viewer can say why";

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "KestrelVersion.h"
 #include "ogf_writer/Levels.h"
 #include "viewer/core/testing/TempFolder.h"
 #include "viewer/model/tests/gl/ImageCompare.h"
@@ -180,6 +181,20 @@ TEST_F(PictureTest, FailuresGiveOneLineAndLeaveNoPicture) {
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
         EXPECT_FALSE(fs::exists(c.output));
     }
+
+    // A refused model: "kestrel: FILE: reason", the file as given without its ".." steps.
+    errors_.str("");
+    PictureRequest request;
+    request.model = (temp_.path() / "folder.ogf" / ".." / "broken.ogf").string();
+    request.output = temp_.path() / "a.png";
+    EXPECT_EQ(Draw(request), 1);
+    const std::string line = errors_.str();
+    const std::string lead = "kestrel: " + (temp_.path() / "broken.ogf").string() + ": ";
+    EXPECT_TRUE(line.starts_with(lead)) << line;
+    // The reason follows once, without the path again.
+    EXPECT_EQ(line.find(temp_.path().string(), lead.size()), std::string::npos) << line;
+    EXPECT_EQ(line.find(".."), std::string::npos) << line;
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
 }
 
 // The model path's own failures come in the interface's language, path first: "kestrel: FILE:
@@ -253,14 +268,27 @@ TEST_F(PictureTest, TheThumbnailerExplainsItself) {
     EXPECT_TRUE(usage.starts_with("usage: kestrel-thumbnailer -s SIZE")) << usage;
     const auto [version, name] = run("--version");
     EXPECT_EQ(version, 0);
-    EXPECT_TRUE(name.starts_with("kestrel-thumbnailer ")) << name;
+    EXPECT_EQ(name, "kestrel-thumbnailer " + std::string(kVersion) + "\n");
     const auto [missing, line] = run("-s 64 missing.ogf out.png");
     EXPECT_EQ(missing, 1);
     EXPECT_TRUE(line.starts_with("kestrel-thumbnailer: missing.ogf: ")) << line;
-    const auto [option, refusal] = run("-s 64 '" KESTREL_DIST_DIR "/samples/sample.ogf' --help2");
-    EXPECT_EQ(option, 1);
-    EXPECT_TRUE(refusal.starts_with("kestrel-thumbnailer: unknown option --help2")) << refusal;
+    // Usage errors exit with 2, as in the viewer and the converter.
+    for (const char* usageError :
+         {"-s 64 '" KESTREL_DIST_DIR "/samples/sample.ogf' --help2", "-s 64 -x a.ogf b.png",
+          "-s 64 a.ogf", "-s 0 a.ogf b.png", "a.ogf b.png"}) {
+        SCOPED_TRACE(usageError);
+        const auto [code, refusal] = run(usageError);
+        EXPECT_EQ(code, 2);
+        EXPECT_NE(refusal.find("usage: kestrel-thumbnailer"), std::string::npos) << refusal;
+    }
+    EXPECT_TRUE(run("-s 64 '" KESTREL_DIST_DIR "/samples/sample.ogf' --help2")
+                    .second.starts_with("kestrel-thumbnailer: unknown option --help2"));
     EXPECT_FALSE(fs::exists(temp_.path() / "--help2"));
+    // After "--" a name that starts with a dash is a file.
+    fs::copy_file(KESTREL_DIST_DIR "/samples/sample.ogf", temp_.path() / "-m.ogf");
+    const auto [dashed, said] = run("-s 64 -- -m.ogf -out.png");
+    EXPECT_EQ(dashed, 0) << said;
+    EXPECT_TRUE(fs::exists(temp_.path() / "-out.png"));
 }
 
 }  // namespace

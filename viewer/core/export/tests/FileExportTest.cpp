@@ -124,14 +124,15 @@ TEST_F(FileExportTest, ObjFilesShareOneFreeName) {
     EXPECT_TRUE(ui_.messages.empty());
     EXPECT_EQ(EntryNames(destination_),
               (Names{"walker (2).mtl", "walker (2).obj", "walker.mtl", "walker.obj",
-                     "walker_(2)_body.png", "walker_body.png"}));
+                     "walker_(2)_sample_body.png", "walker_sample_body.png"}));
     const auto direct = ConvertDirectly(ExportFileFormat::Obj, "walker.obj");
     const auto exported = Exported();
-    for (const char* name : {"walker.obj", "walker.mtl", "walker_body.png"}) {
+    for (const char* name : {"walker.obj", "walker.mtl", "walker_sample_body.png"}) {
         EXPECT_EQ(exported.at(name), direct.at(name)) << name;
     }
     EXPECT_TRUE(exported.at("walker (2).obj").starts_with("mtllib walker (2).mtl\n"));
-    EXPECT_NE(exported.at("walker (2).mtl").find("map_Kd walker_(2)_body.png"), std::string::npos);
+    EXPECT_NE(exported.at("walker (2).mtl").find("map_Kd walker_(2)_sample_body.png"),
+              std::string::npos);
 }
 
 TEST_F(FileExportTest, AFailingConverterShowsItsMessageAndLeavesNothing) {

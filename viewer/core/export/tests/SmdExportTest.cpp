@@ -120,6 +120,8 @@ TEST_F(SmdExportTest, TwoMotionsIntoAnEmptyFolder) {
     EXPECT_EQ(EntryNames(smd_), Names{});
 }
 
+// Another model's export adds renamed copies and keeps the first's files; exporting a model again
+// replaces what its own earlier export wrote, so no copies pile up.
 TEST_F(SmdExportTest, LaterExportsAddRenamedCopiesAndKeepTheFirst) {
     const ogf::test::Buffer first = ogf::test::WriteModel(ogf::test::MakeSampleModel());
     const ogf::test::Buffer second = ogf::test::WriteModel(OtherModel());
@@ -129,19 +131,24 @@ TEST_F(SmdExportTest, LaterExportsAddRenamedCopiesAndKeepTheFirst) {
 
     OpenModel(first);
     ASSERT_EQ(ExportTo(destination_).outcome, ExportOutcome::Exported);
-    OpenModel(second);
+    OpenModel(state_, second, (root_.path() / "models" / "other.ogf").string());
     ASSERT_EQ(ExportTo(destination_).outcome, ExportOutcome::Exported);
     ASSERT_EQ(ExportTo(destination_).outcome, ExportOutcome::Exported);
 
     EXPECT_TRUE(ui_.messages.empty());
     const Files exported = ReadFolder(destination_);
-    EXPECT_EQ(exported.size(), 9u);
+    EXPECT_EQ(exported.size(), 6u);
     for (const auto& [name, text] : firstFiles) EXPECT_EQ(exported.at(name), text) << name;
     for (const auto& [name, text] : secondFiles) {
         const std::string stem = fs::path(name).stem().string();
         EXPECT_EQ(exported.at(stem + " (2).smd"), text) << name;
-        EXPECT_EQ(exported.at(stem + " (3).smd"), text) << name;
     }
+    // The first model again: its own files are replaced, the other's stay.
+    OpenModel(first);
+    const ExportResult again = ExportTo(destination_);
+    ASSERT_EQ(again.outcome, ExportOutcome::Exported);
+    EXPECT_EQ(ReadFolder(destination_), exported);
+    EXPECT_EQ(again.written.size(), firstFiles.size());
     EXPECT_EQ(EntryNames(smd_), Names{});
 }
 

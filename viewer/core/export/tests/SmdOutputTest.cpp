@@ -81,6 +81,51 @@ TEST(SmdOutput, CollectRenamesCopiesAndEmptiesTheSourceOfSmdFilesOnly) {
     EXPECT_EQ(EntryNames(source), (Names{"notes.txt", "sub.smd"}));
 }
 
+// A model's export replaces what its own earlier export wrote into the folder; another model's
+// files, and a file changed since, stay and the copy takes a free name. The record of what was
+// written outlives the program (it is read back from its file).
+TEST(SmdOutput, AModelsExportReplacesItsOwnFilesOnly) {
+    TempFolder root("kestrel_record");
+    const fs::path source = root.path() / "smd";
+    const fs::path destination = root.path() / "out";
+    const fs::path recordFile = root.path() / "work" / "smd-exports.txt";
+    fs::create_directories(source);
+    fs::create_directories(destination);
+    const auto exportOf = [&](const std::string& model, const std::string& text) {
+        WriteFile(source / "reference.smd", text);
+        WriteFile(source / "walk.smd", text + " walk");
+        SmdExportRecord record = SmdExportRecord::Load(recordFile);
+        const SmdCollection result =
+            CollectSmdFiles(source, destination, {}, &record, "/models/" + model);
+        record.Save();
+        EXPECT_TRUE(result.problems.empty());
+        return result.written;
+    };
+
+    exportOf("a.ogf", "a1");
+    EXPECT_EQ(exportOf("a.ogf", "a2"),
+              (std::vector<fs::path>{destination / "reference.smd", destination / "walk.smd"}));
+    EXPECT_EQ(ReadFile(destination / "reference.smd"), "a2");
+    EXPECT_EQ(ReadFile(destination / "walk.smd"), "a2 walk");
+
+    EXPECT_EQ(exportOf("b.ogf", "b1"), (std::vector<fs::path>{destination / "reference (2).smd",
+                                                              destination / "walk (2).smd"}));
+    EXPECT_EQ(exportOf("b.ogf", "b2"), (std::vector<fs::path>{destination / "reference (2).smd",
+                                                              destination / "walk (2).smd"}));
+    EXPECT_EQ(ReadFile(destination / "reference (2).smd"), "b2");
+    EXPECT_EQ(ReadFile(destination / "reference.smd"), "a2");
+
+    // The user's own change to a file is never overwritten.
+    WriteFile(destination / "walk.smd", "edited by hand");
+    EXPECT_EQ(exportOf("a.ogf", "a3"),
+              (std::vector<fs::path>{destination / "reference.smd", destination / "walk (3).smd"}));
+    EXPECT_EQ(ReadFile(destination / "walk.smd"), "edited by hand");
+    EXPECT_EQ(ReadFile(destination / "reference.smd"), "a3");
+    EXPECT_EQ(EntryNames(destination), (Names{"reference (2).smd", "reference.smd", "walk (2).smd",
+                                              "walk (3).smd", "walk.smd"}));
+    EXPECT_TRUE(fs::is_empty(source));
+}
+
 TEST(SmdOutput, AFailedCopyNamesTheFileAndKeepsItsSource) {
     TempFolder root("kestrel_collect");
     const fs::path source = root.path() / "smd";

@@ -286,8 +286,13 @@ TEST_F(BatchRunTest, MotionReferencesAreFoundBelowTheMeshesFolder) {
     // SMD: the referenced motion's file beside the model's own, as a single run of the model
     // holding all three motions writes them.
     ASSERT_EQ(Run({"--smd-dir", "smd_out", "--meshes", "meshes", "tree/hero.ogf"}).code, 0);
-    ModelSpec all = sample;
-    all.motions.push_back(walk[0]);
+    // The same still keys as the motion file's walk, as the model's own.
+    ogf::ModelForm all = sample;
+    all.motions.push_back(
+        {.name = "walk",
+         .frames = 4,
+         .bones = std::vector<ogf::FormTrack>(
+             sample.bones.size(), {std::vector<ogf::Quat>(4), std::vector<ogf::Vec3>(4)})});
     Save(dir_.work() / "all.ogf", WriteModel(all));
     ASSERT_EQ(RunIn(dir_, {"all.ogf"}).code, 0);
     EXPECT_EQ(FilesBelow(dir_.work() / "smd_out" / "hero"),

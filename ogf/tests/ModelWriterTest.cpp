@@ -304,6 +304,61 @@ TEST(WriteOgf, BoneBoxesHoldTheVerticesEachBoneMoves) {
     }
 }
 
+// Tangent and binormal run along the texture's u and v across the normal, mirrored textures
+// included; where u and v give no direction they are still a unit pair across the normal.
+TEST(WriteOgf, TangentsFollowTheTextureAxes) {
+    const struct Case {
+        std::string name;
+        float (*u)(float x, float z);
+        float (*v)(float x, float z);
+        Vec3 tangent, binormal;
+    } cases[] = {
+        {"u along x, v along z",
+         [](float x, float) { return x; },
+         [](float, float z) { return z; },
+         {1, 0, 0},
+         {0, 0, 1}},
+        {"u mirrored",
+         [](float x, float) { return 1 - x; },
+         [](float, float z) { return z; },
+         {-1, 0, 0},
+         {0, 0, 1}},
+        {"u along z, v against x",
+         [](float, float z) { return z; },
+         [](float x, float) { return -x; },
+         {0, 0, 1},
+         {-1, 0, 0}},
+        {"no texture",
+         [](float, float) { return 0.0f; },
+         [](float, float) { return 0.0f; },
+         {1, 0, 0},
+         {0, 0, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelForm form;
+        form.bones = {{"root", "", {}, {}}};
+        form.meshes = {Quad("a", 0)};
+        for (FormVertex& v : form.meshes[0].vertices) {
+            v.u = c.u(v.position.x, v.position.z);
+            v.v = c.v(v.position.x, v.position.z);
+        }
+        const std::vector<std::byte> file = ogf::WriteOgf(form);
+        const ogf::Model model = ogf::ReadModel(file);
+        const ogf::VertexView& view = model.root.children.at(0).vertices;
+        for (std::uint32_t i = 0; i < view.count; ++i) {
+            const std::byte* record =
+                view.records.data() + std::size_t{i} * view.layout->recordSize;
+            auto load = [&](std::uint32_t at) {
+                return Vec3{ogf::LoadF32(record + at), ogf::LoadF32(record + at + 4),
+                            ogf::LoadF32(record + at + 8)};
+            };
+            ExpectNear(load(view.layout->tangent), c.tangent, 1e-6f, "tangent");
+            ExpectNear(load(view.layout->binormal), c.binormal, 1e-6f, "binormal");
+        }
+    }
+}
+
 TEST(WriteOgf, RefusesWhatItCannotWrite) {
     auto base = [] {
         ModelForm f;

@@ -163,11 +163,11 @@ ModelForm MakeSampleModel() {
         idle.bones[kRoot].translations[k] = {0, 0.02f * std::sin(t), 0};
     }
 
-    // wave: the right arm swings up and down, the head nods.
+    // wave: the right arm, raised above the shoulder, swings to and fro; the head nods.
     FormMotion wave = StillForm("wave", 40, form.bones);
     for (std::uint32_t k = 0; k < wave.frames; ++k) {
         const float t = 2 * kPi * static_cast<float>(k) / static_cast<float>(wave.frames);
-        wave.bones[kArmR].rotations[k] = AxisAngleQuat({0, 0, 1}, -1.2f - 0.4f * std::sin(2 * t));
+        wave.bones[kArmR].rotations[k] = AxisAngleQuat({0, 0, 1}, 1.2f + 0.4f * std::sin(2 * t));
         wave.bones[kHead].rotations[k] = AxisAngleQuat({1, 0, 0}, 0.15f * std::sin(t));
         wave.bones[kHead].translations[k] = {0, 0.75f, 0.02f * std::sin(t)};
     }

@@ -188,6 +188,44 @@ TEST_F(OutputCommand, FramesOfAMotionMatchTheirStoredPictures) {
     EXPECT_GT(test::DifferentShare(last, bind, kSameRun), test::kDifferentPixelsAllowed);
 }
 
+// The bundled sample's wave in the window's frame set-up: against the bind pose only the right
+// arm (x < 0 in the model, which the framing shows on the picture's right) and the head move; the
+// left arm, the torso and the legs stay. Two frames of the swing are stored pictures.
+TEST_F(OutputCommand, TheSampleWavesItsRightArm) {
+    const std::string sample = KESTREL_DIST_DIR "/samples/sample.ogf";
+    auto draw = [&](const std::string& name, const std::string& options) {
+        const fs::path out = files.path() / (name + ".png");
+        const ProgramRun run = Picture("--output '" + out.string() + "' --size 320x240 " + options +
+                                       "'" + sample + "'");
+        EXPECT_EQ(run.code, 0) << run.err;
+        return QImage(QString::fromStdString(out.string())).convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage bind = draw("bind", "");
+    const QImage raised = draw("sample_wave_5", "--motion wave --frame 5 ");
+    const QImage lowered = draw("sample_wave_15", "--motion wave --frame 15 ");
+    ASSERT_EQ(bind.size(), QSize(320, 240));
+    test::ExpectMatchesBaseline(raised, kPictures + "sample_wave_5.png");
+    test::ExpectMatchesBaseline(lowered, kPictures + "sample_wave_15.png");
+    for (const QImage* frame : {&raised, &lowered}) {
+        int left = 0, right = 0;
+        for (int y = 0; y < bind.height(); ++y) {
+            for (int x = 0; x < bind.width(); ++x) {
+                const QRgb a = bind.pixel(x, y), b = frame->pixel(x, y);
+                const bool moved = std::abs(qRed(a) - qRed(b)) > 40 ||
+                                   std::abs(qGreen(a) - qGreen(b)) > 40 ||
+                                   std::abs(qBlue(a) - qBlue(b)) > 40;
+                left += moved && x < bind.width() * 2 / 5;
+                right += moved && x > bind.width() * 3 / 5;
+            }
+        }
+        EXPECT_GT(right, 400) << "the right arm moves";
+        EXPECT_LT(left, 20) << "the left arm stays";
+    }
+    constexpr int kSameRun = 4;
+    EXPECT_GT(test::DifferentShare(raised, lowered, kSameRun), test::kDifferentPixelsAllowed)
+        << "the arm swings between the frames";
+}
+
 TEST_F(OutputCommand, MotionFailuresEndWithOneLine) {
     const fs::path out = files.path() / "x.png";
     const std::string arm = Model("arm", ot::WriteModel(testing::ArmModel()));

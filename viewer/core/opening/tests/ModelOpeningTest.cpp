@@ -250,7 +250,7 @@ TEST_F(ModelOpeningTest, OpeningDecodesEachFoundTextureWithoutGlAndFillsTheTable
               (std::vector<TextureState>{TextureState::kLoaded, TextureState::kLoaded}));
     EXPECT_EQ(state.MotionNameList, (TStringList{"idle", "wave"}));
     std::int32_t vertices = 0, triangles = 0;
-    for (const ot::MeshSpec& mesh : spec.meshes) {
+    for (const ogf::FormMesh& mesh : spec.meshes) {
         vertices += static_cast<std::int32_t>(mesh.vertices.size());
         triangles += static_cast<std::int32_t>(mesh.indices.size() / 3);
     }
@@ -632,7 +632,7 @@ TEST_F(ModelOpeningTest, WarningsAndRefusalsAreWordedInTheInterfaceLanguage) {
         const float nan = std::numeric_limits<float>::quiet_NaN();
         std::memcpy(notANumber.data() + at, &nan, sizeof nan);
     }
-    const std::string nan = Model("w/nan.ogf", ot::WriteModel(notANumber));
+    const std::string nan = Model("w/nan.ogf", notANumber);
     opening.OpenModelFile(nan);
     ASSERT_TRUE(state.ModelLoaded);
     EXPECT_EQ(state.CurrentModelInfo.Warnings,

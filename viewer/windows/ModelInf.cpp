@@ -11,12 +11,14 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
+#include "viewer/core/export/ModelSave.h"
 #include "viewer/core/messages/MessageTexts.h"
 #include "viewer/core/messages/StandardError.h"
 #include "viewer/core/profile/TextUtil.h"
 #include "viewer/core/state/UiPort.h"
 #include "viewer/core/state/ViewerState.h"
 #include "viewer/model/PathParts.h"
+#include "viewer/windows/QtModelSaveDialogs.h"
 
 namespace kestrel {
 namespace {
@@ -157,6 +159,11 @@ TfModelInf::TfModelInf(ViewerState& state, UiPort& ui, ModelFileFacts& facts, QW
     save_info->setObjectName("save_info");
     save_info->setMinimumWidth(217);
     connect(save_info, &QPushButton::clicked, this, &TfModelInf::save_infoClick);
+    // Under the warnings it repairs, shown with them.
+    save_repaired = new QPushButton(QString::fromUtf8("Сохранить исправленную копию…"), GBwarn);
+    save_repaired->setObjectName("save_repaired");
+    GBwarn->layout()->addWidget(save_repaired);
+    connect(save_repaired, &QPushButton::clicked, this, &TfModelInf::save_repairedClick);
     btOK = new QPushButton("OK", this);
     btOK->setObjectName("btOK");
     btOK->setFixedSize(75, 25);
@@ -177,7 +184,7 @@ TfModelInf::TfModelInf(ViewerState& state, UiPort& ui, ModelFileFacts& facts, QW
 
     FormCreate();
     // The designed client area, and room for the warnings of a model that has them.
-    constexpr int kWarningsHeight = 110;
+    constexpr int kWarningsHeight = 140;
     setFixedSize(410, 506 + (GBwarn->isHidden() ? 0 : kWarningsHeight));
 }
 
@@ -204,6 +211,7 @@ void TfModelInf::FormCreate() {
     Fill(ListBoxWarn, info.Warnings);
     GBwarn->setTitle(ToText(LocalMessage(state_, msg::kModelWarningsHeading)));
     GBwarn->setHidden(info.Warnings.empty());
+    save_repaired->setHidden(info.Warnings.empty() || !state_.ModelLoaded);
     RefreshModelFileFacts(info.FileName, facts_);
     lblfile->setText(Format("%s", ToText(FileNamePart(info.FileName))));
     lblcreate->setText(Format("Create Date: %s", ShortDate(facts_.CreateDate)));
@@ -245,6 +253,15 @@ void TfModelInf::save_infoClick() {
     } catch (const std::exception&) {
         ShowStandardError(ui_, LocalMessage(state_, msg::kReportNotSaved, {path}));
     }
+}
+
+}  // namespace kestrel
+
+namespace kestrel {
+
+void TfModelInf::save_repairedClick() {
+    QtModelSaveDialogs qtDialogs(this);
+    ModelSave(state_, ui_, saveDialogs_ != nullptr ? *saveDialogs_ : qtDialogs).SaveRepairedCopy();
 }
 
 }  // namespace kestrel

@@ -107,6 +107,11 @@ class Pass {
                 }
                 PutChunk(out, id, bytes);
             };
+            if (content.empty() && (id == 0 || id > kLastNamedChunk)) {
+                Repair(Where(here) + ": an empty chunk at offset " + std::to_string(offset) +
+                       " (stray chunk, left out)");
+                continue;
+            }
             if (!seen.insert(id).second) {
                 // Readers take the first chunk of an identifier and pass over the others.
                 if (damaged.count(id)) {
@@ -119,11 +124,6 @@ class Pass {
             }
             if (LeaveOutDamaged(here, v, id)) {
                 damaged.insert(id);
-                continue;
-            }
-            if (content.empty() && (id == 0 || id > kLastNamedChunk)) {
-                Repair(Where(here) + ": an empty chunk at offset " + std::to_string(offset) +
-                       " (stray chunk, left out)");
                 continue;
             }
             if (id == childrenId) {

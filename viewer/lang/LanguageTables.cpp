@@ -151,6 +151,7 @@ constexpr std::array kModelInf = {
     // the key is spelled with a small b
     LanguageKey{"Gbtex", "GBtex", P::Caption},
     Cap("save_info"),
+    Cap("save_repaired"),
 };
 
 constexpr std::array kReplTex = {WindowCaption(), Cap("save"), Cap("apply"), Cap("cancel")};

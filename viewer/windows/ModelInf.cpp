@@ -11,12 +11,14 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
+#include "viewer/core/export/ModelSave.h"
 #include "viewer/core/messages/MessageTexts.h"
 #include "viewer/core/messages/StandardError.h"
 #include "viewer/core/profile/TextUtil.h"
 #include "viewer/core/state/UiPort.h"
 #include "viewer/core/state/ViewerState.h"
 #include "viewer/model/PathParts.h"
+#include "viewer/windows/QtModelSaveDialogs.h"
 
 namespace kestrel {
 namespace {
@@ -135,6 +137,11 @@ TfModelInf::TfModelInf(ViewerState& state, UiPort& ui, ModelFileFacts& facts, QW
     save_info->setObjectName("save_info");
     save_info->setMinimumWidth(217);
     connect(save_info, &QPushButton::clicked, this, &TfModelInf::save_infoClick);
+    // Under the warnings it repairs, shown with them.
+    save_repaired = new QPushButton(QString::fromUtf8("Сохранить исправленную копию…"), GBwarn);
+    save_repaired->setObjectName("save_repaired");
+    GBwarn->layout()->addWidget(save_repaired);
+    connect(save_repaired, &QPushButton::clicked, this, &TfModelInf::save_repairedClick);
     btOK = new QPushButton("OK", this);
     btOK->setObjectName("btOK");
     btOK->setFixedSize(75, 25);
@@ -154,11 +161,12 @@ TfModelInf::TfModelInf(ViewerState& state, UiPort& ui, ModelFileFacts& facts, QW
     layout->addLayout(buttons);
 
     FormCreate();
-    // The designed client area, and room for a level's counts and for the warnings of a model
-    // that has them.
+    // The designed client area, and room for a level's counts and for the warnings (with the
+    // repaired copy's button) of a model that has them.
     constexpr int kListBoxHeight = 110;
+    constexpr int kWarningsHeight = 140;
     setFixedSize(410, 506 + (GBlevel->isHidden() ? 0 : kListBoxHeight) +
-                          (GBwarn->isHidden() ? 0 : kListBoxHeight));
+                          (GBwarn->isHidden() ? 0 : kWarningsHeight));
 }
 
 void TfModelInf::FormCreate() {
@@ -202,6 +210,7 @@ void TfModelInf::FormCreate() {
     Fill(ListBoxWarn, info.Warnings);
     GBwarn->setTitle(ToText(LocalMessage(state_, msg::kModelWarningsHeading)));
     GBwarn->setHidden(info.Warnings.empty());
+    save_repaired->setHidden(info.Warnings.empty() || !state_.ModelLoaded);
     RefreshModelFileFacts(info.FileName, facts_);
     lblfile->setText(ToText(FileNamePart(info.FileName)));
     lblcreate->setText(label(msg::kInfoCreated, ShortDate(facts_.CreateDate).toStdString()));
@@ -245,6 +254,15 @@ void TfModelInf::save_infoClick() {
     } catch (const std::exception&) {
         ShowStandardError(ui_, LocalMessage(state_, msg::kReportNotSaved, {path}));
     }
+}
+
+}  // namespace kestrel
+
+namespace kestrel {
+
+void TfModelInf::save_repairedClick() {
+    QtModelSaveDialogs qtDialogs(this);
+    ModelSave(state_, ui_, saveDialogs_ != nullptr ? *saveDialogs_ : qtDialogs).SaveRepairedCopy();
 }
 
 }  // namespace kestrel

@@ -14,6 +14,7 @@ class QPushButton;
 
 namespace kestrel {
 
+class ModelSaveDialogs;
 class UiPort;
 class ViewerState;
 
@@ -68,15 +69,21 @@ class TfModelInf : public ToolWindow {
     QLabel* lblmeshes;
     QLabel* lbltype;
     QPushButton* save_info;
+    QPushButton* save_repaired;  // shown only for a model read with warnings
     QPushButton* btOK;
+
+    // Where "Save repaired copy" asks its questions; none: Qt's dialogs.
+    void SetSaveDialogs(ModelSaveDialogs* dialogs) { saveDialogs_ = dialogs; }
 
   public slots:
     void save_infoClick();
+    void save_repairedClick();
 
   private:
     void FormCreate();
 
     ModelFileFacts& facts_;
+    ModelSaveDialogs* saveDialogs_ = nullptr;
 };
 
 }  // namespace kestrel

@@ -8,9 +8,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "viewer/core/export/ModelSave.h"
 #include "viewer/core/profile/TextUtil.h"
 #include "viewer/core/state/UiPort.h"
 #include "viewer/core/state/ViewerState.h"
+#include "viewer/windows/QtModelSaveDialogs.h"
 
 namespace kestrel {
 namespace {
@@ -65,12 +67,12 @@ TfReplTex::TfReplTex(ViewerState& state, UiPort& ui, OpenModel openModel, QWidge
 
     save = new QPushButton(QString::fromUtf8("Сохранить"), this);
     save->setObjectName("save");
-    save->setEnabled(false);
     apply = new QPushButton(QString::fromUtf8("Применить"), this);
     apply->setObjectName("apply");
     cancel = new QPushButton(QString::fromUtf8("Отмена"), this);
     cancel->setObjectName("cancel");
     for (QPushButton* b : {save, apply, cancel}) b->setMinimumSize(75, 25);
+    connect(save, &QPushButton::clicked, this, &TfReplTex::saveClick);
     connect(apply, &QPushButton::clicked, this, &TfReplTex::applyClick);
     connect(cancel, &QPushButton::clicked, this, &TfReplTex::cancelClick);
 
@@ -130,18 +132,31 @@ void TfReplTex::BrowseClick(int row) {
     }
 }
 
-void TfReplTex::applyClick() {
+std::vector<std::string> TfReplTex::SlotPaths() const {
     const int rows = RowCount();
-    if (state_.TexturePathTable.size() < std::size_t(rows)) state_.TexturePathTable.resize(rows);
+    std::vector<std::string> paths(static_cast<std::size_t>(rows));
     for (int slot = 0; slot < rows; ++slot) {
-        std::string path;
         for (int row = 0; row < rows; ++row) {
             if (RowKey(row) == QString::number(slot)) {
-                path = CellAt(VLEtex, row)->Path();
+                paths[std::size_t(slot)] = CellAt(VLEtex, row)->Path();
                 break;
             }
         }
-        state_.TexturePathTable[std::size_t(slot)] = path;
+    }
+    return paths;
+}
+
+void TfReplTex::saveClick() {
+    QtModelSaveDialogs qtDialogs(this);
+    ModelSave(state_, ui_, saveDialogs_ != nullptr ? *saveDialogs_ : qtDialogs)
+        .SaveTextures(SlotPaths());
+}
+
+void TfReplTex::applyClick() {
+    const std::vector<std::string> paths = SlotPaths();
+    if (state_.TexturePathTable.size() < paths.size()) state_.TexturePathTable.resize(paths.size());
+    for (std::size_t slot = 0; slot < paths.size(); ++slot) {
+        state_.TexturePathTable[slot] = paths[slot];
     }
     state_.UseReplacedPaths = true;
     if (openModel_) openModel_(state_.CurrentModelPath);

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "viewer/windows/ToolWindow.h"
 
@@ -10,11 +11,13 @@ class QTableWidget;
 
 namespace kestrel {
 
+class ModelSaveDialogs;
 class UiPort;
 class ViewerState;
 
-// The texture replacement window: the model's texture paths by slot, edited in place, and Apply,
-// which reopens the model with the edited paths.
+// The texture replacement window: the model's texture paths by slot, edited in place; Apply,
+// which reopens the model with the edited paths, and Save, which writes the model with them as
+// its texture names (ModelSave).
 class TfReplTex : public ToolWindow {
     Q_OBJECT
   public:
@@ -29,6 +32,10 @@ class TfReplTex : public ToolWindow {
     void SetRowValue(int row, const QString& path);
     // The browse button of a row's Path cell.
     QPushButton* BrowseButton(int row) const;
+    // The edited path of each slot, by slot number (empty for a slot without a row).
+    std::vector<std::string> SlotPaths() const;
+    // Where Save asks its questions; none: Qt's dialogs.
+    void SetSaveDialogs(ModelSaveDialogs* dialogs) { saveDialogs_ = dialogs; }
 
     QTableWidget* VLEtex;
     QPushButton* save;
@@ -36,6 +43,7 @@ class TfReplTex : public ToolWindow {
     QPushButton* cancel;
 
   public slots:
+    void saveClick();
     void applyClick();
     void cancelClick();
     void BrowseClick(int row);
@@ -44,6 +52,7 @@ class TfReplTex : public ToolWindow {
     void FormCreate();
 
     OpenModel openModel_;
+    ModelSaveDialogs* saveDialogs_ = nullptr;
 };
 
 }  // namespace kestrel

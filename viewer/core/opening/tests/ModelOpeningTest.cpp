@@ -267,7 +267,7 @@ TEST_F(ModelOpeningTest, MissingTexturesAreNamedApartFromThoseThatLoaded) {
     spec.meshes.push_back(spec.meshes[1]);  // a second mesh with the missing head texture
     opening.OpenModelFile(Model("m/sample.ogf", ot::WriteModel(spec)));
     ASSERT_TRUE(state.ModelLoaded);
-    EXPECT_EQ(ui.StatusText(1), "body.dds нет файлов текстур: head.dds");
+    EXPECT_EQ(ui.StatusText(1), "body.dds | нет файлов текстур: head.dds");
     EXPECT_EQ(state.CurrentModelInfo.TextureStates,
               (std::vector<TextureState>{TextureState::kLoaded, TextureState::kMissing,
                                          TextureState::kMissing}));

@@ -605,7 +605,7 @@ TEST_F(ModelOpeningTest, WarningsAndRefusalsAreWordedInTheInterfaceLanguage) {
     opening.OpenModelFile(a);
     EXPECT_TRUE(ui.messages.empty());
     ASSERT_TRUE(state.ModelLoaded);
-    EXPECT_EQ(ui.StatusText(0), "Model: a.ogf - 1 warnings, see the model information");
+    EXPECT_EQ(ui.StatusText(0), "Model: a.ogf - warnings: 1");
     EXPECT_EQ(state.CurrentModelInfo.Warnings,
               (std::vector<std::string>{
                   "file: stray bytes after the last whole chunk (read as absent)"}));

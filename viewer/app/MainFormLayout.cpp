@@ -435,8 +435,9 @@ void TMainForm::BuildSidePanel() {
     cameraLayout->addWidget(resetCamera_);
     cameraLayout->addStretch(1);
 
-    // Collapsed until a model with motions opens.
-    auto* motions = new CollapsibleSection("mx3DSPanelAnim", "Анимация", 250, false, content);
+    // Collapsed until a model with motions opens. Short enough that at the first start's 800 x 600
+    // the model's section, the folded settings, the player and the camera's header all fit.
+    auto* motions = new CollapsibleSection("mx3DSPanelAnim", "Анимация", 212, false, content);
     animation_ = new AnimationPanel(state_, motions->body());
     (new QVBoxLayout(motions->body()))->addWidget(animation_);
     motions->body()->layout()->setContentsMargins(0, 0, 0, 0);

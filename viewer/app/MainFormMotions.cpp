@@ -13,6 +13,7 @@
 #include "viewer/app/QtDialogs.h"
 #include "viewer/app/SidePanel.h"
 #include "viewer/app/TMainForm.h"
+#include "viewer/core/messages/MessageTexts.h"
 #include "viewer/core/opening/MotionOpening.h"
 #include "viewer/core/state/ViewerState.h"
 #include "viewer/viewport/RenderPanel.h"
@@ -42,6 +43,9 @@ void TMainForm::AfterModelChange() {
     }
     // The model's warnings, one a line, under its name: the panel holds only their count.
     QString tip = statusPanels_[0]->text();
+    if (!state_.CurrentModelInfo.Warnings.empty()) {
+        tip += '\n' + ToQt(LocalMessage(state_, msg::kModelWarningsTip));
+    }
     for (const std::string& warning : state_.CurrentModelInfo.Warnings) {
         tip += '\n' + ToQt(warning);
     }

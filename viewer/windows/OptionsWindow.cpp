@@ -138,16 +138,11 @@ void OptionsWindow::BuildGeneralPage() {
     CBshow_axes =
         Named(new QCheckBox(QString::fromUtf8("Отображать координатные оси"), GB3D), "CBshow_axes");
     CSaxes = new ColorButton("CSaxes", ui_, GB3D);
-    // Off, a model opens at the camera's fixed start position.
-    CBopen_framed =
-        Named(new QCheckBox(QString::fromUtf8("Показывать модель целиком при открытии"), GB3D),
-              "CBopen_framed");
     auto* scene = new QGridLayout(GB3D);
     scene->addWidget(CBshow_place, 0, 0);
     scene->addWidget(CSplane, 0, 1);
     scene->addWidget(CBshow_axes, 1, 0);
     scene->addWidget(CSaxes, 1, 1);
-    scene->addWidget(CBopen_framed, 2, 0, 1, 2);
     scene->setColumnStretch(0, 1);
 
     associationGroup = Named(new QGroupBox(all), "GroupBox4");
@@ -219,12 +214,17 @@ void OptionsWindow::BuildEffectsPage() {
     meshes_browse = Named(new QPushButton("...", GBother), "meshes_browse");
     meshes_browse->setToolTip(QString::fromUtf8("Указать путь к папке meshes"));
     meshes_browse->setFixedWidth(30);
+    // Off, a model opens at the camera's fixed start position.
+    CBopen_framed =
+        Named(new QCheckBox(QString::fromUtf8("Показывать модель целиком при открытии"), GBother),
+              "CBopen_framed");
     connect(meshes_browse, &QPushButton::clicked, this, &OptionsWindow::meshes_browseClick);
     auto* other = new QGridLayout(GBother);
     other->addWidget(lblMeshes, 0, 0, 1, 2);
     other->addWidget(meshes_path, 1, 0);
     other->addWidget(meshes_browse, 1, 1);
-    other->setRowStretch(2, 1);
+    other->addWidget(CBopen_framed, 2, 0, 1, 2);
+    other->setRowStretch(3, 1);
 
     auto* page = new QVBoxLayout(effects);
     page->addWidget(GBlighting);

@@ -72,6 +72,7 @@ constexpr MessageText kAll[] = {
     msg::kMotionDamaged,
     msg::kModelWarningsNote,
     msg::kModelWarningsHeading,
+    msg::kModelWarningsTip,
     msg::kTexturesMissing,
     msg::kTextureMissingMark,
     msg::kTextureRefusedMark,

@@ -132,8 +132,10 @@ inline constexpr MessageText kWarningReadAsAbsent{"model_warning_read_as_absent"
                                                   "%s (прочитан как отсутствующий)"};
 inline constexpr MessageText kMotionDamaged{"model_warning_motion_damaged",
                                             "анимации повреждены: %s"};
-inline constexpr MessageText kModelWarningsNote{"model_warnings_note",
-                                                "предупреждений: %s, см. «Информация о модели»"};
+inline constexpr MessageText kModelWarningsNote{"model_warnings_note", "предупреждений: %s"};
+// Above the warnings in the status panel's tool tip: where they are kept.
+inline constexpr MessageText kModelWarningsTip{"model_warnings_tip",
+                                               "Подробнее в окне «Информация о модели» (Ctrl+I):"};
 inline constexpr MessageText kModelWarningsHeading{"model_warnings_heading", "Предупреждения:"};
 // Textures whose file is missing: the status bar names them apart from those that loaded, and the
 // information window marks them in its list.

@@ -294,8 +294,10 @@ void ModelOpening::TakeModel(ModelLoadResult& loaded) {
     if (!missing.empty()) {
         std::string names;
         for (const std::string& name : missing) names += (names.empty() ? "" : ", ") + name;
-        ui_.SetStatusText(1,
-                          ui_.StatusText(1) + LocalMessage(state_, msg::kTexturesMissing, {names}));
+        // Set off from the names of those that loaded.
+        const std::string loadedNames = ui_.StatusText(1);
+        ui_.SetStatusText(1, loadedNames + (loadedNames.empty() ? "" : "| ") +
+                                 LocalMessage(state_, msg::kTexturesMissing, {names}));
     }
     state_.CurrentModelInfo.MeshCount = static_cast<std::int32_t>(loaded.Meshes.size());
     state_.CurrentModelInfo.TypeText = LocalMessage(state_, ModelTypeMessage(loaded.Type));

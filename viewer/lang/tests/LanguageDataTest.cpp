@@ -91,9 +91,9 @@ TEST(LanguageData, ShippedFilesHaveEveryMessage) {
             }
             return n;
         };
-        // Each slot filled with "%s" again gives the text as the file holds it (five at most).
+        // Each slot filled with "%s" again gives the text as the file holds it (six at most).
         const auto read = [&text](const char* file) {
-            return LocalMessage(kLngFolder, file, text, {"%s", "%s", "%s", "%s", "%s"});
+            return LocalMessage(kLngFolder, file, text, {"%s", "%s", "%s", "%s", "%s", "%s"});
         };
         const std::string russian = read("Russian.lng");
         const std::string english = read("English.lng");

@@ -15,6 +15,7 @@
 #include "viewer/core/state/ViewerState.h"
 #include "viewer/core/testing/RecordingUiPort.h"
 #include "viewer/core/testing/WaitLimit.h"
+#include "viewer/model/TOGFModel.h"
 #include "viewer/viewport/RenderPanel.h"
 #include "viewer/viewport/ViewerFrame.h"
 #include "viewer/viewport/tests/support/GlDriver.h"

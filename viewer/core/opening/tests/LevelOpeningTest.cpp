@@ -138,7 +138,7 @@ TEST_F(LevelOpeningTest, DamageThatDrawingDoesNotNeedWarnsAsAModelsDoes) {
     EXPECT_EQ(
         state.CurrentModelInfo.Warnings,
         (std::vector<std::string>{"чанк 6: недопустимое значение (прочитан как отсутствующий)"}));
-    EXPECT_EQ(ui.StatusText(0), "Model: level - предупреждений: 1, см. «Информация о модели»");
+    EXPECT_EQ(ui.StatusText(0), "Model: level - предупреждений: 1");
 }
 
 TEST_F(LevelOpeningTest, AMissingGeometryIsNamedAndADamagedRangeRefused) {

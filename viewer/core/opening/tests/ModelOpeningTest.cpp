@@ -269,7 +269,7 @@ TEST_F(ModelOpeningTest, MissingTexturesAreNamedApartFromThoseThatLoaded) {
     spec.meshes.push_back(spec.meshes[1]);  // a second mesh with the missing head texture
     opening.OpenModelFile(Model("m/sample.ogf", ot::WriteModel(spec)));
     ASSERT_TRUE(state.ModelLoaded);
-    EXPECT_EQ(ui.StatusText(1), "body.dds нет файлов текстур: head.dds");
+    EXPECT_EQ(ui.StatusText(1), "body.dds | нет файлов текстур: head.dds");
     EXPECT_EQ(state.CurrentModelInfo.TextureStates,
               (std::vector<TextureState>{TextureState::kLoaded, TextureState::kMissing,
                                          TextureState::kMissing}));
@@ -607,7 +607,7 @@ TEST_F(ModelOpeningTest, WarningsAndRefusalsAreWordedInTheInterfaceLanguage) {
     opening.OpenModelFile(a);
     EXPECT_TRUE(ui.messages.empty());
     ASSERT_TRUE(state.ModelLoaded);
-    EXPECT_EQ(ui.StatusText(0), "Model: a.ogf - 1 warnings, see the model information");
+    EXPECT_EQ(ui.StatusText(0), "Model: a.ogf - warnings: 1");
     EXPECT_EQ(state.CurrentModelInfo.Warnings,
               (std::vector<std::string>{
                   "file: stray bytes after the last whole chunk (read as absent)"}));

@@ -23,6 +23,11 @@ packages=(
 if [ "${KESTREL_WITH_FUZZ:-0}" = 1 ]; then
     packages+=(clang libclang-rt-14-dev)
 fi
+# Only to make the glTF test inputs of another tool again (tests/data/gltf/make_blender.py); the
+# files are in the repository, so neither the build nor the tests need them.
+if [ "${KESTREL_WITH_BLENDER:-0}" = 1 ]; then
+    packages+=(blender python3-numpy)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

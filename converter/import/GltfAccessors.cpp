@@ -78,7 +78,7 @@ Layout LayoutOf(const tinygltf::Model& model, int index, std::initializer_list<i
     const std::uint64_t element = std::uint64_t{l.components} * l.componentSize;
     if (a.bufferView < 0) {
         // No data: zeros, as many as stated (bounded so that a stated count cannot exhaust memory).
-        if (a.count > (std::uint64_t{1} << 28)) Fail(at, "too many elements without data");
+        if (a.count > (std::uint64_t{1} << 20)) Fail(at, "too many elements without data");
         return l;
     }
     if (static_cast<std::size_t>(a.bufferView) >= model.bufferViews.size()) {

@@ -1,8 +1,10 @@
 #include "converter/import/GltfLoad.h"
 
+#include <algorithm>
 #include <cstring>
-#include <fstream>
+#include <optional>
 #include <system_error>
+#include <vector>
 
 #include "converter/import/GltfError.h"
 #include "ogf/FileBytes.h"

@@ -12,6 +12,9 @@ namespace rigbridge::gltfin {
 namespace {
 
 constexpr double kFramesPerSecond = 30;
+// The most keys (bones, or nodes placed, x frames) all motions together may hold: well above any
+// model of the game (100 bones x 33,333 frames), and about 450 MB of keys.
+constexpr double kMaxKeys = 16 * 1024 * 1024;
 
 enum class Path { kTranslation, kRotation, kScale };
 
@@ -129,6 +132,7 @@ std::vector<ogf::FormMotion> ReadMotions(const tinygltf::Model& model, const Nod
         if (needed[static_cast<std::size_t>(n)]) order.push_back(n);
     }
     std::set<std::string> names;
+    double keys = 0;
     for (std::size_t a = 0; a < model.animations.size(); ++a) {
         const tinygltf::Animation& anim = model.animations[a];
         const std::string where = name + ": animation " + std::to_string(a);
@@ -139,6 +143,12 @@ std::vector<ogf::FormMotion> ReadMotions(const tinygltf::Model& model, const Nod
         if (frames > ogf::kMaxMotionFrames) {
             throw GltfError(where + ": " + std::to_string(end) + " seconds, more than " +
                             std::to_string(ogf::kMaxMotionFrames) + " frames");
+        }
+        // Each frame places every bone and every node above one.
+        keys += frames * static_cast<double>(std::max(bones, order.size()));
+        if (keys > kMaxKeys) {
+            throw GltfError(where + ": more than " + std::to_string(static_cast<long>(kMaxKeys)) +
+                            " keys (bones x frames) in the animations so far");
         }
         ogf::FormMotion motion;
         std::string base = anim.name.substr(0, anim.name.find('\0'));

@@ -2,6 +2,7 @@
 figure and exports it as binary glTF (figure.glb) and as JSON with a separate buffer
 (figure.gltf + figure.bin), and a static prop with a material (prop.glb).
 
+    KESTREL_WITH_BLENDER=1 bash ../../../scripts/deps.sh
     blender -b --factory-startup --python make_blender.py
 
 Run from this folder. Blender's glTF add-on uses numpy.bool, which Debian's numpy no longer has."""
@@ -66,7 +67,7 @@ def figure():
     groups = {name: body.vertex_groups.new(name=name) for name in ("hip", "spine", "head")}
     for i, v in enumerate(verts):
         z = v[2]
-        # Five influences at the middle ring: more than a model holds, to be cut to four.
+        # Two or three bones hold each vertex, by its height.
         groups["hip"].add([i], max(0.0, 1 - z / 1.5), "REPLACE")
         groups["spine"].add([i], max(0.0, 1 - abs(z - 1.5) / 1.5), "REPLACE")
         groups["head"].add([i], max(0.0, (z - 1.5) / 1.5), "REPLACE")

@@ -265,7 +265,7 @@ TEST_F(ModelOpeningTest, OpeningDecodesEachFoundTextureWithoutGlAndFillsTheTable
 // use it; the information window learns which mesh's texture is missing.
 TEST_F(ModelOpeningTest, MissingTexturesAreNamedApartFromThoseThatLoaded) {
     files.Write("textures/sample/body.dds", test::TinyDds());
-    ot::ModelSpec spec = ot::MakeSampleModel();
+    ogf::ModelForm spec = ot::MakeSampleModel();
     spec.meshes.push_back(spec.meshes[1]);  // a second mesh with the missing head texture
     opening.OpenModelFile(Model("m/sample.ogf", ot::WriteModel(spec)));
     ASSERT_TRUE(state.ModelLoaded);

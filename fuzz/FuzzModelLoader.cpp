@@ -54,6 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::int32_t i = 0; i < m.IndexCount; ++i) FUZZ_CHECK(m.Index(i) < m.VertexCount);
         FUZZ_CHECK(m.Texture == nullptr);
     }
-    FUZZ_CHECK(loaded.BoneNames.size() <= 1);
+    // Every bone name comes from the file: a bone's record takes its two names' NULs and its
+    // 60-byte box, so the input bounds how many there can be.
+    FUZZ_CHECK(loaded.BoneNames.size() * 62 <= size);
     return 0;
 }

@@ -96,15 +96,18 @@ TEST_F(SampleRender, AFlippedPictureWouldNotMatch) {
     EXPECT_GT(DifferentShare(picture, flipped), kDifferentPixelsAllowed);
 }
 
-TEST_F(SampleRender, AMissingTextureDrawsTheMeshWithTextureZero) {
+TEST_F(SampleRender, AMissingTextureDrawsTheMeshLitGreyWithTextureZero) {
     test::TempFolder empty;
     GlLoad load(empty.path().string());
     ASSERT_EQ(load.model.MaterialCount(), 2);
     EXPECT_EQ(load.model.Materials[0].GlTexture(), 0u);
     const QImage picture = Render(load.model, gl);
-    // The middle of the torso: untextured, it takes the current colour, white.
+    // The middle of the torso: untextured, it is lit grey, not a flat white silhouette.
     const QColor torso = picture.pixelColor(kSize / 2, kSize / 2);
-    EXPECT_EQ(torso, QColor(Qt::white)) << torso.name().toStdString();
+    EXPECT_EQ(torso.red(), torso.green()) << torso.name().toStdString();
+    EXPECT_EQ(torso.green(), torso.blue()) << torso.name().toStdString();
+    EXPECT_GT(torso.red(), 60) << torso.name().toStdString();
+    EXPECT_LT(torso.red(), 240) << torso.name().toStdString();
     // And the body's texture is really gone: no pixel shows its red quarter.
     int red = 0;
     for (int y = 0; y < kSize; ++y) {

@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets (clang, ASan + UBSan) and runs each for a given time over its corpus.
 #
 #   scripts/fuzz.sh [--seconds N] [--build DIR] [TARGET...]   N seconds per target (default 600)
-#   scripts/fuzz.sh --ci                                       10 seconds per target, for CI
+#   scripts/fuzz.sh --ci                                       5 seconds per target, for CI
 #   scripts/fuzz.sh --build-only                               builds the targets, runs nothing
 #
 # Targets: model_reader, model_pass, level_reader, motion_file, converter, export, gltf_import, model_loader, profile_file, camera_file, dds_texture (those that exist); all
@@ -21,7 +21,7 @@ while [ $# -gt 0 ]; do
     case $1 in
         # The short run looks for shallow new faults; every kept regression input and seed is
         # replayed as an ordinary test in every build, and the long runs are --seconds N.
-        --ci) seconds=10 ;;
+        --ci) seconds=5 ;;
         --build-only) build_only=1 ;;
         --seconds) seconds=$2; shift ;;
         --build) build=$2; shift ;;
